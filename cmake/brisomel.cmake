@@ -1,0 +1,32 @@
+# Helpers shared by the module folders.
+
+# brisomel_program(NAME DEST sources...): an executable placed in the installation folder.
+# DEST is "." for mq itself or "exe" for the tools it starts.
+function(brisomel_program name dest)
+  add_executable(${name} ${ARGN})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${DIST_DIR}/${dest})
+endfunction()
+
+# brisomel_test(NAME sources... LIBS libs...): a GoogleTest binary registered with CTest.
+# Tests run with the installation folder as DIST so that whole-program tests can find it.
+function(brisomel_test name)
+  cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  gtest_discover_tests(${name}
+    PROPERTIES ENVIRONMENT "DIST=${DIST_DIR};SOURCE_DIR=${CMAKE_SOURCE_DIR};BUILD_DIR=${CMAKE_BINARY_DIR}"
+               LABELS "unit;${T_LABELS}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# brisomel_script_test(NAME COMMAND...): a whole-program test (python, shell) run by CTest.
+function(brisomel_script_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "LABELS" ${ARGN})
+  add_test(NAME ${name} COMMAND ${T_UNPARSED_ARGUMENTS})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 600)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "DIST=${DIST_DIR};SOURCE_DIR=${CMAKE_SOURCE_DIR};BUILD_DIR=${CMAKE_BINARY_DIR}"
+    LABELS "integration;${T_LABELS}" TIMEOUT ${T_TIMEOUT})
+endfunction()

@@ -1,0 +1,17 @@
+// GlobalLock: the one process-wide lock, re-entrant per thread. It guards scratch-name
+// allocation, the POP3 connection table and access rules, settings form actions and
+// the file registry.
+#pragma once
+
+namespace GlobalLock {
+void enter();
+void leave();
+}
+
+// Scoped holder.
+struct GlobalLockGuard {
+  GlobalLockGuard() { GlobalLock::enter(); }
+  ~GlobalLockGuard() { GlobalLock::leave(); }
+  GlobalLockGuard(const GlobalLockGuard&) = delete;
+  GlobalLockGuard& operator=(const GlobalLockGuard&) = delete;
+};

@@ -1,0 +1,104 @@
+#include "platform/process_runner.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <mutex>
+
+extern char** environ;
+
+namespace platform {
+namespace {
+
+std::mutex gChildrenMutex;
+std::vector<pid_t> gChildren;
+
+void addChild(pid_t pid) {
+  std::lock_guard<std::mutex> g(gChildrenMutex);
+  gChildren.push_back(pid);
+}
+
+void removeChild(pid_t pid) {
+  std::lock_guard<std::mutex> g(gChildrenMutex);
+  gChildren.erase(std::remove(gChildren.begin(), gChildren.end(), pid), gChildren.end());
+}
+
+int decodeStatus(int status) {
+  if (WIFEXITED(status)) return WEXITSTATUS(status);
+  if (WIFSIGNALED(status)) return 128 + WTERMSIG(status);
+  return 1;
+}
+
+long long nowMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+}  // namespace
+
+pid_t spawnChild(const std::vector<std::string>& argv) {
+  if (argv.empty() || argv[0].empty()) return -1;
+  std::vector<char*> args;
+  for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+  args.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  posix_spawnattr_t attr;
+  posix_spawnattr_init(&attr);
+  // The child starts with default signal dispositions and an empty mask, whatever the
+  // parent ignores (mq ignores SIGINT; pgf must still get it).
+  sigset_t all, none;
+  sigfillset(&all);
+  sigemptyset(&none);
+  posix_spawnattr_setsigdefault(&attr, &all);
+  posix_spawnattr_setsigmask(&attr, &none);
+  posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  pid_t pid = -1;
+  int rc = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attr);
+  if (rc != 0) return -1;
+  addChild(pid);
+  return pid;
+}
+
+bool waitChild(pid_t pid, int* exitCode, int timeoutMs) {
+  int status = 0;
+  if (timeoutMs < 0) {
+    pid_t r;
+    do { r = waitpid(pid, &status, 0); } while (r < 0 && errno == EINTR);
+    removeChild(pid);
+    if (r != pid) { *exitCode = 1; return true; }
+    *exitCode = decodeStatus(status);
+    return true;
+  }
+  long long deadline = nowMs() + timeoutMs;
+  for (;;) {
+    pid_t r = waitpid(pid, &status, WNOHANG);
+    if (r == pid) { removeChild(pid); *exitCode = decodeStatus(status); return true; }
+    if (r < 0 && errno != EINTR) { removeChild(pid); *exitCode = 1; return true; }
+    if (nowMs() >= deadline) return false;
+    usleep(5000);
+  }
+}
+
+void signalRunningChildren(int sig) {
+  std::lock_guard<std::mutex> g(gChildrenMutex);
+  for (pid_t pid : gChildren) kill(pid, sig);
+}
+
+int runningChildCount() {
+  std::lock_guard<std::mutex> g(gChildrenMutex);
+  return int(gChildren.size());
+}
+
+}  // namespace platform

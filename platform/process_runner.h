@@ -1,0 +1,22 @@
+// The child-process layer under runProcess: posix_spawn with an argument vector and
+// waitpid, with a registry of running children so that shutdown can signal exactly
+// them (never the whole process group, which a test harness may share).
+#pragma once
+#include <sys/types.h>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+// Starts argv[0] (a path; no PATH search when it contains '/') with the same
+// environment and current directory; descriptors other than 0-2 are not inherited.
+// Returns the pid, or -1 when it cannot be started.
+pid_t spawnChild(const std::vector<std::string>& argv);
+// Waits for the child; timeoutMs < 0 waits without limit. True and the exit code
+// (128 + signal for a signal death) when it ended; false on time-out (child still runs).
+bool waitChild(pid_t pid, int* exitCode, int timeoutMs);
+// Delivers sig to every child started by spawnChild that has not been reaped.
+void signalRunningChildren(int sig);
+int runningChildCount();
+
+}  // namespace platform
