@@ -8,14 +8,16 @@ function(brisomel_program name dest)
 endfunction()
 
 # brisomel_test(NAME sources... LIBS libs...): a GoogleTest binary registered with CTest.
-# Tests run with the installation folder as DIST so that whole-program tests can find it.
+# Each binary sees DIST (the installation folder), SOURCE_DIR and BUILD_DIR in its
+# environment (tests/support/test_env.cpp), so whole-program tests can find the programs.
 function(brisomel_test name)
   cmake_parse_arguments(T "" "" "LIBS;LABELS" ${ARGN})
   add_executable(${name} ${T_UNPARSED_ARGUMENTS})
-  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
-  gtest_discover_tests(${name}
-    PROPERTIES ENVIRONMENT "DIST=${DIST_DIR};SOURCE_DIR=${CMAKE_SOURCE_DIR};BUILD_DIR=${CMAKE_BINARY_DIR}"
-               LABELS "unit;${T_LABELS}"
+  target_link_libraries(${name} PRIVATE ${T_LIBS} brisomel_test_env
+                        GTest::gtest GTest::gtest_main GTest::gmock Threads::Threads)
+  set(labels unit ${T_LABELS})
+  gtest_discover_tests(${name} TEST_PREFIX "${name}."
+    PROPERTIES LABELS "${labels}"
     DISCOVERY_TIMEOUT 60)
 endfunction()
 
@@ -30,3 +32,14 @@ function(brisomel_script_test name)
     ENVIRONMENT "DIST=${DIST_DIR};SOURCE_DIR=${CMAKE_SOURCE_DIR};BUILD_DIR=${CMAKE_BINARY_DIR}"
     LABELS "integration;${T_LABELS}" TIMEOUT ${T_TIMEOUT})
 endfunction()
+
+# Linked as an object library so that its static initializer is never dropped.
+function(brisomel_test_support)
+  if(NOT TARGET brisomel_test_env)
+    add_library(brisomel_test_env OBJECT ${CMAKE_SOURCE_DIR}/tests/support/test_env.cpp)
+    target_compile_definitions(brisomel_test_env PRIVATE
+      BRISOMEL_DIST_DIR="${DIST_DIR}" BRISOMEL_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+      BRISOMEL_BUILD_DIR="${CMAKE_BINARY_DIR}")
+  endif()
+endfunction()
+brisomel_test_support()
