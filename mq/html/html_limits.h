@@ -1,0 +1,12 @@
+// Fixed sizes of the document tree and the parser.
+#pragma once
+#include <cstddef>
+
+constexpr size_t kPoolGrowth = 2048;        // text pool capacity steps, in characters
+constexpr size_t kNodeGrowth = 256;         // node array growth, in records
+constexpr size_t kAttributeGrowth = 256;    // attribute array growth, in records
+constexpr int kMaxDecimalReference = 9;     // characters read after "&#"
+constexpr int kMaxHexReference = 7;         // characters read after "&#x"
+// Written text that writes text is parsed again, recursively; a page must not be able
+// to recurse without end.
+constexpr int kMaxWriteNesting = 16;
