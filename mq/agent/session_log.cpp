@@ -1,0 +1,126 @@
+#include "mq/agent/session_log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "common/scratch.h"
+
+namespace {
+
+constexpr int kConversionReach = 15;  // units after '%' in which a letter is looked for
+
+const MessageKeyInfo kMessageKeys[] = {
+    {"DATA_ERR", LogLevel::kError},         {"DOWNLOAD_ERR", LogLevel::kError},
+    {"DIC_LOAD_ERR", LogLevel::kError},     {"ENTRY_LOAD_ERR", LogLevel::kError},
+    {"ENTRY_NOT_FOUND", LogLevel::kError},  {"INVALID_URL", LogLevel::kError},
+    {"MEMORY_ERR", LogLevel::kError},       {"MISSING_CHILD", LogLevel::kError},
+    {"INBOX_NOT_FOUND", LogLevel::kError},  {"TRASH_NOT_FOUND", LogLevel::kError},
+    {"USERIDBOX_NOT_FOUND", LogLevel::kError}, {"PASSBOX_NOT_FOUND", LogLevel::kError},
+    {"SETUP_COMPLETED", LogLevel::kInfo},   {"LOGIN_START", LogLevel::kInfo},
+    {"TRANSMIT_LOGIN", LogLevel::kInfo},    {"LOGIN_SUCCESS", LogLevel::kInfo},
+    {"FIND_LINKS_START", LogLevel::kInfo},  {"LIST_START", LogLevel::kInfo},
+    {"LIST_SUCCESS", LogLevel::kInfo},      {"DOWNLOAD_START", LogLevel::kInfo},
+    {"DOWNLOAD_SUCCESS", LogLevel::kInfo},  {"DATE_NOT_FOUND", LogLevel::kInfo},
+    {"FROM_NOT_FOUND", LogLevel::kInfo},    {"SUBJECT_NOT_FOUND", LogLevel::kInfo},
+};
+
+bool isLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+// One numeric conversion through the C formatter. Only integer and floating
+// conversions are passed on (never "%n"); flags and widths stay as written.
+std::u16string formatNumber(const WChar* spec, size_t length, long number) {
+  char c[24];
+  wideToNarrow(c, spec, length < 20 ? length : 20);
+  std::string f(c);
+  if (f.find('*') != std::string::npos) return u"";  // a width from arguments: none given
+  char letter = f.back();
+  char buf[96];
+  if (std::strchr("diouxX", letter)) {
+    f = f.substr(0, f.size() - 1) + std::string("l") + letter;
+    std::snprintf(buf, sizeof buf, f.c_str(), number);
+  } else if (std::strchr("eEfFgGaA", letter)) {
+    std::snprintf(buf, sizeof buf, f.c_str(), double(number));
+  } else if (letter == 'c') {
+    std::snprintf(buf, sizeof buf, f.c_str(), int(number));
+  } else {
+    return u"";
+  }
+  std::u16string out;
+  for (const char* p = buf; *p; ++p) out += WChar(static_cast<unsigned char>(*p));
+  return out;
+}
+
+}  // namespace
+
+std::u16string formatLogMessage(const WChar* format, std::initializer_list<LogArg> args) {
+  std::u16string out;
+  auto next = args.begin();
+  for (size_t i = 0; format[i];) {
+    if (format[i] != u'%') { out += format[i++]; continue; }
+    size_t end = 0;
+    for (size_t k = 1; k <= kConversionReach && format[i + k]; ++k)
+      if (isLetter(format[i + k])) { end = i + k; break; }
+    if (!end) { out += format[i++]; continue; }
+    const LogArg* arg = next != args.end() ? &*next++ : nullptr;
+    if (format[end] == u's') {
+      if (arg && arg->text) out += arg->text;
+    } else if (arg) {
+      out += formatNumber(format + i, end - i + 1, arg->number);
+    }
+    i = end + 1;
+  }
+  return out;
+}
+
+std::string sessionLogPath(const char* userName) {
+  std::string name;
+  for (const char* p = userName; *p; ++p) name += (*p == '/' || *p == '\\') ? '_' : *p;
+  return "log/" + name + ".txt";
+}
+
+bool createSessionLog(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = writeUnit(f, 0xFEFF);
+  return std::fclose(f) == 0 && ok;
+}
+
+void logLine(const std::string& path, LogLevel level, const WChar* format,
+             std::initializer_list<LogArg> args) {
+  if (path.empty()) return;
+  FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) return;
+  std::time_t now = std::time(nullptr);
+  std::tm local;
+  localtime_r(&now, &local);
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d - %s - ", local.tm_hour, local.tm_min,
+                local.tm_sec, level == LogLevel::kError ? "ERR" : "INF");
+  std::u16string line;
+  for (const char* p = prefix; *p; ++p) line += WChar(*p);
+  line += formatLogMessage(format, args);
+  line += u"\r\n";
+  writeWideUnits(f, line.data(), line.size());
+  std::fclose(f);
+}
+
+bool messageKeyLevel(const char* key, LogLevel* level) {
+  for (const MessageKeyInfo& k : kMessageKeys)
+    if (std::strcmp(k.key, key) == 0) { *level = k.level; return true; }
+  return false;
+}
+
+LogLevel reportKey(const SessionLogTarget& target, const char* key, int index) {
+  LogLevel level = LogLevel::kInfo;
+  messageKeyLevel(key, &level);
+  if (level == LogLevel::kError && target.failed) *target.failed = true;
+  if (!target.messages) return level;
+  std::u16string wideKey = toU16(key);
+  WStringPtr text(target.messages->getWideText(wideKey.c_str()));
+  if (!text) return level;
+  // The text is an argument, never a format: a '%' in the message file is printed.
+  if (std::strcmp(key, "DOWNLOAD_START") == 0) logLine(target.path, level, u"%s - %d", {text.get(), index});
+  else logLine(target.path, level, u"%s", {text.get()});
+  return level;
+}

@@ -1,0 +1,54 @@
+// The session log: one UTF-16LE file per POP3 user name with timestamped lines
+// "hh:mm:ss - LVL - message\r\n". Progress and errors are reported by message key; the
+// wording of each key comes from the service definitions' message file.
+#pragma once
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include "common/settings_store.h"
+#include "common/wstring.h"
+
+enum class LogLevel { kError, kInfo };
+
+// One argument of a log message: a 16-bit text for "%s" conversions (null writes
+// nothing), a number for the others.
+struct LogArg {
+  const WChar* text = nullptr;
+  long number = 0;
+  LogArg(const WChar* t) : text(t) {}
+  LogArg(int n) : number(n) {}
+  LogArg(long n) : number(n) {}
+};
+
+// Formats a message: each '%' followed within 15 units by an ASCII letter is one
+// conversion consuming one argument ('s': the text as it is; others: C formatting of
+// the number); any other '%' is written as it is. Missing arguments write nothing.
+std::u16string formatLogMessage(const WChar* format, std::initializer_list<LogArg> args);
+
+// "log/<user>.txt". Path separators in the user name become '_', so that a name from
+// the network cannot point outside the log folder.
+std::string sessionLogPath(const char* userName);
+// Creates (truncating) the log file with its byte-order mark; false on failure.
+bool createSessionLog(const std::string& path);
+// Appends one line; a file that cannot be opened drops the line silently.
+void logLine(const std::string& path, LogLevel level, const WChar* format,
+             std::initializer_list<LogArg> args = {});
+
+// The message keys and their levels.
+struct MessageKeyInfo {
+  const char* key;
+  LogLevel level;
+};
+// The level of a key; false for an unknown key.
+bool messageKeyLevel(const char* key, LogLevel* level);
+
+// What reportKey needs of a session.
+struct SessionLogTarget {
+  std::string path;                     // empty before the file exists
+  const SettingsStore* messages = nullptr;  // the loaded message file, may be null
+  bool* failed = nullptr;               // set by every error key
+};
+// Looks up the key's text; an error key sets the failure flag first; the line ("%s",
+// or "%s - %d" with index for DOWNLOAD_START) is written when a text exists. Returns
+// the key's level (kInfo for unknown keys).
+LogLevel reportKey(const SessionLogTarget& target, const char* key, int index = 0);
