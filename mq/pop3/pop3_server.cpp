@@ -1,0 +1,132 @@
+#include "mq/pop3/pop3_server.h"
+
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "mq/pop3/access_filter.h"
+#include "mq/pop3/connection_table.h"
+#include "mq/pop3/listener.h"
+#include "mq/pop3/pop3_connection.h"
+
+namespace {
+
+std::mutex gServerMutex;               // start, stop and restart
+std::unique_ptr<Listener> gListener;
+std::atomic<int> gPort{0};
+std::atomic<int> gTimeout{kDefaultReceiveTimeout};
+std::atomic<int> gLiveThreads{0};
+
+void runConnection(Pop3Connection* connection) {
+  if (admitPop3(*connection)) {
+    runPop3Session(*connection);
+    ConnectionTable::remove(connection->channel.socket);
+  }
+  connection->channel.shutdownBoth();
+  connection->channel.close();
+  delete connection;
+  --gLiveThreads;
+}
+
+void onAccepted(int socket, const sockaddr_in& peer, void*) {
+  if (++gLiveThreads > kMaxConnectionThreads) {
+    --gLiveThreads;
+    close(socket);
+    return;
+  }
+  Pop3Connection* connection = new (std::nothrow) Pop3Connection;
+  if (!connection) {
+    --gLiveThreads;
+    close(socket);
+    return;
+  }
+  connection->channel.socket = socket;
+  connection->channel.timeoutSeconds = gTimeout;
+  connection->peer = peer;
+  // A client that stops reading must not hold a sending thread for ever.
+  timeval sendLimit{gTimeout, 0};
+  setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+  try {
+    std::thread(runConnection, connection).detach();
+  } catch (const std::system_error&) {
+    connection->channel.close();
+    delete connection;
+    --gLiveThreads;
+  }
+}
+
+bool startLocked(int port) {
+  if (gListener) return false;
+  auto listener = std::make_unique<Listener>(onAccepted, nullptr);
+  listener->start(port);
+  if (listener->state() != Listener::kListening) return false;
+  gPort = listener->boundPort();
+  gListener = std::move(listener);
+  return true;
+}
+
+void stopLocked() {
+  if (!gListener) return;
+  // The listener goes first, so no new session can arrive while the others end.
+  gListener->stop();
+  gListener.reset();
+  gPort = 0;
+  ConnectionTable::disconnectAll();
+}
+
+}  // namespace
+
+namespace Pop3Server {
+
+bool start(int port) {
+  std::lock_guard<std::mutex> lock(gServerMutex);
+  return startLocked(port);
+}
+
+void stop() {
+  std::lock_guard<std::mutex> lock(gServerMutex);
+  stopLocked();
+}
+
+bool restart(int port) {
+  std::lock_guard<std::mutex> lock(gServerMutex);
+  stopLocked();
+  return startLocked(port);
+}
+
+bool running() { return gPort != 0; }
+int port() { return gPort; }
+bool waitForSessions() {
+  for (int i = 0; i < kStopWaitSteps; ++i) {
+    if (gLiveThreads == 0 && ConnectionTable::count() == 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kStopWaitStepMs));
+  }
+  return gLiveThreads == 0 && ConnectionTable::count() == 0;
+}
+
+int connectionCount() { return ConnectionTable::count(); }
+void disconnectAll() { ConnectionTable::disconnectAll(); }
+
+bool reloadFilter() { return AccessFilter::loadRules(); }
+bool replaceFilterRules(const char* text) { return AccessFilter::replaceRules(text); }
+void setDefaultPolicy(bool accept) { AccessFilter::setDefaultPolicy(accept); }
+
+std::string filterRulesText() {
+  std::string text;
+  for (const std::string& rule : AccessFilter::rules()) text += rule + "\r\n";
+  return text;
+}
+
+void setReceiveTimeout(int seconds) {
+  gTimeout = (seconds >= 1 && seconds <= kMaxReceiveTimeout) ? seconds : kDefaultReceiveTimeout;
+}
+
+}  // namespace Pop3Server

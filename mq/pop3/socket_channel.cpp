@@ -1,0 +1,116 @@
+#include "mq/pop3/socket_channel.h"
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+
+namespace {
+
+// Waits until the socket is readable; false on time-out or failure. Signals (EINTR)
+// do not shorten the wait.
+bool waitReadable(int fd, int timeoutSeconds) {
+  using Clock = std::chrono::steady_clock;
+  auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+  for (;;) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd pfd{fd, POLLIN, 0};
+    int r = poll(&pfd, 1, int(left.count()));
+    if (r > 0) return true;   // readable, closed or in error: recv tells which
+    if (r == 0) return false;
+    if (errno != EINTR) return false;
+  }
+}
+
+ssize_t receiveSome(int fd, void* buffer, size_t size) {
+  for (;;) {
+    ssize_t n = recv(fd, buffer, size, 0);
+    if (n >= 0 || errno != EINTR) return n;
+  }
+}
+
+}  // namespace
+
+bool SocketChannel::fill() {
+  if (socket < 0 || !waitReadable(socket, timeoutSeconds)) return false;
+  ssize_t n = receiveSome(socket, in_, sizeof in_);
+  if (n <= 0) return false;
+  inStart_ = 0;
+  inEnd_ = size_t(n);
+  return true;
+}
+
+bool SocketChannel::nextByte(char* out) {
+  if (inStart_ == inEnd_ && !fill()) return false;
+  *out = in_[inStart_++];
+  return true;
+}
+
+bool SocketChannel::receiveLine() {
+  std::memset(line, 0, sizeof line);
+  size_t count = 0;       // bytes of the line before its LF, CRs included
+  bool sawCr = false;
+  char c;
+  for (;;) {
+    if (!nextByte(&c)) return false;
+    if (c == '\n') break;
+    if (count >= kMaxDiscardBytes) return false;
+    // The stored text ends at the first CR: later bytes take their places unseen.
+    if (c == '\r') sawCr = true;
+    else if (!sawCr && count < kMaxLineBytes) line[count] = c;
+    ++count;
+  }
+  if (count >= kMaxLineBytes) {
+    line[0] = 0;
+    return false;
+  }
+  return true;
+}
+
+int SocketChannel::receiveBlock() {
+  size_t n = inEnd_ - inStart_;
+  if (n == 0) {
+    if (socket < 0 || !waitReadable(socket, timeoutSeconds)) return 0;
+    ssize_t got = receiveSome(socket, line, kMaxLineBytes);
+    if (got <= 0) return 0;
+    line[got] = 0;
+    return int(got);
+  }
+  if (n > kMaxLineBytes) n = kMaxLineBytes;
+  std::memcpy(line, in_ + inStart_, n);
+  line[n] = 0;
+  inStart_ += n;
+  return int(n);
+}
+
+bool SocketChannel::sendBytes(const void* data, size_t length) {
+  const char* p = static_cast<const char*>(data);
+  while (length > 0) {
+    ssize_t n = send(socket, p, length, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    length -= size_t(n);
+  }
+  return true;
+}
+
+bool SocketChannel::sendText(const char* text) { return sendBytes(text, std::strlen(text)); }
+
+bool SocketChannel::sendLine(const char* text) {
+  return sendText(text) && sendBytes("\r\n", 2);
+}
+
+void SocketChannel::shutdownBoth() {
+  if (socket >= 0) ::shutdown(socket, SHUT_RDWR);
+}
+
+void SocketChannel::close() {
+  if (socket >= 0) ::close(socket);
+  socket = -1;
+  inStart_ = inEnd_ = 0;
+}

@@ -1,0 +1,138 @@
+// mq: the POP3 server for web-mail, its settings pages and its (headless) tray icon.
+// Everything is opened relative to the current directory, the installation folder.
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <deque>
+
+#include "common/global_lock.h"
+#include "common/scratch.h"
+#include "mq/pop3/access_filter.h"
+#include "mq/pop3/pop3_limits.h"
+#include "mq/pop3/pop3_server.h"
+#include "mq/shell/app.h"
+#include "mq/shell/commands.h"
+#include "mq/shell/module_hooks.h"
+#include "mq/shell/shell_limits.h"
+#include "mq/shell/startup_settings.h"
+#include "mq/shell/tray_host.h"
+#include "platform/instance_lock.h"
+#include "platform/process_runner.h"
+#include "platform/signals.h"
+#ifdef BRISOMEL_HAVE_SETTINGS
+#include "mq/settings/settings_server.h"
+#endif
+
+namespace {
+
+void say(const char* line) {
+  std::fputs(line, stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+void startSettingsServer() {
+#ifdef BRISOMEL_HAVE_SETTINGS
+  if (SettingsServer::start(kSettingsFirstPort)) App::setSettingsPort(SettingsServer::port());
+#endif
+  char line[kConsoleLineSize];
+  if (App::settingsPort() != 0) {
+    std::snprintf(line, sizeof line, "Settings pages at http://127.0.0.1:%d/",
+                  App::settingsPort());
+  } else {
+    std::snprintf(line, sizeof line, "Settings pages not started: no free port from 7001");
+  }
+  say(line);
+}
+
+void startPop3Server() {
+  int port = App::pop3Port();
+  char line[kConsoleLineSize];
+  if (port >= 1 && port <= kMaxTcpPort && Pop3Server::start(port)) {
+    std::snprintf(line, sizeof line, "POP3 server listening on port %d", port);
+  } else {
+    std::snprintf(line, sizeof line,
+                  "POP3 server not started: port %d cannot be used (in use, or below 1024 "
+                  "without root); choose another port, e.g. 1110, with POP3_PORT in mq.ini "
+                  "or on the settings page",
+                  port);
+  }
+  say(line);
+}
+
+// One tick of the loop: sleeps up to the timer period (a signal cuts it short).
+void sleepOneTick() {
+  timespec period{0, long(kTimerPeriodMs) * 1000000L};
+  nanosleep(&period, nullptr);
+}
+
+void runLoop(TrayHost& tray, TrayRecord& record, std::deque<int>& posted) {
+  int shownCount = 0;
+  bool quit = false;
+  while (!quit) {
+    while (!posted.empty() && !quit) {
+      int id = posted.front();
+      posted.pop_front();
+      runCommand(id, &quit);
+    }
+    if (platform::gBreakRequested) break;
+    if (platform::gDisconnectRequested) {
+      platform::gDisconnectRequested = 0;
+      runCommand(kCommandDisconnectAll, &quit);
+    }
+    refreshTray(tray, record, &shownCount, Pop3Server::connectionCount());
+    if (!quit && !platform::gBreakRequested) sleepOneTick();
+  }
+}
+
+void shutDown(TrayHost& tray) {
+  tray.remove();
+  platform::signalRunningChildren(SIGTERM);
+#ifdef BRISOMEL_HAVE_SETTINGS
+  SettingsServer::stop();
+#endif
+  App::setSettingsPort(0);
+  Pop3Server::stop();
+  if (!Pop3Server::waitForSessions()) say("Some POP3 connections did not end in time");
+  if (!App::saveSettings()) say("mq.ini could not be written");
+  AccessFilter::clearRules();
+  stopModules();
+}
+
+}  // namespace
+
+int main() {
+  ScratchScope scratch("MQTMP");
+  platform::installConsoleHandlers(true);
+  std::printf("Starting %s...\n", App::versionText());
+  std::fflush(stdout);
+  if (!platform::acquireInstanceLock(App::versionText())) return 0;
+
+  Pop3Server::reloadFilter();
+  startModules();
+  SettingsStore& settings = App::settings();
+  {
+    GlobalLockGuard lock;
+    settings.load(kSettingsFileName);
+    applySettingsDefaults(settings);
+    readStartupFlags(settings);
+  }
+  if (!scratch.ok) say("No private temporary folder: fetching pages will fail");
+
+  HeadlessTray tray;
+  applyProxy();
+  startSettingsServer();
+  startPop3Server();
+
+  TrayRecord record;
+  setIdle(record);
+  tray.add(record);
+  std::deque<int> posted;
+  char code[kLanguageCodeSize];
+  App::languageCode(code);
+  if (!code[0]) posted.push_back(kCommandWelcome);
+
+  runLoop(tray, record, posted);
+  shutDown(tray);
+  return 0;
+}
