@@ -1,0 +1,54 @@
+// Instructions per second on an assembled loop with arithmetic and a member access,
+// and node allocations per second.
+#include <benchmark/benchmark.h>
+#include <string>
+#include "mq/script/js_machine.h"
+#include "mq/script/js_run.h"
+#include "tests/script/js_assembler.h"
+
+namespace {
+
+constexpr int kLoopRounds = 100000;
+
+std::string loopSource() {
+  return "SETINT o 0; REF t o; MEMBER t m; SETINT v 3; STORE t v\n"
+         "SETINT n " + std::to_string(kLoopRounds) + "; SETINT acc 0; SETINT k 7; SETINT k2 1000\n"
+         "loop: MOVE x o; MEMBER x m; ADD acc x; MUL acc k; MOD acc k2; DEC n; JTRUE n @loop\n";
+}
+
+void BM_InterpreterLoop(benchmark::State& state) {
+  AssembledImage a = assemble(loopSource());
+  JSVirtualMachine vm;
+  uint64_t instructions = 0;
+  for (auto _ : state) {
+    JSImage* image = loadImageBytes(a.bytes.data(), a.bytes.size(), "bench");
+    uint64_t before = vm.instructionCounter;
+    if (!linkAndRunImage(&vm, image, nullptr, true)) state.SkipWithError("run failed");
+    instructions += vm.instructionCounter - before;
+  }
+  state.counters["instructions/s"] =
+      benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_InterpreterLoop)->Unit(benchmark::kMillisecond);
+
+void BM_NodeAllocation(benchmark::State& state) {
+  for (auto _ : state) {
+    JSNode* n = newInteger(1);
+    benchmark::DoNotOptimize(n);
+    freeNode(n);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NodeAllocation)->Threads(1)->Threads(8);
+
+void BM_StringNodeAllocation(benchmark::State& state) {
+  for (auto _ : state) {
+    JSNode* n = newString(u"a member value of some length");
+    benchmark::DoNotOptimize(n);
+    freeNode(n);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_StringNodeAllocation);
+
+}  // namespace

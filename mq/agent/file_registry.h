@@ -1,0 +1,46 @@
+// FileRegistry: the process-wide list of cached scratch files by type and key:
+// fetched pages (by URL), compiled scripts (by source checksum), account records
+// and menu pages (by user name). Entries older than the reuse age are recycled by
+// the next page or script registration. Every operation runs under the GlobalLock.
+// Keys are rawCrc32 over a 16-bit string's little-endian bytes.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <ctime>
+#include "common/scratch.h"
+#include "common/wstring.h"
+
+constexpr uint32_t kRegistryWeb = 4;
+constexpr uint32_t kRegistryScript = 16;
+constexpr uint32_t kRegistryAccount = 32;
+constexpr uint32_t kRegistryMenuPage = 64;
+constexpr uint32_t kRegistryInUse = 1;          // added to kRegistryAccount
+constexpr long kRegistryReuseSeconds = 1200;
+constexpr size_t kAccountRecordSize = 24;
+constexpr size_t kAccountCookieJarWord = 5;     // word holding the cookie jar FileID
+
+namespace FileRegistry {
+uint32_t keyOf(const WChar* text);              // 0 for null
+
+bool registerPage(const WChar* user, const WChar* url, FileID file);
+FileID pageFor(const WChar* url);
+bool forgetPage(FileID file);
+
+bool registerScript(uint32_t scriptKey, FileID file);
+FileID scriptFor(uint32_t scriptKey);
+
+// The account's 24-byte record (malloc'd, caller frees) with the entry now in use,
+// or null (in use, or no resources). Another password or an old entry starts anew.
+unsigned char* lockAccount(const WChar* user, const WChar* password);
+bool saveAccount(const WChar* user, const unsigned char* record);
+bool dropAccount(const WChar* user);
+
+bool bindMenuPage(const WChar* user, FileID file);
+FileID menuPageOf(const WChar* user);
+
+void clear();                                   // deletes every file and entry
+
+// For tests: the clock (null restores time()) and the entry count.
+void setClock(time_t (*clock)(time_t*));
+size_t entryCount();
+}

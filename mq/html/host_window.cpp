@@ -1,0 +1,210 @@
+// The Navigator and Window classes: a fixed browser of its time. Only setTimeout with
+// a script text and the location reach the engine.
+#include "mq/html/host_classes.h"
+#include "mq/html/host_internal.h"
+#include "mq/html/html_limits.h"
+
+namespace {
+
+// --- Navigator ---
+
+HOST_CONSTANT(undefinedValue, resultUndefined(value))
+HOST_CONSTANT(trueValue, resultBool(value, true))
+HOST_CONSTANT(falseValue, resultBool(value, false))
+HOST_CONSTANT(emptyText, resultText(value, nullptr))
+HOST_CONSTANT(zero, resultInt(value, 0))
+HOST_CONSTANT(appCodeName, resultAscii(value, "Mozilla"))
+HOST_CONSTANT(appName, resultAscii(value, "Microsoft Internet Explorer"))
+HOST_CONSTANT(appVersion, resultAscii(value, "4.0 (compatible; MSIE 5.01; WindowsNT 5.0)"))
+HOST_CONSTANT(english, resultAscii(value, "en"))
+HOST_CONSTANT(cpuClass, resultAscii(value, "x86"))
+HOST_CONSTANT(platform, resultAscii(value, "Win32"))
+HOST_CONSTANT(userAgent, resultAscii(value, "Mozilla/4.0 (compatible; MSIE 5.01; WindowsNT 5.0)"))
+
+bool returnFalse(JSVirtualMachine*, JSNode*, int, JSNode**, JSNode** result) {
+  return resultBool(result, false);
+}
+bool returnTrue(JSVirtualMachine*, JSNode*, int, JSNode**, JSNode** result) {
+  return resultBool(result, true);
+}
+bool returnEmpty(JSVirtualMachine*, JSNode*, int, JSNode**, JSNode** result) {
+  return resultText(result, nullptr);
+}
+
+// The navigator carries no payload: it is found through the calling engine.
+bool navigatorCopy(JSVirtualMachine* vm, JSNode*, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  HtmlEngine* engine = dynamic_cast<HtmlEngine*>(vm);
+  return resultReference(value, engine ? pinnedNode(engine->navigatorObject) : nullptr);
+}
+
+JSMember kNavigatorMembers[] = {
+    jsMethod(u"javaEnabled", returnFalse),
+    jsMethod(u"preference", returnEmpty),
+    jsMethod(u"taintEnabled", returnTrue),
+    jsProperty(u"appCodeName", appCodeName),
+    jsProperty(u"appMinorVersion", zero),
+    jsProperty(u"appName", appName),
+    jsProperty(u"appVersion", appVersion),
+    jsProperty(u"browserLanguage", english),
+    jsProperty(u"language", english),
+    jsProperty(u"systemLanguage", english),
+    jsProperty(u"userLanguage", english),
+    jsProperty(u"cookieEnabled", trueValue),
+    jsProperty(u"cpuClass", cpuClass),
+    jsProperty(u"navigator", navigatorCopy),
+    jsProperty(u"onLine", trueValue),
+    jsProperty(u"platform", platform),
+    jsProperty(u"userAgent", userAgent),
+    jsProperty(u"userProfile", undefinedValue),
+};
+
+// --- Window ---
+
+bool setTimeout(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+  HtmlEngine* engine = handlerEngine(vm, self);
+  bool ok = engine && argc >= 2 && argv[0] && isTextKind(argv[0]) &&
+            requestRunScript(engine, nodeText(argv[0]));
+  return resultBool(result, ok);
+}
+
+HOST_CONSTANT(hundred, resultInt(value, 100))
+HOST_CONSTANT(height, resultInt(value, 640))
+HOST_CONSTANT(width, resultInt(value, 480))
+
+bool clientInformation(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  HtmlEngine* engine = handlerEngine(vm, self);
+  return resultReference(value, engine ? pinnedNode(engine->navigatorObject) : nullptr);
+}
+
+bool location(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
+  if (mode == JSP_READ) return readLocation(vm, self, value);
+  return requestNavigationTo(handlerEngine(vm, self), *value);
+}
+
+bool parent(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  HtmlEngine* engine = handlerEngine(vm, self);
+  return resultReference(value, engine ? pinnedNode(engine->parentWindow) : nullptr);
+}
+
+bool self(JSVirtualMachine* vm, JSNode* object, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  HtmlEngine* engine = handlerEngine(vm, object);
+  return resultReference(value, engine ? engine->globalObject : nullptr);
+}
+
+// Up the parent windows to the engine that has none (bounded against cycles).
+bool top(JSVirtualMachine* vm, JSNode* object, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  HtmlEngine* engine = handlerEngine(vm, object);
+  for (int depth = 0; engine && depth < kMaxWindowDepth; ++depth) {
+    JSNode* up = pinnedNode(engine->parentWindow);
+    HtmlEngine* parentEngine = up ? engineOfGlobal(up->handle) : nullptr;
+    if (!parentEngine) break;
+    engine = parentEngine;
+  }
+  return resultReference(value, engine ? engine->globalObject : nullptr);
+}
+
+bool window(JSVirtualMachine* vm, JSNode* object, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  return resultReference(value, handlerEngine(vm, object) ? object : nullptr);
+}
+
+JSMember kWindowMembers[] = {
+    jsMethod(u"alert", hostNothing),
+    jsMethod(u"atob", hostNothing),
+    jsMethod(u"back", hostNothing),
+    jsMethod(u"blur", hostNothing),
+    jsMethod(u"btoa", hostNothing),
+    jsMethod(u"captureEvents", hostNothing),
+    jsMethod(u"clearInterval", hostNothing),
+    jsMethod(u"clearTimeout", hostNothing),
+    jsMethod(u"close", hostNothing),
+    jsMethod(u"confirm", hostNothing),
+    jsMethod(u"disableExternalCapture", hostNothing),
+    jsMethod(u"enableExternalCapture", hostNothing),
+    jsMethod(u"execScript", hostNothing),
+    jsMethod(u"find", hostNothing),
+    jsMethod(u"focus", hostNothing),
+    jsMethod(u"forward", hostNothing),
+    jsMethod(u"handleEvent", hostNothing),
+    jsMethod(u"home", hostNothing),
+    jsMethod(u"moveBy", hostNothing),
+    jsMethod(u"moveTo", hostNothing),
+    jsMethod(u"open", hostNothing),
+    jsMethod(u"print", hostNothing),
+    jsMethod(u"prompt", hostNothing),
+    jsMethod(u"releaseEvents", hostNothing),
+    jsMethod(u"resizeBy", hostNothing),
+    jsMethod(u"resizeTo", hostNothing),
+    jsMethod(u"routeEvent", hostNothing),
+    jsMethod(u"scroll", hostNothing),
+    jsMethod(u"scrollBy", hostNothing),
+    jsMethod(u"scrollTo", hostNothing),
+    jsMethod(u"setInterval", hostNothing),
+    jsMethod(u"showHelp", hostNothing),
+    jsMethod(u"showModalDialog", hostNothing),
+    jsMethod(u"stop", hostNothing),
+    jsMethod(u"setTimeout", setTimeout),
+    jsProperty(u"closed", falseValue),
+    jsProperty(u"returnValue", falseValue),
+    jsProperty(u"clientInformation", clientInformation),
+    jsProperty(u"defaultStatus", emptyText),
+    jsProperty(u"status", emptyText),
+    jsProperty(u"name", emptyText),
+    jsProperty(u"dialogArguments", emptyText),
+    jsProperty(u"dialogHeight", hundred),
+    jsProperty(u"dialogLeft", hundred),
+    jsProperty(u"dialogTop", hundred),
+    jsProperty(u"dialogWidth", hundred),
+    jsProperty(u"pageXOffset", hundred),
+    jsProperty(u"pageYOffset", hundred),
+    jsProperty(u"innerHeight", height),
+    jsProperty(u"outerHeight", height),
+    jsProperty(u"innerWidth", width),
+    jsProperty(u"outerWidth", width),
+    jsProperty(u"locationbar", trueValue),
+    jsProperty(u"menubar", trueValue),
+    jsProperty(u"offscreenBuffering", trueValue),
+    jsProperty(u"personalbar", trueValue),
+    jsProperty(u"scrollbars", trueValue),
+    jsProperty(u"statusbar", trueValue),
+    jsProperty(u"toolbar", trueValue),
+    jsProperty(u"location", location),
+    jsProperty(u"opener", parent),
+    jsProperty(u"parent", parent),
+    jsProperty(u"self", self),
+    jsProperty(u"top", top),
+    jsProperty(u"window", window),
+};
+
+class JSNavigator : public JSObject {
+ public:
+  JSNavigator()
+      : JSObject(kNavigatorMembers, sizeof kNavigatorMembers / sizeof kNavigatorMembers[0],
+                 u"Navigator") {}
+};
+
+class JSWindow : public JSObject {
+ public:
+  JSWindow()
+      : JSObject(kWindowMembers, sizeof kWindowMembers / sizeof kWindowMembers[0], u"Window") {}
+};
+
+}  // namespace
+
+uint16_t registerNavigatorClass() {
+  static JSNavigator cls;
+  return cls.kind;
+}
+
+uint16_t registerWindowClass() {
+  static JSWindow cls;
+  return cls.kind;
+}
+
+uint32_t navigatorMemberCount() { return sizeof kNavigatorMembers / sizeof kNavigatorMembers[0]; }
+uint32_t windowMemberCount() { return sizeof kWindowMembers / sizeof kWindowMembers[0]; }

@@ -1,0 +1,138 @@
+// Engine life cycle, the parser's script side, navigation requests and child engines.
+#include "mq/html/html_engine.h"
+
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+#include "mq/html/html_host.h"
+#include "mq/html/html_load.h"
+#include "pgf/fetch_result.h"
+#include "mq/script/js_run.h"
+
+namespace {
+
+// Live engines, so that a handle never leads to a machine that is gone.
+std::mutex gEnginesMutex;
+std::unordered_set<const JSVirtualMachine*>& liveEngines() {
+  static auto* engines = new std::unordered_set<const JSVirtualMachine*>;
+  return *engines;
+}
+
+void replaceText(WChar** field, WChar* text) {
+  std::free(*field);
+  *field = text;
+}
+
+}  // namespace
+
+HtmlEngine::HtmlEngine() {
+  htmlLinkHostClasses();
+  std::lock_guard<std::mutex> lock(gEnginesMutex);
+  liveEngines().insert(this);
+}
+
+HtmlEngine::~HtmlEngine() {
+  clearDocument(this);
+  std::lock_guard<std::mutex> lock(gEnginesMutex);
+  liveEngines().erase(this);
+}
+
+HtmlEngine* engineOfGlobal(uint32_t globalHandle) {
+  const JSNode* global = nodeFromHandle(globalHandle);
+  if (!global || global->kind != JSK_SCOPE || global->length != sizeof(JSVirtualMachine*))
+    return nullptr;
+  JSVirtualMachine* vm;
+  std::memcpy(&vm, global->payload(), sizeof vm);
+  {
+    std::lock_guard<std::mutex> lock(gEnginesMutex);
+    if (!liveEngines().count(vm)) return nullptr;
+  }
+  HtmlEngine* engine = static_cast<HtmlEngine*>(vm);   // only engines are registered
+  return engine->globalObject == global ? engine : nullptr;
+}
+
+void HtmlEngine::runScriptBlock(const WChar* text, size_t length) {
+  ::runScriptBlock(this, text, length);
+}
+
+// The agent fetches the script; its body (already 16-bit text) runs from a copy.
+void HtmlEngine::runScriptSource(const WChar* url) {
+  FileID result = kNoFile;
+  if (!fetch || !agentContext || !fetch(this, url, &result) || result == kNoFile) return;
+  FILE* f = openScratchFile(result, "rb");
+  if (!f) return;
+  FileID body = resultBodyToScratch(f);
+  std::fclose(f);
+  if (body == kNoFile) return;
+  runScriptFile(this, body);
+  deleteScratchFile(body);
+}
+
+// Without a write buffer scripts write nothing, so there is nothing to parse.
+bool HtmlEngine::flushWrites() {
+  if (!writeBuffer.file.file) return true;
+  return flushWriteBuffer(&writeBuffer, &doc, this);
+}
+
+void HtmlEngine::requestNavigation(const WChar* url) { ::requestNavigation(this, url); }
+
+HtmlEngine* createChildEngine(HtmlEngine* engine) {
+  HtmlEngine* child = new (std::nothrow) HtmlEngine;
+  if (!child) return nullptr;
+  if (!child->constructed || (engine->pageUrl && !setPageUrl(child, engine->pageUrl))) {
+    delete child;
+    return nullptr;
+  }
+  child->logPath = engine->logPath;
+  child->agentContext = engine->agentContext;
+  child->fetch = engine->fetch;
+  child->parentWindow = pinNode(engine->globalObject);
+  return child;
+}
+
+bool setPageUrl(HtmlEngine* engine, const WChar* url) {
+  WChar* copy = url ? wideDup(url) : nullptr;
+  if (url && !copy) return false;
+  replaceText(&engine->pageUrl, copy);
+  return true;
+}
+
+bool setPageUrl(HtmlEngine* engine, const char* url) {
+  WChar* copy = url ? wideFromNarrow(url) : nullptr;
+  if (url && !copy) return false;
+  replaceText(&engine->pageUrl, copy);
+  return true;
+}
+
+void requestNavigation(HtmlEngine* engine, const WChar* url) {
+  replaceText(&engine->navigationUrl, nullptr);
+  engine->navigation = kNavNone;
+  if (!url) return;
+  engine->navigationUrl = wideDup(url);
+  if (engine->navigationUrl) engine->navigation = kNavGoTo;
+}
+
+void clearNavigation(HtmlEngine* engine) {
+  if (!engine->navigationUrl) return;
+  replaceText(&engine->navigationUrl, nullptr);
+  engine->navigation = kNavNone;
+}
+
+bool requestSubmit(HtmlEngine* engine, int32_t formNode) {
+  if (formNode < 0 || formNode >= engine->doc.nodeCount ||
+      engine->doc.nodes[formNode].tag != kTagForm)
+    return false;
+  engine->navigation = kNavSubmit;
+  engine->formToSubmit = formNode;
+  return true;
+}
+
+bool requestRunScript(HtmlEngine* engine, const WChar* script) {
+  WChar* copy = script ? wideDup(script) : nullptr;
+  if (!copy) return false;
+  replaceText(&engine->scriptToRun, copy);
+  engine->navigation = kNavRunScript;
+  return true;
+}

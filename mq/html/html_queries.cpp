@@ -1,0 +1,406 @@
+#include "mq/html/html_queries.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+constexpr size_t kLongestLabel = 30;     // texts longer than this are no labels
+constexpr int32_t kRowPenalty = 1000;    // per line break or table row crossed
+constexpr int32_t kManyBreaks = 2;       // above this, runs weigh C + 80 * B
+constexpr int32_t kBreakWeight = 80;
+
+// Builds a list; null when nothing was added or memory ran out.
+struct Hits {
+  std::vector<ScoredHit> v;
+  bool failed = false;
+  void add(int32_t score, int32_t node, int32_t extra, const HtmlNode* ptr) {
+    v.push_back(ScoredHit{score, node, extra, ptr});
+  }
+  HitList* finish(bool highestFirst) {
+    if (v.empty()) return nullptr;
+    std::stable_sort(v.begin(), v.end(), [highestFirst](const ScoredHit& a, const ScoredHit& b) {
+      return highestFirst ? a.score > b.score : a.score < b.score;
+    });
+    return unsorted();
+  }
+  HitList* unsorted() {
+    if (v.empty()) return nullptr;
+    HitList* list = new HitList;
+    itemArrayInit(&list->items, sizeof(ScoredHit));
+    for (const ScoredHit& h : v)
+      if (!itemArrayAppend(&list->items, &h)) { freeHitList(list); return nullptr; }
+    return list;
+  }
+};
+
+bool rangeValid(const HtmlDocument* doc, int32_t first, int32_t last) {
+  return first >= 0 && last >= 0 && last < doc->nodeCount;
+}
+
+int8_t tagAt(const HtmlDocument* doc, int32_t i) { return doc->nodes[i].tag; }
+
+const WChar* textOf(const HtmlDocument* doc, int32_t i) { return poolText(doc, doc->nodes[i].data); }
+
+bool matches(const Regex* pattern, const WChar* text) {
+  RegexSpan* spans = nullptr;
+  int n = searchRegex(pattern, text, &spans, true);
+  freeMatch(spans);
+  return n > 0;
+}
+
+int32_t matchLength(const Regex* pattern, const WChar* text) {
+  RegexSpan* spans = nullptr;
+  int32_t length = -1;
+  if (searchRegex(pattern, text, &spans, true) > 0) length = spans[0].end - spans[0].begin;
+  freeMatch(spans);
+  return length;
+}
+
+bool startsWithIgnoringCase(const WChar* s, const char* prefix) {
+  for (size_t i = 0; prefix[i]; ++i)
+    if (!s[i] || wlowerUnit(s[i]) != WChar(prefix[i])) return false;
+  return true;
+}
+
+}  // namespace
+
+void freeHitList(HitList* list) {
+  if (!list) return;
+  itemArrayFree(&list->items);
+  delete list;
+}
+
+const WChar* attributeValueAt(const HtmlDocument* doc, int32_t node, HtmlAttr kind) {
+  const HtmlAttribute* a = findAttribute(doc, node, kind);
+  if (!a) return nullptr;
+  if (a->value < 0) return (kind == kAttrChecked || kind == kAttrSelected) ? u"true" : nullptr;
+  return poolText(doc, a->value);
+}
+
+int32_t attributeOffset(const HtmlDocument* doc, int32_t node, HtmlAttr kind) {
+  const HtmlAttribute* a = findAttribute(doc, node, kind);
+  return a ? a->value : -1;
+}
+
+bool inputType(const HtmlDocument* doc, int32_t node, int32_t* bit) {
+  if (node < 0 || node >= doc->nodeCount || tagAt(doc, node) != kTagInput) return false;
+  const HtmlAttribute* a = findAttribute(doc, node, kAttrType);
+  if (!a) { *bit = kInputText; return true; }
+  const WChar* type = poolText(doc, a->value);
+  if (!type) return false;
+  static const struct { const WChar* name; int32_t bit; } kTypes[] = {
+      {u"button", kInputButton}, {u"checkbox", kInputCheckbox}, {u"file", kInputFile},
+      {u"hidden", kInputHidden}, {u"image", kInputImage},       {u"password", kInputPassword},
+      {u"radio", kInputRadio},   {u"reset", kInputReset},       {u"submit", kInputSubmit},
+      {u"text", kInputText}};
+  for (const auto& t : kTypes)
+    if (wcompareI(type, t.name) == 0) { *bit = t.bit; return true; }
+  return false;
+}
+
+bool isInputOfType(const HtmlDocument* doc, int32_t node, int32_t mask) {
+  int32_t bit = 0;
+  return inputType(doc, node, &bit) && (bit & mask);
+}
+
+bool matchPercentage(const Regex* pattern, const WChar* text, int32_t* percent, int* begin) {
+  size_t length = wlen(text);
+  if (!length) return false;
+  RegexSpan* spans = nullptr;
+  bool found = searchRegex(pattern, text, &spans, true) > 0;
+  if (found) {
+    *percent = int32_t(int64_t(spans[0].end - spans[0].begin) * 100 / int64_t(length));
+    if (begin) *begin = spans[0].begin;
+  }
+  freeMatch(spans);
+  return found;
+}
+
+HitList* findTexts(const HtmlDocument* doc, const Regex* pattern, int32_t first, int32_t last,
+                   bool anchored) {
+  if (!pattern || !rangeValid(doc, first, last)) return nullptr;
+  Hits hits;
+  for (int32_t i = first; i <= last; ++i) {
+    if (tagAt(doc, i) != kTagString) continue;
+    const WChar* text = textOf(doc, i);
+    if (!text) continue;
+    size_t length = wlen(text);
+    if (length == 0 || length > kLongestLabel) continue;
+    int32_t percent = 0;
+    int begin = 0;
+    if (!matchPercentage(pattern, text, &percent, &begin)) continue;
+    if (anchored && begin != 0) continue;
+    hits.add(percent, i, doc->nodes[i].data, &doc->nodes[i]);
+  }
+  return hits.finish(true);
+}
+
+HitList* findLinksByText(const HtmlDocument* doc, const Regex* pattern, int32_t first,
+                         int32_t last) {
+  if (!pattern || !rangeValid(doc, first, last)) return nullptr;
+  Hits hits;
+  int32_t link = -1, total = 0, matched = 0, offset = -1;
+  auto count = [&](const WChar* text, int32_t textOffset) {
+    int32_t length = int32_t(wlen(text));
+    total += length;
+    int32_t m = matchLength(pattern, text);
+    if (m < 0) return;
+    matched += m;
+    if (offset < 0 && textOffset >= 0) offset = textOffset;
+  };
+  for (int32_t i = first; i <= last; ++i) {
+    int8_t tag = tagAt(doc, i);
+    if (tag == kTagA) {
+      link = i;
+      total = matched = 0;
+      offset = -1;
+    } else if (tag == kTagEndA) {
+      if (link >= 0 && matched > 0)
+        hits.add(matched * 100 / total, link, offset, &doc->nodes[link]);
+      link = -1;
+    } else if (link >= 0 && tag == kTagString) {
+      if (const WChar* text = textOf(doc, i)) count(text, doc->nodes[i].data);
+    } else if (link >= 0 && tag == kTagImg) {
+      const WChar* alt = attributeValueAt(doc, i, kAttrAlt);
+      if (alt && *alt) count(alt, -1);
+    }
+  }
+  return hits.finish(true);
+}
+
+HitList* findScriptLinks(const HtmlDocument* doc) {
+  Hits hits;
+  for (int32_t i = 0; i < doc->nodeCount; ++i) {
+    if (tagAt(doc, i) != kTagA) continue;
+    const WChar* href = attributeValueAt(doc, i, kAttrHref);
+    if (href && startsWithIgnoringCase(href, "javascript:")) hits.add(0, i, -1, &doc->nodes[i]);
+  }
+  return hits.unsorted();
+}
+
+namespace {
+
+// Links around a label outside every table: across at most one "br" each way, over
+// string, "a" and "/a" nodes only.
+void linksAroundLine(const HtmlDocument* doc, int32_t label, Hits* hits) {
+  auto inLine = [&](int32_t i) {
+    int8_t t = tagAt(doc, i);
+    return t == kTagString || t == kTagA || t == kTagEndA || t == kTagBr;
+  };
+  int32_t start = label, breaks = 0;
+  for (int32_t i = label - 1; i >= 0 && inLine(i); --i) {
+    if (tagAt(doc, i) == kTagBr && ++breaks > 1) break;
+    start = i;
+  }
+  int32_t end = label;
+  breaks = 0;
+  for (int32_t i = label + 1; i < doc->nodeCount && inLine(i); ++i) {
+    if (tagAt(doc, i) == kTagBr && ++breaks > 1) break;
+    end = i;
+  }
+  int32_t extra = doc->nodes[label].data;
+  int32_t penalty = 0;
+  for (int32_t i = label - 1; i >= start; --i) {
+    if (tagAt(doc, i) == kTagBr) penalty += kRowPenalty;
+    else if (tagAt(doc, i) == kTagA) hits->add(label - i + penalty, i, extra, &doc->nodes[i]);
+  }
+  penalty = 0;
+  for (int32_t i = label - 1; i <= end; ++i) {
+    if (i < 0) continue;
+    if (tagAt(doc, i) == kTagBr) penalty += kRowPenalty;
+    else if (tagAt(doc, i) == kTagA) hits->add(std::abs(i - label) + penalty, i, extra, &doc->nodes[i]);
+  }
+}
+
+// Links around a label in a table: its own row and the rows on either side, skipping
+// nested tables.
+void linksAroundRow(const HtmlDocument* doc, int32_t label, Hits* hits) {
+  int32_t table = doc->nodes[label].table;
+  int32_t extra = doc->nodes[label].data;
+  int32_t penalty = 0, rows = 0;
+  for (int32_t i = label - 1; i > table; --i) {
+    const HtmlNode& n = doc->nodes[i];
+    if (n.table != table) continue;  // inside a nested table
+    if (n.tag == kTagTr && ++rows == 2) break;
+    if (n.tag == kTagEndTr) penalty += kRowPenalty;
+    else if (n.tag == kTagA) hits->add(label - i + penalty, i, extra, &n);
+  }
+  penalty = rows = 0;
+  for (int32_t i = label - 1; i < doc->nodeCount; ++i) {
+    if (i < 0) continue;
+    const HtmlNode& n = doc->nodes[i];
+    if (n.tag == kTagEndTable && n.table == table) break;
+    if (n.table != table) continue;
+    if (n.tag == kTagTr) {
+      if (++rows == 2) break;
+      penalty += kRowPenalty;
+    } else if (n.tag == kTagA) {
+      hits->add(std::abs(i - label) + penalty, i, extra, &n);
+    }
+  }
+}
+
+}  // namespace
+
+HitList* findLinksNearText(const HtmlDocument* doc, const Regex* pattern, int32_t first,
+                           int32_t last) {
+  HitList* labels = findTexts(doc, pattern, first, last, false);
+  if (!labels) return nullptr;
+  Hits hits;
+  for (int32_t k = 0; k < labels->count(); ++k) {
+    int32_t label = (*labels)[k].node;
+    if (doc->nodes[label].table < 0) linksAroundLine(doc, label, &hits);
+    else linksAroundRow(doc, label, &hits);
+  }
+  freeHitList(labels);
+  return hits.finish(false);
+}
+
+HitList* filterLinksByText(const HtmlDocument* doc, HitList* list, const Regex* pattern) {
+  if (!list) return nullptr;
+  Hits kept;
+  for (int32_t k = 0; pattern && k < list->count(); ++k) {
+    const ScoredHit& h = (*list)[k];
+    if (h.node < 0 || h.node >= doc->nodeCount || tagAt(doc, h.node) != kTagA) continue;
+    for (int32_t i = h.node + 1; i < doc->nodeCount && tagAt(doc, i) != kTagEndA; ++i) {
+      if (tagAt(doc, i) != kTagString) continue;
+      const WChar* text = textOf(doc, i);
+      if (text && matches(pattern, text)) { kept.v.push_back(h); break; }
+    }
+  }
+  freeHitList(list);
+  return kept.unsorted();
+}
+
+HitList* findInputs(const HtmlDocument* doc, int32_t first, int32_t last, int32_t mask) {
+  if (first < 0 || last < 0) return nullptr;
+  last = std::min(last, doc->nodeCount - 1);
+  Hits hits;
+  for (int32_t i = first; i <= last; ++i)
+    if (isInputOfType(doc, i, mask)) hits.add(0, i, -1, &doc->nodes[i]);
+  return hits.unsorted();
+}
+
+bool formNodeCount(const HtmlDocument* doc, int32_t form, int32_t* count) {
+  if (form < 0 || form >= doc->nodeCount || tagAt(doc, form) != kTagForm) return false;
+  int32_t i = form + 1;
+  while (i < doc->nodeCount && tagAt(doc, i) != kTagForm && tagAt(doc, i) != kTagEndForm) ++i;
+  *count = i - form - 1;
+  return true;
+}
+
+HitList* findFormInputs(const HtmlDocument* doc, int32_t form, int32_t mask) {
+  int32_t count = 0;
+  if (!formNodeCount(doc, form, &count) || count == 0) return nullptr;
+  return findInputs(doc, form + 1, form + count, mask);
+}
+
+HitList* matchInputValues(const HtmlDocument* doc, const Regex* pattern, HitList* list) {
+  if (!list) return nullptr;
+  Hits hits;
+  for (int32_t k = 0; pattern && k < list->count(); ++k) {
+    int32_t node = (*list)[k].node;
+    int32_t offset = attributeOffset(doc, node, kAttrValue);
+    const WChar* value = poolText(doc, offset);
+    int32_t percent = 0;
+    if (value && matchPercentage(pattern, value, &percent, nullptr))
+      hits.add(percent, node, offset, &doc->nodes[node]);
+  }
+  freeHitList(list);
+  return hits.finish(true);
+}
+
+HitList* findOptions(const HtmlDocument* doc, const Regex* pattern, int32_t first,
+                     int32_t last) {
+  if (!pattern || first < 0 || last < 0) return nullptr;
+  last = std::min(last, doc->nodeCount - 1);
+  Hits hits;
+  for (int32_t s = first; s <= last; ++s) {
+    if (tagAt(doc, s) != kTagSelect) continue;
+    bool inOption = false;
+    for (int32_t i = s + 1; i < doc->nodeCount; ++i) {
+      int8_t t = tagAt(doc, i);
+      if (t == kTagSelect || t == kTagEndSelect) break;
+      if (t == kTagOption) inOption = true;
+      else if (t == kTagEndOption) inOption = false;
+      else if (t == kTagString && inOption) {
+        const WChar* text = textOf(doc, i);
+        int32_t percent = 0;
+        if (text && matchPercentage(pattern, text, &percent, nullptr))
+          hits.add(percent, s, doc->nodes[i].data, &doc->nodes[i]);
+      }
+    }
+  }
+  return hits.finish(true);
+}
+
+HitList* findFormOptions(const HtmlDocument* doc, const Regex* pattern, int32_t form) {
+  int32_t count = 0;
+  if (!formNodeCount(doc, form, &count)) return nullptr;
+  return findOptions(doc, pattern, form, form + count - 1);
+}
+
+namespace {
+
+bool inRunOutsideLink(int8_t t) {
+  return t == kTagBr || t == kTagDiv || t == kTagEndDiv || t == kTagA || t == kTagEndA ||
+         t == kTagString;
+}
+
+bool addressLike(const WChar* text) {
+  return wcompareN(text, u"http:", 5) == 0 || wcompareN(text, u"https:", 6) == 0 ||
+         wcompareN(text, u"ftp:", 4) == 0 || wfindUnit(text, u'@');
+}
+
+int32_t trimmedLength(const WChar* text) {
+  int32_t n = int32_t(wlen(text));
+  while (n > 0 && text[n - 1] <= 32) --n;
+  return n;
+}
+
+}  // namespace
+
+HitList* findBodyRegion(const HtmlDocument* doc, int32_t start) {
+  if (start < 0 || start >= doc->nodeCount) return nullptr;
+  Hits pre;
+  for (int32_t i = start; i < doc->nodeCount; ++i) {
+    if (tagAt(doc, i) != kTagPre) continue;
+    int32_t length = 0, k = i;
+    for (; k < doc->nodeCount && tagAt(doc, k) != kTagEndPre; ++k)
+      if (tagAt(doc, k) == kTagString)
+        if (const WChar* t = textOf(doc, k)) length += int32_t(wlen(t));
+    pre.add(length, i, k - i, nullptr);
+  }
+  if (!pre.v.empty()) return pre.finish(true);
+
+  Hits runs;
+  int32_t runStart = -1, nodes = 0, breaks = 0, chars = 0;
+  bool inLink = false;
+  for (int32_t i = start; i < doc->nodeCount; ++i) {
+    int8_t t = tagAt(doc, i);
+    const WChar* text = t == kTagString ? textOf(doc, i) : nullptr;
+    bool belongs = inRunOutsideLink(t) && !(t == kTagString && (!text || (inLink && !addressLike(text))));
+    if (t == kTagA) inLink = true;
+    else if (t == kTagEndA) inLink = false;
+    if (runStart < 0) {
+      // A run starts at a "br" or at a string node that belongs to it.
+      if (!(t == kTagBr || (t == kTagString && belongs))) continue;
+      runStart = i;
+      nodes = breaks = chars = 0;
+    }
+    if (!belongs) {
+      if (chars > 0 && breaks > 0) {
+        int32_t score = breaks > kManyBreaks ? chars + kBreakWeight * breaks : chars * breaks / 3;
+        runs.add(score, runStart, nodes, nullptr);
+      }
+      runStart = -1;
+      continue;
+    }
+    ++nodes;
+    if (t == kTagBr) ++breaks;
+    if (text) chars += trimmedLength(text);
+  }
+  return runs.finish(true);
+}

@@ -1,0 +1,31 @@
+#include "mq/script/builtins/builtin_support.h"
+
+#include "mq/script/js_convert.h"
+
+bool argNumber(int argc, JSNode** argv, int i, double* out) {
+  return i < argc && argv && toNumber(argv[i], out);
+}
+
+bool argInteger(int argc, JSNode** argv, int i, int32_t* out) {
+  return i < argc && argv && toInteger(argv[i], out);
+}
+
+bool argIsString(int argc, JSNode** argv, int i) {
+  return i < argc && argv && argv[i] && argv[i]->kind == JSK_STRING;
+}
+
+JSNode* newNumberResult(double v) {
+  return isIntegralValue(v) ? newInteger(int32_t(v)) : newNumber(v);
+}
+
+uint32_t stringLength(const JSNode* n) {
+  if (!n || !isTextKind(n)) return 0;
+  const WChar* s = nodeText(n);
+  uint32_t limit = nodeTextLength(n), count = 0;
+  while (count < limit && s[count]) count++;
+  return count;
+}
+
+const WChar* stringUnits(const JSNode* n) {
+  return n && isTextKind(n) ? nodeText(n) : u"";
+}

@@ -1,0 +1,25 @@
+// Small helpers shared by the built-in classes: argument readings, results of the
+// integer-or-number rule, and the text of a string self.
+#pragma once
+#include <cstdint>
+#include "common/wstring.h"
+#include "mq/script/js_node.h"
+
+// Reading of argument i, false when it is absent or has no reading.
+bool argNumber(int argc, JSNode** argv, int i, double* out);
+bool argInteger(int argc, JSNode** argv, int i, int32_t* out);
+bool argIsString(int argc, JSNode** argv, int i);
+
+// An integer node when v equals its 32-bit conversion, else a double node.
+JSNode* newNumberResult(double v);
+
+// Stores n as the method result; false when n is null (out of memory).
+inline bool giveResult(JSNode** result, JSNode* n) {
+  *result = n;
+  return n != nullptr;
+}
+
+// Code units of a string node up to its NUL; 0 for null or non-text nodes.
+uint32_t stringLength(const JSNode* n);
+// The units of a string node, or an empty text.
+const WChar* stringUnits(const JSNode* n);

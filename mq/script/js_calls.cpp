@@ -1,0 +1,367 @@
+// Frames, calls, with-objects and the reference instructions.
+#include "common/crc32.h"
+#include "mq/script/js_convert.h"
+#include "mq/script/js_exec.h"
+#include "mq/script/js_object.h"
+#include "mq/script/js_path.h"
+
+namespace {
+
+const WChar kThisName[] = u"this";
+const WChar kObjectText[] = u"Object";
+
+void report0(JSVirtualMachine* vm, int code) { vm->report(code, 0, nullptr, 0); }
+
+bool imageLoaded(JSVirtualMachine* vm, const JSNode* fn) {
+  JSImage* image = functionImage(fn);
+  for (JSImage* i = vm->imageList; i; i = i->next)
+    if (i == image) return i->serial == functionSerial(fn);
+  return false;
+}
+
+// "this" of a call: a reference to the object, else to the with-object, else "Object".
+bool storeThis(JSVirtualMachine* vm, JSNode* frame, JSNode* object, JSNode* with) {
+  JSNode* self = object ? newReferenceTo(object) : with ? newReferenceTo(with) : newText(kObjectText);
+  if (self && setPath(frame, kThisName, self)) return true;
+  freeNode(self);
+  report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+  return false;
+}
+
+bool execFrame(JSVirtualMachine* vm) {
+  JSNode* frame = newNode(JSK_SCOPE, nullptr, 0);
+  if (frame && setIndexed(innermostScope(vm), frame, kIndexFrame)) return true;
+  freeNode(frame);
+  return false;
+}
+
+bool execArg(JSVirtualMachine* vm, int32_t a) {
+  JSNode* value = resolveOperand(vm, a, true);
+  if (!value) {
+    reportUnresolved(vm, a);
+    return false;
+  }
+  JSNode* arg = value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
+  if (!arg) {
+    report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+    return false;
+  }
+  JSNode* scope = innermostScope(vm);
+  if (appendMember(scope, arg)) return true;
+  report0(vm, scope == vm->globalObject ? JSVM_ERR_RUNNING_AT_GLOBAL : JSVM_ERR_SET_FAILED);
+  freeNode(arg);
+  return false;
+}
+
+bool execParam(JSVirtualMachine* vm, int32_t a) {
+  uint32_t hash = imageNameHash(vm->currentImage, uint32_t(a));
+  if (a <= 0 || hash == 0) {
+    vm->report(JSVM_ERR_INVALID_INDEX, 1, nullptr, a);
+    return false;
+  }
+  for (JSNode* c = vm->currentScope->firstChild; c; c = c->next) {
+    if (c->nameHash == 0 && c->index == kIndexNone) {
+      c->nameHash = hash;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool execCallAddr(JSVirtualMachine* vm, JSInstruction* in) {
+  uint32_t target = uint32_t(in->a);
+  if (target >= vm->currentImage->codeSize) {
+    vm->report(JSVM_ERR_OUT_OF_ADDRESS, 1, nullptr, target);
+    return false;
+  }
+  JSNode* caller = vm->currentScope;
+  uint32_t savedPc = vm->pc;
+  JSNode* frame = innermostScope(vm);
+  if (frame == caller || !frame->parent) {
+    report0(vm, JSVM_ERR_STACK_NOT_PREPARED);
+    return false;
+  }
+  if (!storeThis(vm, frame, nullptr, nullptr)) return false;
+  vm->currentScope = frame;
+  vm->pc = target;
+  bool ok = interpret(vm);
+  if (ok) passReturn(caller, frame);
+  freeNode(frame);
+  vm->currentScope = caller;
+  vm->pc = savedPc;
+  return ok;
+}
+
+JSNode* findCallee(JSVirtualMachine* vm, JSNode* object, JSNode* scope, const WChar* name) {
+  JSNode* callee = nullptr;
+  if (object) {
+    callee = findByName(object, nameHash(name));
+  } else {
+    JSPathResult r;
+    if (lookupPath(scope, name, &r)) callee = r.node;
+    else if (lookupPath(vm->globalObject, name, &r)) callee = r.node;
+  }
+  return callee ? deref(vm, callee) : nullptr;
+}
+
+// Native search: with-object, object, then the extra scopes; a missing self is a
+// constructor call of the class named by the method.
+bool callNative(JSVirtualMachine* vm, JSPin with, JSPin object, bool hasWith, bool hasObject,
+                uint32_t hash, JSNode* frame) {
+  JSNode* w = hasWith ? pinnedNode(with) : nullptr;
+  if ((!hasWith || w) && callMethod(vm, w, hash, frame)) return true;
+  JSNode* p = hasObject ? pinnedNode(object) : nullptr;
+  if ((!hasObject || p) && callMethod(vm, p, hash, frame)) return true;
+  for (int i = 0; i < vm->extraScopeCount; i++)
+    if (callMethod(vm, vm->extraScopes[i], hash, frame)) return true;
+  return false;
+}
+
+bool execCallOp(JSVirtualMachine* vm, JSInstruction* in) {
+  JSNode* object = nullptr;
+  if (in->a != 0) {
+    object = resolveOperand(vm, in->a, true);
+    if (!object) {
+      report0(vm, JSVM_ERR_INVALID_OPERAND);
+      return false;
+    }
+  }
+  const WChar* name = imagePoolText(vm->currentImage, uint32_t(in->b));
+  if (!name) {
+    report0(vm, JSVM_ERR_INVALID_OPERAND);
+    return false;
+  }
+  JSNode* frame = innermostScope(vm);
+  JSNode* caller = vm->currentScope;
+  if (caller != vm->globalObject && frame == caller) {
+    report0(vm, JSVM_ERR_STACK_NOT_PREPARED);
+    return false;
+  }
+  JSImage* savedImage = vm->currentImage;
+  uint32_t savedPc = vm->pc;
+  JSNode* with = vm->withObject ? deref(vm, vm->withObject) : nullptr;
+  if (with && with->kind == JSK_REFERENCE) with = nullptr;   // its object is gone
+  JSPin withPin = pinNode(with), objectPin = pinNode(object);
+  JSNode* callee = findCallee(vm, object, caller, name);
+  bool ok = true;
+  if (callee && callee->kind == JSK_FUNCTION && imageLoaded(vm, callee)) {
+    uint32_t entry = functionEntry(callee);
+    JSImage* image = functionImage(callee);
+    if (!storeThis(vm, frame, object, with)) return false;
+    vm->currentImage = image;
+    vm->pc = entry;
+    vm->currentScope = frame;
+    interpret(vm);   // a failing script function does not fail its caller
+    ok = !vm->abortRun;
+  } else {
+    if (!storeThis(vm, frame, object, with)) return false;
+    vm->currentScope = frame;
+    if (!callNative(vm, withPin, objectPin, with != nullptr, object != nullptr,
+                    nameHash(name), frame)) {
+      vm->report(JSVM_ERR_MEMBER_NOT_FOUND, 1, name, 0);
+      ok = false;
+    }
+  }
+  if (ok) {
+    passReturn(caller, frame);
+    if (frame != vm->globalObject) freeNode(frame);
+  }
+  vm->currentImage = savedImage;
+  vm->pc = savedPc;
+  vm->currentScope = caller;
+  return ok;
+}
+
+bool execWith(JSVirtualMachine* vm, int32_t a) {
+  JSNode* object = resolveOperand(vm, a, true);
+  if (!object) return true;
+  JSNode* ref = newReferenceTo(object);
+  JSNode* parent = vm->withObject ? vm->withObject : vm->currentScope;
+  if (ref && setIndexed(parent, ref, kIndexWith)) {
+    vm->withObject = ref;
+    return true;
+  }
+  freeNode(ref);
+  report0(vm, JSVM_ERR_SET_FAILED);
+  return false;
+}
+
+bool execEndWith(JSVirtualMachine* vm) {
+  JSNode* old = vm->withObject;
+  if (!old) return false;
+  JSNode* parent = old->parent;
+  vm->withObject = parent && parent->kind == JSK_REFERENCE ? parent : nullptr;
+  freeNode(old);
+  return true;
+}
+
+bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCode) {
+  JSNode* ref = newReferenceTo(target);
+  if (ref && storeOperand(vm, a, ref)) return true;
+  freeNode(ref);
+  report0(vm, ref ? failCode : JSVM_ERR_SHORT_OF_MEMORY);
+  return false;
+}
+
+bool execRef(JSVirtualMachine* vm, int32_t a, int32_t b) {
+  JSNode* value = resolveOperand(vm, b, true);
+  if (!value) {
+    JSNode* u = newUndefined();
+    if (!u || !storeOperand(vm, b, u)) {
+      freeNode(u);
+      report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+      return false;
+    }
+    value = resolveOperand(vm, b, true);
+    if (!value) {
+      report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+      return false;
+    }
+  }
+  return storeReference(vm, a, value, JSVM_ERR_SHORT_OF_MEMORY);
+}
+
+bool execMember(JSVirtualMachine* vm, int32_t a, int32_t b) {
+  JSNode* t = resolveOperand(vm, a, false);
+  uint32_t hash = b > 0 ? imageNameHash(vm->currentImage, uint32_t(b)) : 0;
+  if (!t || hash == 0) {
+    report0(vm, JSVM_ERR_INVALID_OPERAND);
+    return false;
+  }
+  bool isReference = t->kind == JSK_REFERENCE;
+  JSNode* object = deref(vm, t);
+  if (!isReference) t = object;
+  JSNode* member = findByName(object, hash);
+  if (isReference) {
+    if (!member) {
+      member = newUndefined();
+      if (!member) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
+      if (!setMember(object, kIndexNone, hash, member)) {
+        freeNode(member);
+        return report0(vm, JSVM_ERR_SET_FAILED), false;
+      }
+      if (hasProperty(object, hash)) member->flags |= JSF_LIVE;
+    }
+    return storeReference(vm, a, member, JSVM_ERR_SET_FAILED);
+  }
+  JSNode* value = nullptr;
+  if (member) value = copyNode(member);
+  else if (!getProperty(vm, object, hash, &value)) value = newUndefined();
+  if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
+  JSNode* old = replaceNodeKeep(value, t);
+  if (!old) {
+    freeNode(value);
+    return report0(vm, JSVM_ERR_SET_FAILED), false;
+  }
+  deferFree(vm, old);
+  return true;
+}
+
+bool execElement(JSVirtualMachine* vm, int32_t a, int32_t b) {
+  JSNode* key = resolveOperand(vm, b, true);
+  if (!key) {
+    reportUnresolved(vm, b);
+    return false;
+  }
+  int32_t index = kIndexNone;
+  uint32_t hash = 0;
+  if (!toInteger(key, &index)) {
+    if (key->kind != JSK_STRING) return report0(vm, JSVM_ERR_INVALID_KEY), false;
+    index = kIndexNone;
+    hash = nameHash(nodeText(key));
+  }
+  JSNode* object = resolveOperand(vm, a, true);
+  if (!object) {
+    reportUnresolved(vm, a);
+    return false;
+  }
+  JSNode* member = hash ? findByName(object, hash) : findByIndex(object, index);
+  if (!member) {
+    member = newUndefined();
+    if (!member) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
+    if (!setMember(object, hash ? kIndexNone : index, hash, member)) {
+      freeNode(member);
+      return report0(vm, JSVM_ERR_SET_FAILED), false;
+    }
+  }
+  return storeReference(vm, a, member, JSVM_ERR_SHORT_OF_MEMORY);
+}
+
+bool isRegisterNode(const JSNode* n) { return n->nameHash == 0 && n->index < kIndexNone; }
+
+bool execStore(JSVirtualMachine* vm, int32_t a, int32_t b) {
+  JSNode* t = resolveOperand(vm, a, false);
+  JSNode* v = resolveOperand(vm, b, true);
+  if (!t || t->kind != JSK_REFERENCE || !v) {
+    if (v && !v->parent) freeNode(v);
+    report0(vm, JSVM_ERR_INVALID_OPERAND);
+    return false;
+  }
+  JSNode* target = referencedNode(t);
+  if (!target) {
+    reportUnresolved(vm, a);
+    return false;
+  }
+  JSNode* value = v;
+  if (v->parent) {
+    bool byReference = (v->flags & JSF_FIXED) || (v->kind >= JSK_FIRST_CLASS && isRegisterNode(target));
+    value = byReference ? newReferenceTo(v) : copyNode(v);
+    if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
+  }
+  if ((target->flags & JSF_LIVE) && target->parent && target->nameHash) {
+    bool ok = putProperty(vm, target->parent, target->nameHash, value);
+    freeNode(value);
+    return ok;
+  }
+  JSNode* old = replaceNodeKeep(value, target);
+  if (!old) freeNode(value);
+  else deferFree(vm, old);
+  return true;
+}
+
+}  // namespace
+
+void reportUnresolved(JSVirtualMachine* vm, int32_t operand) {
+  if (operand >= 0 && !imageNameValid(vm->currentImage, uint32_t(operand))) {
+    vm->report(JSVM_ERR_INVALID_INDEX, 1, nullptr, operand);
+    return;
+  }
+  const WChar* text = operand > 0 ? imageNameText(vm->currentImage, uint32_t(operand)) : nullptr;
+  vm->report(JSVM_ERR_NOT_INITIALIZED, 1, text, operand);
+}
+
+void passReturn(JSNode* callerScope, JSNode* frame) {
+  JSNode* value = findByIndex(frame, kReturnRegister);
+  JSNode* copy = value ? copyNode(value) : nullptr;
+  if (!copy) copy = newUndefined();
+  if (copy && !setIndexed(callerScope, copy, kReturnRegister)) freeNode(copy);
+}
+
+bool execCall(JSVirtualMachine* vm, JSInstruction* in) {
+  switch (in->op) {
+    case OP_FRAME: return execFrame(vm);
+    case OP_ENDWITH: return execEndWith(vm);
+    case OP_ARG: return execArg(vm, in->a);
+    case OP_DECLARE: {
+      if (in->a < 0) return report0(vm, JSVM_ERR_INVALID_OPERAND), false;
+      JSNode* u = newUndefined();
+      if (u && setIndexed(vm->currentScope, u, in->a)) return true;
+      freeNode(u);
+      return report0(vm, JSVM_ERR_SET_FAILED), false;
+    }
+    case OP_PARAM: return execParam(vm, in->a);
+    case OP_WITH: return execWith(vm, in->a);
+    case OP_CALLADDR: {
+      bool ok = execCallAddr(vm, in);
+      return ok;
+    }
+    case OP_REF: return execRef(vm, in->a, in->b);
+    case OP_MEMBER: return execMember(vm, in->a, in->b);
+    case OP_ELEMENT: return execElement(vm, in->a, in->b);
+    case OP_CALL: return execCallOp(vm, in);
+    case OP_STORE: return execStore(vm, in->a, in->b);
+    default:
+      report0(vm, JSVM_ERR_UNKNOWN_OPCODE);
+      return false;
+  }
+}

@@ -1,0 +1,42 @@
+// Fixed sizes and limits of the script engine, in one place.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+constexpr uint32_t kHandleChunkSlots = 1024;    // the handle table grows by this many slots
+constexpr uint32_t kHandleMaxChunks = 16384;    // 16M live nodes at most
+constexpr uint32_t kSlotCacheSize = 256;      // free slots a thread keeps for itself
+constexpr uint32_t kSlotCacheBatch = 128;     // slots moved to or from the table at once
+constexpr size_t kNodeSlack = 8;                // zero bytes after every payload
+
+constexpr int kMaxExtraScopes = 15;
+constexpr uint32_t kClockCheckInterval = 16;    // instructions between clock reads
+constexpr long kRunTimeLimitSeconds = 5000;
+constexpr int kMaxNativeArgs = 32;
+constexpr int kMaxCallDepth = 200;              // nested script calls before a run ends
+constexpr int kMaxScanChars = 31;               // longest string toNumber/toInteger read
+constexpr size_t kMaxPathLength = 4096;         // longest member path walked
+
+constexpr size_t kCommandLineLimit = 2048;      // bytes of the compiler command line
+constexpr size_t kChecksumBlock = 128;
+constexpr const char* kCompilerPath = "exe/sxc";
+
+// Error codes given to JSVirtualMachine::report.
+enum JSError : int {
+  JSVM_ERR_INVALID_INDEX = 1,
+  JSVM_ERR_INVALID_OPERAND = 2,
+  JSVM_ERR_NOT_INITIALIZED = 4,
+  JSVM_ERR_OUT_OF_ADDRESS = 5,
+  JSVM_ERR_RUNNING_AT_GLOBAL = 7,
+  JSVM_ERR_SHORT_OF_MEMORY = 8,
+  JSVM_ERR_STACK_NOT_PREPARED = 9,
+  JSVM_ERR_TIMEOUT = 10,
+  JSVM_ERR_UNKNOWN_OPCODE = 11,
+  JSVM_ERR_LINK = 12,
+  JSVM_ERR_RUNTIME = 13,
+  JSVM_ERR_SET_FAILED = 14,
+  JSVM_ERR_MEMBER_NOT_FOUND = 15,
+  JSVM_ERR_INVALID_KEY = 16,
+  JSVM_ERR_CALL_DEPTH = 17,     // nested script calls went deeper than kMaxCallDepth
+  JSVM_INFO_COMPILE = 501,
+};

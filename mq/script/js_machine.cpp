@@ -1,0 +1,205 @@
+// Machine life cycle, operand resolution and storing.
+#include "mq/script/js_machine.h"
+
+#include "common/crc32.h"
+#include "mq/script/js_builtins.h"
+#include "mq/script/js_object.h"
+#include "mq/script/js_path.h"
+
+namespace {
+
+const WChar kGlobalName[] = u"Global";
+const WChar kMathName[] = u"Math";
+
+// Indices -1..-3 key arguments, frames and with-objects; they are no registers.
+bool isRegisterIndex(int64_t index) { return index < kIndexWith && index >= INT32_MIN; }
+
+// A class property of obj read into a new live member of obj.
+JSNode* propertyMember(JSVirtualMachine* vm, JSNode* obj, uint32_t hash) {
+  if (!hasProperty(obj, hash)) return nullptr;
+  JSNode* value = nullptr;
+  if (!getProperty(vm, obj, hash, &value)) return nullptr;
+  if (!setMember(obj, kIndexNone, hash, value)) {
+    freeNode(value);
+    return nullptr;
+  }
+  value->flags |= JSF_LIVE;
+  return value;
+}
+
+// A name: its text (null for simple names and names without text) and hash.
+struct Name {
+  const WChar* path;
+  uint32_t hash;
+  bool simple;
+};
+
+JSNode* lookupIn(JSNode* scope, const Name& name) {
+  if (!scope) return nullptr;
+  if (!name.path) return findByName(scope, name.hash);
+  const WChar* text = name.path;
+  JSNode* found = nullptr;
+  JSPathResult r;
+  if (lookupPath(scope, text, &r)) found = r.node;
+  return found;
+}
+
+JSNode* resolveName(JSVirtualMachine* vm, const Name& name, uint32_t tableHash) {
+  if (vm->withObject) {
+    JSNode* w = deref(vm, vm->withObject);
+    if (w && w->kind != JSK_REFERENCE) {
+      if (name.simple) {
+        if (JSNode* m = findByName(w, tableHash)) return deref(vm, m);
+      }
+      if (JSNode* m = propertyMember(vm, w, tableHash)) return m;
+    }
+  }
+  if (JSNode* n = lookupIn(vm->currentScope, name)) return n;
+  if (JSNode* n = lookupIn(vm->globalObject, name)) return n;
+  for (int i = 0; i < vm->extraScopeCount; i++) {
+    if (JSNode* n = lookupIn(vm->extraScopes[i], name)) return n;
+    if (JSNode* n = propertyMember(vm, vm->extraScopes[i], tableHash)) return n;
+  }
+  return nullptr;
+}
+
+Name nameOf(const JSImage* image, uint32_t index, const JSNameInfo* info) {
+  if (info->form == JSN_SIMPLE) return Name{nullptr, info->textHash, true};
+  if (info->form == JSN_PATH) return Name{imageNameText(image, index), 0, false};
+  return Name{nullptr, imageNameHash(image, index), true};   // no text: the table's hash
+}
+
+// Where a store goes: a scope that has the node, or the parent of the last step of
+// a longer path (a[5] or a.b with a there).
+bool holdsPath(JSNode* scope, const Name& name) {
+  if (!scope) return false;
+  if (!name.path) return findByName(scope, name.hash) != nullptr;
+  const WChar* text = name.path;
+  JSPathResult r;
+  if (lookupPath(scope, text, &r)) return true;
+  return r.walked && r.parent && r.parent != scope;
+}
+
+bool storeInto(JSNode* scope, const Name& name, JSNode* node) {
+  if (!name.path) return setMember(scope, kIndexNone, name.hash, node);
+  return setPath(scope, name.path, node);
+}
+
+}  // namespace
+
+JSVirtualMachine::JSVirtualMachine() {
+  JSVirtualMachine* self = this;
+  globalObject = newNode(JSK_SCOPE, &self, sizeof self);
+  currentScope = globalObject;
+  constructed = globalObject != nullptr;
+  if (constructed) installStandardObjects();
+}
+
+JSVirtualMachine::~JSVirtualMachine() {
+  freeDeferred(this);
+  freeImages();
+  freeNode(globalObject);
+}
+
+int JSVirtualMachine::report(int, int, const WChar*, int64_t) { return 0; }
+
+void JSVirtualMachine::installStandardObjects() {
+  extraScopeCount = 0;
+  jsLinkStandardClasses();
+  if (JSNode* g = newFromName(kGlobalName, 0)) {
+    JSVirtualMachine* self = this;
+    g->flags = JSF_FIXED;
+    std::memcpy(g->payload(), &self, sizeof self);
+    if (g->length < sizeof self) g->length = sizeof self;
+    if (setMember(globalObject, kIndexNone, nameHash(kGlobalName), g)) addExtraScope(g);
+    else freeNode(g);
+  }
+  if (JSNode* m = newFromName(kMathName, 0)) {
+    m->flags = JSF_FIXED;
+    if (!setMember(globalObject, kIndexNone, nameHash(kMathName), m)) freeNode(m);
+  }
+}
+
+void JSVirtualMachine::freeImages() {
+  while (imageList) {
+    JSImage* next = imageList->next;
+    freeImage(imageList);
+    imageList = next;
+  }
+  currentImage = nullptr;
+}
+
+bool JSVirtualMachine::resetMachine() {
+  if (callDepth > 0) return false;
+  freeDeferred(this);
+  extraScopeCount = 0;
+  if (globalObject) {
+    while (globalObject->firstChild) freeNode(globalObject->firstChild);
+    installStandardObjects();
+  }
+  currentScope = globalObject;
+  withObject = nullptr;
+  freeImages();
+  return true;
+}
+
+void JSVirtualMachine::addExtraScope(JSNode* node) {
+  if (!node || !(node->flags & JSF_FIXED) || node->kind == JSK_REFERENCE) return;
+  if (extraScopeCount >= kMaxExtraScopes) return;
+  extraScopes[extraScopeCount++] = node;
+}
+
+void deferFree(JSVirtualMachine* vm, JSNode* node) {
+  if (!node) return;
+  if (!vm) {
+    freeNode(node);
+    return;
+  }
+  node->next = vm->graveyard;   // detached, so the sibling link is free to use
+  vm->graveyard = node;
+}
+
+void freeDeferred(JSVirtualMachine* vm) {
+  while (vm->graveyard) {
+    JSNode* n = vm->graveyard;
+    vm->graveyard = n->next;
+    n->next = nullptr;
+    freeNode(n);
+  }
+}
+
+JSNode* innermostScope(JSVirtualMachine* vm) {
+  JSNode* s = vm->currentScope;
+  while (JSNode* f = findByIndex(s, kIndexFrame)) s = f;
+  return s;
+}
+
+JSNode* resolveOperand(JSVirtualMachine* vm, int32_t operand, bool follow) {
+  JSNode* found = nullptr;
+  const JSImage* image = vm->currentImage;
+  if (operand < 0) {
+    if (isRegisterIndex(operand)) found = findByIndex(vm->currentScope, operand);
+  } else if (const JSNameInfo* info = imageNameInfo(image, uint32_t(operand))) {
+    if (info->form == JSN_REGISTER) found = findByIndex(vm->currentScope, info->registerIndex);
+    else found = resolveName(vm, nameOf(image, uint32_t(operand), info),
+                             imageNameHash(image, uint32_t(operand)));
+  }
+  return follow ? deref(vm, found) : found;
+}
+
+bool storeOperand(JSVirtualMachine* vm, int32_t operand, JSNode* node) {
+  if (operand < 0) return isRegisterIndex(operand) && setIndexed(vm->currentScope, node, operand);
+  const JSImage* image = vm->currentImage;
+  const JSNameInfo* info = imageNameInfo(image, uint32_t(operand));
+  if (!info) {
+    vm->report(JSVM_ERR_INVALID_INDEX, 1, nullptr, operand);
+    return false;
+  }
+  if (info->form == JSN_REGISTER) return setIndexed(vm->currentScope, node, info->registerIndex);
+  Name name = nameOf(image, uint32_t(operand), info);
+  if (holdsPath(vm->currentScope, name)) return storeInto(vm->currentScope, name, node);
+  if (holdsPath(vm->globalObject, name)) return storeInto(vm->globalObject, name, node);
+  for (int i = 0; i < vm->extraScopeCount; i++)
+    if (holdsPath(vm->extraScopes[i], name)) return storeInto(vm->extraScopes[i], name, node);
+  return storeInto(vm->currentScope, name, node);
+}

@@ -1,0 +1,62 @@
+// JSVirtualMachine: a two-address interpreter without an evaluation stack. Every
+// operand names a variable, member path or register in the scope chain: current
+// scope, global object, extra scopes. A machine belongs to one thread.
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include "common/wstring.h"
+#include "mq/script/js_constants.h"
+#include "mq/script/js_image.h"
+#include "mq/script/js_node.h"
+
+class JSVirtualMachine {
+ public:
+  JSVirtualMachine();            // global object with the standard objects
+  virtual ~JSVirtualMachine();
+  JSVirtualMachine(const JSVirtualMachine&) = delete;
+  JSVirtualMachine& operator=(const JSVirtualMachine&) = delete;
+
+  // The one error reporter. count is 0 (no argument) or 1: then the argument is
+  // text when text is not null, else number. The result is not used.
+  virtual int report(int code, int count, const WChar* text, int64_t number);
+
+  // Frees all globals and loaded images and installs the standard objects again.
+  // Refused (false) while a run is active: its code and scopes would be freed.
+  bool resetMachine();
+  // Accepts only JSF_FIXED, non-reference nodes, up to kMaxExtraScopes.
+  void addExtraScope(JSNode* node);
+
+  time_t runClock = 0;
+  JSNode* withObject = nullptr;
+  JSNode* extraScopes[kMaxExtraScopes] = {};
+  int extraScopeCount = 0;
+  uint32_t pc = 0;
+  int32_t line = -1;
+  uint64_t instructionCounter = 0;
+  JSImage* currentImage = nullptr;
+  JSImage* imageList = nullptr;
+  JSNode* globalObject = nullptr;
+  JSNode* currentScope = nullptr;
+
+  int callDepth = 0;             // nested interpreter loops now running
+  bool abortRun = false;         // the run must end (call depth exceeded)
+  JSNode* graveyard = nullptr;   // replaced nodes freed after the current instruction
+  bool constructed = false;      // false when the global object could not be made
+  time_t (*clock)(time_t*) = ::time;   // tests may inject a clock
+
+ private:
+  void installStandardObjects();
+  void freeImages();
+};
+
+// Nodes replaced while an instruction may still hold pointers into them wait here.
+void deferFree(JSVirtualMachine* vm, JSNode* node);
+void freeDeferred(JSVirtualMachine* vm);
+
+// The innermost scope: follow index -2 from the current scope.
+JSNode* innermostScope(JSVirtualMachine* vm);
+// Operand resolution and storing (interpreter internals, used by host code too).
+JSNode* resolveOperand(JSVirtualMachine* vm, int32_t operand, bool follow);
+bool storeOperand(JSVirtualMachine* vm, int32_t operand, JSNode* node);
+// The interpreter loop over the current image from vm->pc (one activation).
+bool interpret(JSVirtualMachine* vm);

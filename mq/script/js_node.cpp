@@ -1,0 +1,293 @@
+// Node allocation, the process-wide handle table and member linking.
+#include "mq/script/js_node.h"
+
+#include <cstdlib>
+#include "mq/script/js_constants.h"
+#include "mq/script/js_handles.h"
+#include "mq/script/js_image.h"
+
+namespace {
+
+constexpr uint32_t kMaxPayload = 256u << 20;
+constexpr int kMaxCopyDepth = 512;
+
+void unlink(JSNode* node) {
+  JSNode* parent = node->parent;
+  if (node->previous) node->previous->next = node->next;
+  else if (parent && parent->firstChild == node) parent->firstChild = node->next;
+  if (node->next) node->next->previous = node->previous;
+  node->next = node->previous = node->parent = nullptr;
+}
+
+JSNode* copyDepth(const JSNode* node, int depth) {
+  if (!node || depth > kMaxCopyDepth) return nullptr;
+  JSNode* copy = newNode(node->kind, node->payload(), node->length);
+  if (!copy) return nullptr;
+  if (node->length < kNodeSlack) std::memcpy(copy->payload(), node->payload(), kNodeSlack);
+  for (const JSNode* c = node->firstChild; c; c = c->next) {
+    JSNode* child = copyDepth(c, depth + 1);
+    if (!child || !setMember(copy, c->index, c->nameHash, child)) {
+      freeNode(child);
+      freeNode(copy);
+      return nullptr;
+    }
+  }
+  return copy;
+}
+
+}  // namespace
+
+void setNodeInt(JSNode* n, uint16_t kind, int32_t v) {
+  std::memset(n->payload(), 0, kNodeSlack);
+  std::memcpy(n->payload(), &v, 4);
+  n->kind = kind;
+  n->length = 4;
+}
+
+void setNodeDouble(JSNode* n, double v) {
+  std::memcpy(n->payload(), &v, 8);
+  n->kind = JSK_NUMBER;
+  n->length = 8;
+}
+
+void setNodeNumber(JSNode* n, double v) {
+  if (isIntegralValue(v)) setNodeInt(n, JSK_INTEGER, int32_t(v));
+  else setNodeDouble(n, v);
+}
+
+void setNodeEmpty(JSNode* n, uint16_t kind) {
+  std::memset(n->payload(), 0, kNodeSlack);
+  n->kind = kind;
+  n->length = 0;
+}
+
+bool isIntegralValue(double v) {
+  return v >= -2147483648.0 && v <= 2147483647.0 && double(int32_t(v)) == v;
+}
+
+uint32_t functionEntry(const JSNode* n) { return uint32_t(nodeInt(n)); }
+
+uint32_t functionSerial(const JSNode* n) {
+  uint32_t serial;
+  std::memcpy(&serial, n->payload() + 4, 4);
+  return serial;
+}
+
+JSImage* functionImage(const JSNode* n) {
+  JSImage* image;
+  std::memcpy(&image, n->payload() + 8, sizeof image);
+  return image;
+}
+
+JSNode* newNode(uint16_t kind, const void* bytes, uint32_t length) {
+  if (length > kMaxPayload) return nullptr;
+  JSNode* n = static_cast<JSNode*>(std::calloc(1, sizeof(JSNode) + length + kNodeSlack));
+  if (!n) return nullptr;
+  n->kind = kind;
+  n->length = length;
+  n->index = kIndexNone;
+  if (bytes && length) std::memcpy(n->payload(), bytes, length);
+  if (!handleTake(n)) {
+    std::free(n);
+    return nullptr;
+  }
+  return n;
+}
+
+JSNode* newUndefined() { return newNode(JSK_UNDEFINED, nullptr, 0); }
+JSNode* newNaN() { return newNode(JSK_NAN, nullptr, 0); }
+JSNode* newInteger(int32_t v) { return newNode(JSK_INTEGER, &v, 4); }
+JSNode* newNumber(double v) { return newNode(JSK_NUMBER, &v, 8); }
+JSNode* newInfinity(int32_t sign) { int32_t s = sign < 0 ? -1 : 1; return newNode(JSK_INFINITY, &s, 4); }
+
+JSNode* newBoolean(unsigned char v) {
+  int32_t word = v;   // one byte of 0 or 1, the rest zero
+  return newNode(JSK_BOOLEAN, &word, 4);
+}
+
+JSNode* newReference(uint32_t handle) {
+  uint32_t words[2] = {handle, 0};
+  if (handle) words[1] = handleGeneration(handle);
+  JSNode* n = newNode(JSK_REFERENCE, words, 4);
+  if (n) std::memcpy(n->payload() + 4, &words[1], 4);   // the slot's generation
+  return n;
+}
+
+JSNode* newReferenceTo(const JSNode* target) { return newReference(target ? target->handle : 0); }
+
+JSNode* newFunction(uint32_t entry, JSImage* image) {
+  unsigned char bytes[8 + sizeof(JSImage*)];
+  uint32_t serial = image ? image->serial : 0;
+  std::memcpy(bytes, &entry, 4);
+  std::memcpy(bytes + 4, &serial, 4);
+  std::memcpy(bytes + 8, &image, sizeof image);
+  return newNode(JSK_FUNCTION, bytes, sizeof bytes);
+}
+
+JSNode* newString(const WChar* chars, size_t count) {
+  if (count > kMaxPayload / 2) return nullptr;
+  return newNode(JSK_STRING, chars, uint32_t(count * 2));
+}
+
+JSNode* newString(const WChar* text) { return newString(text, text ? wlen(text) : 0); }
+
+JSNode* newStringA(const char* chars, size_t length) {
+  if (length > kMaxPayload / 2) return nullptr;
+  JSNode* n = newNode(JSK_STRING, nullptr, uint32_t(length * 2));
+  if (!n) return nullptr;
+  WChar* units = reinterpret_cast<WChar*>(n->payload());
+  for (size_t i = 0; i < length; i++) {
+    unsigned char b = static_cast<unsigned char>(chars[i]);
+    units[i] = b > 0x80 ? u'?' : WChar(b);
+  }
+  return n;
+}
+
+JSNode* newText(const WChar* text) {
+  size_t count = text ? wlen(text) : 0;
+  if (count > kMaxPayload / 2) return nullptr;
+  return newNode(JSK_TEXT, text, uint32_t(count * 2));
+}
+
+void detachNode(JSNode* node) {
+  if (node) unlink(node);
+}
+
+// Frees the subtree without recursion: scripts can build deep member chains.
+void freeNode(JSNode* node) {
+  if (!node) return;
+  unlink(node);
+  JSNode* cur = node;
+  for (;;) {
+    while (cur->firstChild) cur = cur->firstChild;
+    JSNode* up = cur == node ? nullptr : cur->parent;
+    if (up) {
+      up->firstChild = cur->next;
+      if (cur->next) cur->next->previous = nullptr;
+    }
+    handleRelease(cur);
+    std::free(cur);
+    if (!up) return;
+    cur = up;
+  }
+}
+
+JSNode* copyNode(const JSNode* node) {
+  JSNode* copy = copyDepth(node, 0);
+  if (copy) copy->flags = 0;
+  return copy;
+}
+
+JSNode* findByName(const JSNode* parent, uint32_t hash) {
+  if (!parent || hash == 0) return nullptr;
+  for (JSNode* c = parent->firstChild; c; c = c->next)
+    if (c->nameHash == hash) return c;
+  return nullptr;
+}
+
+JSNode* findByIndex(const JSNode* parent, int32_t index) {
+  if (!parent || index == kIndexNone) return nullptr;
+  for (JSNode* c = parent->firstChild; c; c = c->next)
+    if (c->index == index) return c;
+  return nullptr;
+}
+
+namespace {
+bool linkMember(JSNode* parent, int32_t index, uint32_t nameHash, JSNode* node, JSNode** replaced);
+}
+
+bool setMember(JSNode* parent, int32_t index, uint32_t nameHash, JSNode* node) {
+  JSNode* old = nullptr;
+  if (!linkMember(parent, index, nameHash, node, &old)) return false;
+  freeNode(old);
+  return true;
+}
+
+JSNode* replaceNodeKeep(JSNode* fresh, JSNode* old) {
+  if (!old || !old->parent) return nullptr;
+  if (old->nameHash == 0 && old->index == kIndexNone) return nullptr;
+  JSNode* replaced = nullptr;
+  if (!linkMember(old->parent, old->index, old->nameHash, fresh, &replaced)) return nullptr;
+  return replaced;
+}
+
+namespace {
+bool linkMember(JSNode* parent, int32_t index, uint32_t nameHash, JSNode* node, JSNode** replaced) {
+  *replaced = nullptr;
+  if (!parent || !node || node == parent) return false;
+  if (node->parent || node->next || node->previous) return false;
+  JSNode* old = nullptr;
+  if (nameHash != 0) {
+    old = findByName(parent, nameHash);
+    if (old && (old->flags & JSF_FIXED)) return false;
+  }
+  if (!old && index != kIndexNone) old = findByIndex(parent, index);
+  node->parent = parent;
+  node->nameHash = nameHash;
+  node->index = index;
+  if (!old) {
+    if (!parent->firstChild) {
+      parent->firstChild = node;
+    } else {
+      JSNode* last = parent->firstChild;
+      while (last->next) last = last->next;
+      last->next = node;
+      node->previous = last;
+    }
+    return true;
+  }
+  handleSwap(old, node);
+  node->flags = old->flags;
+  node->previous = old->previous;
+  node->next = old->next;
+  if (old->previous) old->previous->next = node;
+  else parent->firstChild = node;
+  if (old->next) old->next->previous = node;
+  old->next = old->previous = old->parent = nullptr;
+  *replaced = old;
+  return true;
+}
+}  // namespace
+
+bool appendMember(JSNode* parent, JSNode* node) { return setMember(parent, kIndexNone, 0, node); }
+
+bool replaceNode(JSNode* fresh, JSNode* old) {
+  if (!old || !old->parent) return false;
+  if (old->nameHash == 0 && old->index == kIndexNone) return false;
+  return setMember(old->parent, old->index, old->nameHash, fresh);
+}
+
+bool setIndexed(JSNode* parent, JSNode* node, int32_t index) {
+  if (index == kIndexNone) return false;
+  return setMember(parent, index, 0, node);
+}
+
+JSNode* nodeFromHandle(uint32_t handle) { return handleNode(handle); }
+
+JSNode* referencedNode(const JSNode* reference) {
+  if (!reference || reference->kind != JSK_REFERENCE) return nullptr;
+  uint32_t handle = uint32_t(nodeInt(reference));
+  uint32_t generation;
+  std::memcpy(&generation, reference->payload() + 4, 4);
+  return handle ? handleNodeAt(handle, generation) : nullptr;
+}
+
+JSPin pinNode(JSNode* node) {
+  JSPin pin;
+  if (!node || node->handle == 0) return pin;
+  uint32_t generation = handleGeneration(node->handle);
+  if (handleNodeAt(node->handle, generation) != node) return pin;
+  pin.node = node;
+  pin.handle = node->handle;
+  pin.generation = generation;
+  return pin;
+}
+
+JSNode* pinnedNode(const JSPin& pin) {
+  if (!pin.node) return nullptr;
+  return handleNodeAt(pin.handle, pin.generation) == pin.node ? pin.node : nullptr;
+}
+
+uint32_t handleCapacity() { return handleSlots(); }
+
+uint32_t liveNodeCount() { return handleLive(); }

@@ -1,0 +1,45 @@
+// Fixed sizes and names of the settings web interface, in one place.
+#pragma once
+#include <cstddef>
+
+// Request handling.
+constexpr int kMaxActiveRequests = 10;          // more at once are closed unanswered
+constexpr int kRequestTimeoutSeconds = 1800;    // per receive, as for POP3
+constexpr size_t kMaxMethod = 15;
+constexpr size_t kMaxPath = 31;
+constexpr size_t kMaxVersion = 15;
+constexpr size_t kMaxNextPage = 31;
+constexpr size_t kMaxHeaderLines = 100;         // a request with more is refused
+constexpr size_t kMaxBodyBytes = 1 << 20;       // larger Content-Length is refused
+constexpr size_t kIoBlock = 4096;               // file copy and template blocks
+constexpr int kStopWaitMs = 5000;               // stop() waits this long for handlers
+
+// Templates.
+constexpr size_t kMaxVariableName = 63;
+
+// Form fields.
+constexpr size_t kMaxFieldName = 31;
+constexpr size_t kMaxFieldValue = 127;
+
+// Files, relative to the current directory.
+constexpr const char* kHtmlFolder = "html/";
+constexpr const char* kErrorPageFormat = "html/err.%d.htm";
+constexpr const char* kAliasFile = "alias.ini";
+constexpr const char* kAliasTempFile = "alias.ini.tmp";
+constexpr const char* kProxyFile = "proxy.ini";
+
+// Proxy records.
+constexpr size_t kProxyRecordSize = 256;
+constexpr size_t kProxyAddressOffset = 0;
+constexpr size_t kProxyAddressSize = 128;
+constexpr size_t kProxyUserOffset = 128;
+constexpr size_t kProxyUserSize = 64;
+constexpr size_t kProxyPasswordOffset = 192;
+constexpr size_t kProxyPasswordSize = 64;
+constexpr const char* kDefaultProxyKey = "mY_pUrplE_7.";
+constexpr size_t kMaxProxyKey = 56;             // Blowfish takes at most 448 bits
+
+// Product texts shown by the pages.
+constexpr const char* kProductName = "Brisomel";
+constexpr const char* kProductEdition = "Premium";
+constexpr int kProductBuild = 1412;             // fourth part of PRODUCT_VERSION

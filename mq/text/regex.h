@@ -1,0 +1,36 @@
+// A small backtracking regular-expression engine over UTF-16 text.
+//
+// Syntax: literals, ".", "[...]" / "[^...]", "(...)", "|", "*", "+", "?", the lazy
+// forms "*?", "+?", "??", counted "{n}", "{n,}", "{n,m}", "{,m}" (lazy with "}?"),
+// "^" at the very start and "$" at the very end, and the escapes \d \D \s \S \w \W
+// \n \r \t \xHH. There are no syntax errors: an unclosed class or brace, or a ")"
+// that closes no group, ends the pattern there; a quantifier with nothing before it
+// is skipped.
+//
+// A compiled expression is never changed by searching, so several threads may
+// search with one at the same time.
+#pragma once
+#include "common/wstring.h"
+
+struct Regex;
+
+// One (begin, end) pair of text positions; -1 for a group that took no part.
+struct RegexSpan {
+  int begin;
+  int end;
+};
+
+// Null when memory runs out or the pattern exceeds the limits in text_limits.h.
+Regex* compileRegex(const WChar* pattern);
+void freeRegex(Regex* regex);
+
+// Number of span slots a search reports: group count + 1.
+int regexSpanCount(const Regex* regex);
+
+// Finds the first match in the NUL-terminated text. Returns group count + 1 and sets
+// *spans to a new array (span 0 the whole match, span n the n-th group by its "("),
+// or returns 0 and sets *spans to null. With ignoreCase literal characters match
+// regardless of the case of ASCII letters; classes always compare exactly.
+// A search that reaches the depth or step bound fails (returns 0).
+int searchRegex(const Regex* regex, const WChar* text, RegexSpan** spans, bool ignoreCase);
+void freeMatch(RegexSpan* spans);

@@ -1,0 +1,140 @@
+#include "pgf/fetch_driver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "pgf/pgf_constants.h"
+#include "pgf/tokens.h"
+
+namespace pgf {
+
+namespace {
+
+struct FileCloser {
+  void operator()(FILE* f) const { if (f) std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+FILE* createResultFile(const std::string& path) {
+  int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, "w+b");
+  if (!f) ::close(fd);
+  return f;
+}
+
+bool copyInto(HttpBase* client, FILE* source, bool* endsWithLineEnd) {
+  char chunk[kCopyChunk];
+  char last[2] = {0, 0};
+  size_t total = 0, n;
+  while ((n = std::fread(chunk, 1, sizeof chunk, source)) > 0) {
+    if (!client->appendBytes(chunk, n)) return false;
+    if (n >= 2) {
+      last[0] = chunk[n - 2];
+      last[1] = chunk[n - 1];
+    } else {
+      last[0] = last[1];
+      last[1] = chunk[0];
+    }
+    total += n;
+  }
+  if (std::ferror(source)) return false;
+  if (endsWithLineEnd) *endsWithLineEnd = total >= 2 && last[0] == '\r' && last[1] == '\n';
+  return true;
+}
+
+bool sameHost(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && startsNoCase(a.c_str(), b.c_str());
+}
+
+bool buildAndSend(HttpInet* client, FetchRequest* r, FILE* result) {
+  FilePtr headerFile, bodyFile;
+  if (!r->headerPath.empty() && !(headerFile = FilePtr(std::fopen(r->headerPath.c_str(), "rb"))))
+    return false;
+  if (!r->bodyPath.empty() && !(bodyFile = FilePtr(std::fopen(r->bodyPath.c_str(), "rb"))))
+    return false;
+  if (headerFile) {
+    bool lineEnd = false;
+    if (!copyInto(client, headerFile.get(), &lineEnd)) return false;
+    if (!lineEnd && !client->appendLine("")) return false;
+  }
+  if (r->needAuth) {
+    AuthRequest auth{r->method.c_str(), client->path().c_str(), r->user.c_str(),
+                     r->password.c_str()};
+    if (!addAuthorization(client, client->challenge(), auth)) return false;
+    r->needAuth = false;
+  }
+  if (!r->referrer.empty() &&
+      !(client->appendText("Referer: ") && client->appendLine(r->referrer.c_str())))
+    return false;
+  if (!client->jar().appendCookieHeader(client, client->host().c_str(), client->path().c_str()))
+    return false;
+  size_t bodySize = bodyFile ? openFileSize(bodyFile.get()) : 0;
+  if (bodySize > kMaxRequestBody) return false;
+  if (bodySize > 0) {
+    char line[48];
+    std::snprintf(line, sizeof line, "Content-Length: %zu\r\n", bodySize);
+    if (!client->appendText(line)) return false;
+  }
+  if (!client->endHeaders()) return false;
+  if (bodyFile && (!copyInto(client, bodyFile.get(), nullptr) || !client->bodyReady()))
+    return false;
+  return client->transact(result);
+}
+
+}  // namespace
+
+bool sendPass(HttpInet* client, FetchRequest* r) {
+  if (r->needAuth && r->user.empty()) {
+    std::fprintf(stderr, "Needs username and password");
+    std::remove(r->resultPath.c_str());
+    return false;
+  }
+  FILE* result = createResultFile(r->resultPath);
+  bool ok = result && buildAndSend(client, r, result);
+  if (result && std::fclose(result) != 0) ok = false;
+  if (!ok) std::remove(r->resultPath.c_str());
+  return ok;
+}
+
+int fetchLoop(HttpInet* client, FetchRequest* r) {
+  int status = 0, redirects = 0;
+  std::string startHost;
+  UrlParts start;
+  if (splitUrl(r->url.c_str(), &start)) startHost = start.host;
+  for (;;) {
+    if (netAbortRequested()) break;
+    if (!r->client.silent) std::printf("%s\r\n", r->url.c_str());
+    bool sent = client->open(r->method.c_str(), r->url.c_str()) && sendPass(client, r);
+    client->close();
+    if (!sent) break;
+    FilePtr result(std::fopen(r->resultPath.c_str(), "rb"));
+    if (!result) break;
+    int previous = status;
+    status = int(resultStatus(result.get()));
+    if (status == 401) {
+      // Credentials go only to the host the run was started for.
+      if (previous == 401 || !sameHost(client->host(), startHost)) break;
+      r->needAuth = true;
+      continue;
+    }
+    if (status != 301 && status != 302) break;
+    NarrowPtr location(resultLocation(result.get()));
+    std::string next;
+    if (!location || std::strlen(location.get()) > kMaxUrl ||
+        !redirectTarget(r->url, location.get(), &next) || ++redirects > kMaxRedirects)
+      break;
+    r->url = next;
+    r->referrer.clear();
+    r->method = "GET";
+    r->headerPath.clear();
+    r->bodyPath.clear();
+  }
+  return status;
+}
+
+}  // namespace pgf

@@ -1,0 +1,31 @@
+// The fetch tool's run: command line, the redirect and authentication loop, and the
+// building of one request through HttpBase.
+#pragma once
+#include <string>
+
+#include "pgf/http_inet.h"
+
+namespace pgf {
+
+// The settings of the one request of this process.
+struct FetchRequest {
+  std::string method = "GET";
+  std::string url, referrer;
+  std::string user, password;
+  HttpInetConfig client;          // proxy settings and the silent flag
+  std::string resultPath, cookiePath, headerPath, bodyPath;
+  bool needAuth = false;
+};
+
+// Fills request from argv. False with a message to print when the run must end.
+// A password value "env:NAME" is read from environment variable NAME.
+bool parseCommandLine(int argc, char** argv, FetchRequest* request, std::string* message);
+
+// Runs the passes; the status of the last answer, 0 when none was received.
+int fetchLoop(HttpInet* client, FetchRequest* request);
+
+// One pass: builds and sends the request into the result file. On failure the result
+// file is deleted.
+bool sendPass(HttpInet* client, FetchRequest* request);
+
+}  // namespace pgf

@@ -1,0 +1,58 @@
+// The platform HTTP client under HttpInet: session (direct or through a proxy),
+// connection (host, port, TLS) and request handles, over libcurl. One request per
+// handle, HTTP/1.0, no automatic redirects, no cookie engine, only the header lines
+// given, 30 s time-outs. TLS verifies the peer against the system store, or against
+// the CA file named by BRISOMEL_PGF_CA_FILE when that is set (for tests).
+#pragma once
+#include <cstddef>
+#include <string>
+
+namespace pgf {
+
+struct NetSession {
+  std::string proxy;                  // "address:port", empty for a direct connection
+  std::string proxyUser, proxyPassword;
+};
+
+struct NetConnection {
+  const NetSession* session = nullptr;
+  std::string host;
+  int port = 0;
+  bool secure = false;
+};
+
+struct NetResponseHead {
+  int status = 0;
+  std::string rawHeaders;   // status line and header lines of the final answer, CR LF each
+};
+
+// Receives one answer: the head once, before any body byte, then the body in pieces.
+class NetSink {
+ public:
+  virtual ~NetSink() = default;
+  virtual bool onHead(const NetResponseHead& head) = 0;
+  virtual bool onBody(const char* data, size_t length) = 0;
+};
+
+struct NetRequest;
+
+NetRequest* netOpenRequest(const NetConnection& connection, const char* method,
+                           const char* path);
+// Sends the request (headers: CR LF separated lines) and hands the answer to sink.
+// False on transport failure, time-out, abort, or when the sink refuses.
+bool netSend(NetRequest* request, const char* headers, size_t headersLength,
+             const char* body, size_t bodyLength, NetSink* sink);
+void netCloseRequest(NetRequest* request);
+
+// Ends any transfer within a second; safe from a signal handler. check, when given,
+// is polled during transfers as a second abort source (signal flags).
+void netAbort();
+void netSetAbortCheck(bool (*check)());
+bool netAbortRequested();
+
+// First header line called name (any case) in raw: its value without leading blanks.
+// False when absent or when the value does not fit in capacity bytes with its NUL.
+bool netHeaderValue(const std::string& raw, const char* name, std::string* value,
+                    size_t capacity);
+
+}  // namespace pgf

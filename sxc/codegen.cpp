@@ -1,0 +1,519 @@
+#include "sxc/codegen.h"
+
+#include <string>
+#include "mq/script/js_opcodes.h"
+#include "sxc/codegen_internal.h"
+#include "sxc/constants.h"
+
+namespace sxc {
+
+TreeDepth::TreeDepth(Gen* g, const Node* n) : g(g) {
+  ok = ++g->depth_ <= kMaxTreeDepth || g->error(n, "script nested too deeply");
+}
+
+static void addVar(Declarations* out, const std::u16string& name, bool init) {
+  bool seen = false;
+  for (const auto& v : out->vars) seen = seen || v == name;
+  if (!seen) out->vars.push_back(name);
+  if (init) out->initialised.insert(name);
+}
+
+// Walks statements only: nested function bodies declare their own names.
+void collectDeclarations(const Node* n, Declarations* out) {
+  if (!n) return;
+  switch (n->kind) {
+    case NodeKind::Var:
+      for (const Node* d : n->list) addVar(out, d->text, d->a != nullptr);
+      break;
+    case NodeKind::FunctionDecl:
+      out->functions.push_back(n);
+      break;
+    case NodeKind::Block: case NodeKind::Case:
+      for (const Node* s : n->list) collectDeclarations(s, out);
+      break;
+    case NodeKind::Switch:
+      for (const Node* c : n->list) collectDeclarations(c, out);
+      break;
+    case NodeKind::If:
+      collectDeclarations(n->b, out);
+      collectDeclarations(n->c, out);
+      break;
+    case NodeKind::For:
+      collectDeclarations(n->a, out);
+      collectDeclarations(n->d, out);
+      break;
+    case NodeKind::While: case NodeKind::With:
+      collectDeclarations(n->b, out);
+      break;
+    case NodeKind::DoWhile: case NodeKind::Labelled:
+      collectDeclarations(n->a, out);
+      break;
+    case NodeKind::Try:
+      collectDeclarations(n->a, out);
+      collectDeclarations(n->b, out);
+      collectDeclarations(n->c, out);
+      break;
+    default:
+      break;
+  }
+}
+
+bool Gen::error(const Node* at, const std::string& message) {
+  return fail(diag_, at ? at->line : 0, at ? at->column : 0, message);
+}
+
+Val Gen::temp() {
+  auto& regs = fn_->regs;
+  size_t n = 1;
+  while (n < regs.size() && regs[n]) n++;
+  if (n >= kMaxRegisters) return Val{};
+  if (n >= regs.size()) regs.resize(n + 1, false);
+  regs[n] = true;
+  std::string digits = std::to_string(n);
+  std::u16string text = std::u16string(kRegisterPrefix) + std::u16string(digits.begin(), digits.end());
+  return Val{name(text), int(n)};
+}
+
+void Gen::release(const Val& v) {
+  if (v.reg > 0 && size_t(v.reg) < fn_->regs.size()) fn_->regs[v.reg] = false;
+}
+
+void Gen::release(const Ref& r) {
+  release(r.ref);
+  release(r.holder);
+}
+
+Val Gen::own(Val v) {
+  if (!v || v.reg > 0) return v;
+  Val t = temp();
+  if (!t) return t;
+  code().op2(OP_MOVE, t.op, v.op);
+  return t;
+}
+
+void Gen::makeUndefined(const Val& t) {
+  code().op2(OP_SETINT, t.op, 0);
+  code().op2(OP_MEMBER, t.op, name(kNoSuchMember));
+}
+
+Val Gen::undefinedValue() {
+  Val t = temp();
+  if (t) makeUndefined(t);
+  return t;
+}
+
+void Gen::line(int l) {
+  if (l > 0 && l != fn_->lastLine) {
+    code().op1(OP_LINE, l);
+    fn_->lastLine = l;
+    code().setLine(l);
+  }
+}
+
+// A loop head is reached again from the end of its body: it names its line.
+void Gen::placeLoopHead(int label, int sourceLine) {
+  code().place(label);
+  fn_->lastLine = -1;
+  code().setLine(-1);
+  line(sourceLine);
+}
+
+// Jumps from other lines (and backward jumps, not seen yet) may arrive here: then
+// the next statement names its line again.
+void Gen::place(int label) {
+  if (!code().place(label)) {
+    fn_->lastLine = -1;
+    code().setLine(-1);
+  }
+}
+
+std::u16string Gen::queueFunction(const Node* n) {
+  std::string s = std::to_string(++functionCounter_);
+  std::u16string synthetic = std::u16string(kFunctionPrefix) + std::u16string(s.begin(), s.end());
+  pending_.push_back({n, img_->name(synthetic), fn_->visible});
+  return synthetic;
+}
+
+bool Gen::run(const Ast& ast, std::vector<uint8_t>* code) {
+  FunctionState top;
+  top.topLevel = true;
+  fn_ = &top;
+  if (!topLevel(ast.root)) return false;
+  top.code.appendTo(code);
+  for (size_t i = 0; i < pending_.size(); i++) {
+    FunctionState state;
+    fn_ = &state;
+    PendingFunction f = pending_[i];   // the list grows while functions are compiled
+    if (!function(f)) return false;
+    if (code->size() + state.code.size() > kMaxCodeBytes)
+      return error(f.node, "script too large");
+    img_->addFunction(f.nameIndex, uint32_t(code->size()));
+    state.code.appendTo(code);
+  }
+  fn_ = nullptr;
+  return true;
+}
+
+// Top-level code: a declared var that is never initialised is created undefined
+// (unless it already holds a value from an earlier script), so that reading it is
+// not an error; function declarations are linked by name before the run.
+bool Gen::topLevel(const Node* root) {
+  Declarations decls;
+  collectDeclarations(root, &decls);
+  // Top-level declarations are linked under their own names before the run.
+  for (const Node* f : decls.functions) pending_.push_back({f, img_->name(f->text), nullptr});
+  Val u;
+  for (const auto& v : decls.vars) {
+    if (decls.initialised.count(v)) continue;
+    bool isFunction = false;
+    for (const Node* f : decls.functions) isFunction = isFunction || f->text == v;
+    if (isFunction) continue;
+    if (!u && !(u = undefinedValue())) return false;
+    int skip = code().newLabel();
+    code().condJump(OP_JTRUE, name(v), skip);
+    code().op2(OP_MOVE, name(v), u.op);
+    place(skip);
+  }
+  release(u);
+  if (!statements(root->list)) return false;
+  // Calls leave their results in register 0, which the host reads as the script's
+  // return value; a script that returns nothing must not hand one of them on.
+  if (fn_->madeCall) {
+    Val t = undefinedValue();
+    if (!t) return false;
+    code().op2(OP_MOVE, kReturnOperand, t.op);
+    release(t);
+  }
+  for (int w = 0; w < fn_->withDepth; w++) code().op(OP_ENDWITH);
+  code().op(OP_RET);
+  return true;
+}
+
+// Only names that resolve at run time can be used: a function sees its own frame and
+// the globals, never the variables of a function around it.
+bool Gen::checkNames(const Node* n, const NameSet& own, const NameSet& enclosing) {
+  if (!n || n->kind == NodeKind::FunctionExpr || n->kind == NodeKind::FunctionDecl) return true;
+  TreeDepth depth(this, n);
+  if (!depth.ok) return false;
+  if (n->kind == NodeKind::Name && !own.count(n->text)) {
+    std::string name(n->text.begin(), n->text.end());
+    if (n->text == u"arguments")
+      return error(n, "the arguments object cannot be compiled");
+    if (enclosing.count(n->text))
+      return error(n, "'" + name + "' belongs to an enclosing function; nested functions "
+                      "see only their own variables and the globals here");
+  }
+  for (const Node* k : {n->a, n->b, n->c, n->d})
+    if (!checkNames(k, own, enclosing)) return false;
+  for (const Node* k : n->list)
+    if (!checkNames(k, own, enclosing)) return false;
+  return true;
+}
+
+bool Gen::function(const PendingFunction& f) {
+  const Node* n = f.node;
+  Declarations decls;
+  for (const Node* s : n->list) collectDeclarations(s, &decls);
+  NameSet own(n->params.begin(), n->params.end());
+  own.insert(decls.vars.begin(), decls.vars.end());
+  for (const Node* inner : decls.functions) own.insert(inner->text);
+  // A named function expression sees itself under its name (for recursion).
+  bool selfName = n->kind == NodeKind::FunctionExpr && !n->text.empty() && !own.count(n->text);
+  if (selfName) own.insert(n->text);
+  static const NameSet kNone;
+  for (const Node* s : n->list)
+    if (!checkNames(s, own, f.enclosing ? *f.enclosing : kNone)) return false;
+  auto visible = std::make_shared<NameSet>(f.enclosing ? *f.enclosing : kNone);
+  visible->insert(own.begin(), own.end());
+  fn_->visible = visible;
+  line(n->line);
+  std::set<std::u16string> locals(n->params.begin(), n->params.end());
+  Val u;
+  if (!n->params.empty() || !decls.vars.empty() || !decls.functions.empty() || selfName) {
+    if (!(u = undefinedValue())) return false;
+  }
+  // Pad first: a caller that passes fewer arguments than declared must not make
+  // PARAM fail, so every parameter gets an undefined spare behind the real ones.
+  for (size_t i = 0; i < n->params.size(); i++) code().op1(OP_ARG, u.op);
+  for (const auto& p : n->params) code().op1(OP_PARAM, name(p));
+  // Locals live in the frame: ARG appends an unnamed member, PARAM names it (or an
+  // extra argument before it), MOVE gives it its start value.
+  auto declareLocal = [&](const std::u16string& v, int32_t value) {
+    code().op1(OP_ARG, u.op);
+    code().op1(OP_PARAM, name(v));
+    code().op2(OP_MOVE, name(v), value);
+    locals.insert(v);
+  };
+  for (const auto& v : decls.vars)
+    if (!locals.count(v)) declareLocal(v, u.op);
+  if (selfName) declareLocal(n->text, int32_t(f.nameIndex));
+  for (const Node* inner : decls.functions) {
+    int32_t value = name(queueFunction(inner));
+    if (locals.count(inner->text)) code().op2(OP_MOVE, name(inner->text), value);
+    else declareLocal(inner->text, value);
+  }
+  release(u);
+  if (!statements(n->list)) return false;
+  code().op(OP_RET);
+  return true;
+}
+
+bool Gen::statements(const std::vector<Node*>& list) {
+  for (const Node* s : list)
+    if (!statement(s)) return false;
+  return true;
+}
+
+bool Gen::loopBody(const Node* body, int breakLabel, int continueLabel) {
+  JumpTarget t;
+  t.labels = std::move(fn_->pendingLabels);
+  fn_->pendingLabels.clear();
+  t.breakLabel = breakLabel;
+  t.continueLabel = continueLabel;
+  t.withDepth = fn_->withDepth;
+  t.implicitBreak = true;
+  fn_->targets.push_back(std::move(t));
+  bool ok = statement(body);
+  fn_->targets.pop_back();
+  return ok;
+}
+
+bool Gen::statement(const Node* n) {
+  TreeDepth depth(this, n);
+  if (!depth.ok) return false;
+  if (n->kind != NodeKind::Block && n->kind != NodeKind::Empty &&
+      n->kind != NodeKind::FunctionDecl && n->kind != NodeKind::Labelled &&
+      n->kind != NodeKind::While && n->kind != NodeKind::DoWhile)
+    line(n->line);
+  if (n->kind != NodeKind::Labelled && n->kind != NodeKind::For &&
+      n->kind != NodeKind::While && n->kind != NodeKind::DoWhile &&
+      n->kind != NodeKind::Switch)
+    fn_->pendingLabels.clear();
+  CodeBuffer& c = code();
+  switch (n->kind) {
+    case NodeKind::ExprStmt: return effect(n->a);
+    case NodeKind::Var: return varStatement(n);
+    case NodeKind::Block: return statements(n->list);
+    case NodeKind::Empty: case NodeKind::FunctionDecl: return true;
+    case NodeKind::If: {
+      int elseLabel = c.newLabel();
+      if (!cond(n->a, elseLabel, false) || !statement(n->b)) return false;
+      if (n->c) {
+        int end = c.newLabel();
+        c.jump(end);
+        place(elseLabel);
+        if (!statement(n->c)) return false;
+        place(end);
+      } else {
+        place(elseLabel);
+      }
+      return true;
+    }
+    case NodeKind::For: {
+      std::vector<std::u16string> labels = std::move(fn_->pendingLabels);
+      fn_->pendingLabels.clear();
+      if (n->a) {
+        bool ok = n->a->kind == NodeKind::Var ? varStatement(n->a) : effect(n->a);
+        if (!ok) return false;
+      }
+      int test = c.newLabel(), next = c.newLabel(), end = c.newLabel();
+      placeLoopHead(test, n->line);
+      if (n->b && !cond(n->b, end, false)) return false;
+      fn_->pendingLabels = std::move(labels);
+      if (!loopBody(n->d, end, next)) return false;
+      place(next);
+      if (n->c && !effect(n->c)) return false;
+      c.jump(test);
+      place(end);
+      return true;
+    }
+    case NodeKind::While: {
+      int test = c.newLabel(), end = c.newLabel();
+      placeLoopHead(test, n->line);
+      if (!cond(n->a, end, false) || !loopBody(n->b, end, test)) return false;
+      c.jump(test);
+      place(end);
+      return true;
+    }
+    case NodeKind::DoWhile: {
+      int top = c.newLabel(), next = c.newLabel(), end = c.newLabel();
+      placeLoopHead(top, n->line);
+      if (!loopBody(n->a, end, next)) return false;
+      place(next);
+      line(n->b->line);
+      if (!cond(n->b, top, true)) return false;
+      place(end);
+      return true;
+    }
+    case NodeKind::Continue: case NodeKind::Break: return jumpTo(n);
+    case NodeKind::Return: return returnStatement(n);
+    case NodeKind::With: return withStatement(n);
+    case NodeKind::Switch: return switchStatement(n);
+    case NodeKind::Labelled: return labelled(n);
+    case NodeKind::Throw: {
+      // No exceptions on this machine: the value is computed and the activation ends.
+      Val v = expr(n->a);
+      if (!v) return false;
+      release(v);
+      for (int w = 0; w < fn_->withDepth; w++) c.op(OP_ENDWITH);
+      c.op(OP_RET);
+      return true;
+    }
+    case NodeKind::Try:
+      // The catch block could only run on an exception, which cannot happen here.
+      return statement(n->a) && (!n->c || statement(n->c));
+    default:
+      return error(n, "statement cannot be compiled");
+  }
+}
+
+bool Gen::varStatement(const Node* n) {
+  for (const Node* d : n->list) {
+    if (!d->a) continue;
+    line(d->line);
+    if (d->a->kind == NodeKind::Call || d->a->kind == NodeKind::New) {
+      bool ok = d->a->kind == NodeKind::Call ? call(d->a, nullptr) : newCall(d->a, nullptr);
+      if (!ok) return false;
+      code().op2(OP_MOVE, name(d->text), kReturnOperand);
+      continue;
+    }
+    Val v = expr(d->a);
+    if (!v) return false;
+    code().op2(OP_MOVE, name(d->text), v.op);
+    release(v);
+  }
+  return true;
+}
+
+bool Gen::jumpTo(const Node* n) {
+  bool isBreak = n->kind == NodeKind::Break;
+  for (size_t i = fn_->targets.size(); i-- > 0;) {
+    const JumpTarget& t = fn_->targets[i];
+    bool match;
+    if (n->text.empty()) {
+      match = isBreak ? t.implicitBreak : t.continueLabel >= 0;
+    } else {
+      match = false;
+      for (const auto& l : t.labels) match = match || l == n->text;
+      if (match && !isBreak && t.continueLabel < 0)
+        return error(n, "continue names a label that is not on a loop");
+    }
+    if (!match) continue;
+    for (int w = fn_->withDepth; w > t.withDepth; w--) code().op(OP_ENDWITH);
+    code().jump(isBreak ? t.breakLabel : t.continueLabel);
+    return true;
+  }
+  if (!n->text.empty())
+    return error(n, "undefined label '" + std::string(n->text.begin(), n->text.end()) + "'");
+  return error(n, isBreak ? "break outside a loop or switch" : "continue outside a loop");
+}
+
+bool Gen::returnStatement(const Node* n) {
+  if (n->a) {
+    Val v = expr(n->a);
+    if (!v) return false;
+    code().op2(OP_MOVE, kReturnOperand, v.op);
+    release(v);
+  } else if (fn_->topLevel) {
+    Val t = undefinedValue();
+    if (!t) return false;
+    code().op2(OP_MOVE, kReturnOperand, t.op);
+    release(t);
+  }
+  for (int w = 0; w < fn_->withDepth; w++) code().op(OP_ENDWITH);
+  code().op(OP_RET);
+  return true;
+}
+
+bool Gen::withStatement(const Node* n) {
+  Ref object;
+  const Node* o = n->a;
+  if (o->kind == NodeKind::Member || o->kind == NodeKind::Index) {
+    object = refChain(o);   // the real object, so that member stores reach it
+  } else if (o->kind == NodeKind::Name && o->text != u"undefined") {
+    object.ref = Val{name(o->text), 0};
+  } else if (o->kind == NodeKind::This && !fn_->topLevel) {
+    object.ref = Val{name(u"this"), 0};
+  } else {
+    object.ref = own(expr(o));
+  }
+  if (!object.ref) return false;
+  code().op1(OP_WITH, object.ref.op);
+  fn_->withDepth++;
+  bool ok = statement(n->b);
+  fn_->withDepth--;
+  release(object);
+  if (!ok) return false;
+  code().op(OP_ENDWITH);
+  return true;
+}
+
+bool Gen::switchStatement(const Node* n) {
+  CodeBuffer& c = code();
+  Val d = own(expr(n->a));
+  if (!d) return false;
+  int end = c.newLabel();
+  int defaultLabel = end;
+  std::vector<int> labels;
+  for (const Node* k : n->list) {
+    labels.push_back(c.newLabel());
+    if (!k->a) {
+      defaultLabel = labels.back();
+      continue;
+    }
+    Val v = expr(k->a);
+    Val t = temp();
+    if (!v || !t) return false;
+    c.op2(OP_MOVE, t.op, d.op);
+    c.op2(OP_EQ, t.op, v.op);
+    c.condJump(OP_JTRUE, t.op, labels.back());
+    release(t);
+    release(v);
+  }
+  c.jump(defaultLabel);
+  JumpTarget target;
+  target.labels = std::move(fn_->pendingLabels);
+  fn_->pendingLabels.clear();
+  target.breakLabel = end;
+  target.withDepth = fn_->withDepth;
+  target.implicitBreak = true;
+  fn_->targets.push_back(std::move(target));
+  for (size_t i = 0; i < n->list.size(); i++) {
+    place(labels[i]);
+    if (!statements(n->list[i]->list)) return false;
+  }
+  fn_->targets.pop_back();
+  place(end);
+  release(d);
+  return true;
+}
+
+bool Gen::labelled(const Node* n) {
+  fn_->pendingLabels.push_back(n->text);
+  NodeKind k = n->a->kind;
+  if (k == NodeKind::For || k == NodeKind::While || k == NodeKind::DoWhile ||
+      k == NodeKind::Switch || k == NodeKind::Labelled)
+    return statement(n->a);
+  JumpTarget t;
+  t.labels = std::move(fn_->pendingLabels);
+  fn_->pendingLabels.clear();
+  t.breakLabel = code().newLabel();
+  t.withDepth = fn_->withDepth;
+  int end = t.breakLabel;
+  fn_->targets.push_back(std::move(t));
+  bool ok = statement(n->a);
+  fn_->targets.pop_back();
+  place(end);
+  return ok;
+}
+
+bool generateImage(const Ast& ast, std::vector<uint8_t>* image, Diagnostic* diag) {
+  ImageBuilder img;
+  Gen gen(&img, diag);
+  std::vector<uint8_t> code;
+  if (!gen.run(ast, &code)) return false;
+  *image = img.write(code);
+  return true;
+}
+
+}  // namespace sxc

@@ -1,0 +1,132 @@
+#include <vector>
+#include "mq/script/builtins/array_order.h"
+#include "tests/builtins/builtin_test_support.h"
+
+namespace {
+
+// Children in list order: "index=value", named ones as "@=value".
+std::string listing(const JSNode* array) {
+  if (!array) return "none";
+  std::string out;
+  for (const JSNode* c = array->firstChild; c; c = c->next) {
+    if (!out.empty()) out += " ";
+    out += (c->nameHash ? std::string("@") : std::to_string(c->index)) + "=" + describe(c);
+  }
+  return out;
+}
+
+struct Array : ::testing::Test {
+  BuiltinMachine vm;
+  std::vector<JSNode*> made;
+  ~Array() override {
+    for (JSNode* n : made) freeNode(n);
+  }
+  JSNode* keep(JSNode* n) {
+    made.push_back(n);
+    return n;
+  }
+  // An array with the given elements at the given indices.
+  JSNode* array(std::initializer_list<std::pair<int32_t, JSNode*>> elements) {
+    JSNode* a = keep(newArray());
+    for (auto& [index, value] : elements) EXPECT_TRUE(setIndexed(a, value, index));
+    return a;
+  }
+  std::string call(JSNode* self, const char* method, std::initializer_list<JSNode*> args = {}) {
+    JSNode* r = keep(callNative(&vm, self, method, args));
+    return r && r->kind == jsArrayKind() ? listing(r) : describe(r);
+  }
+};
+
+TEST_F(Array, ConstructorListsThreeOrMoreArguments) {
+  EXPECT_EQ(call(nullptr, "Array"), "");
+  EXPECT_EQ(call(nullptr, "Array", {I(1), I(2)}), "");
+  EXPECT_EQ(call(nullptr, "Array", {I(1), I(2), I(3)}), "0=i:1 1=i:2 2=i:3");
+  EXPECT_EQ(call(nullptr, "Array", {S("a"), B(true), D(2.5), I(4)}), "0=s:a 1=b:true 2=d:2.5 3=i:4");
+}
+
+TEST_F(Array, ConcatNumbersAfterTheHighestIndex) {
+  JSNode* sparse = array({{5, S("f")}});
+  EXPECT_EQ(call(sparse, "concat", {I(1), S("x")}), "5=s:f 6=i:1 7=s:x");
+  EXPECT_EQ(call(array({}), "concat", {I(1)}), "0=i:1");
+  JSNode* inner = array({{0, I(9)}});
+  JSNode* r = keep(callNative(&vm, array({}), "concat", {copyNode(inner)}));
+  ASSERT_TRUE(r);
+  JSNode* nested = findByIndex(r, 0);
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(nested->kind, jsArrayKind());
+  EXPECT_EQ(listing(nested), "0=i:9");
+  EXPECT_EQ(listing(sparse), "5=s:f");   // self is unchanged
+}
+
+TEST_F(Array, JoinTextsOfAllChildren) {
+  JSNode* mixed = array({{0, I(1)}, {1, S("a")}, {2, B(true)}});
+  EXPECT_EQ(call(mixed, "join"), "s:1,a,true");
+  EXPECT_EQ(call(mixed, "join", {S("-")}), "s:1-a-true");
+  EXPECT_EQ(call(array({{0, D(2.5)}, {1, I(3)}}), "join"), "s:2.500000,3");
+  EXPECT_EQ(call(array({}), "join"), "s:");
+  EXPECT_EQ(call(array({{0, I(1)}, {1, newFunction(0, nullptr)}, {2, I(2)}}), "join"), "s:1,2");
+  EXPECT_EQ(call(array({{0, newArray()}, {1, I(2)}}), "join", {S("")}), "s:[Array]2");
+}
+
+TEST_F(Array, ReverseRenumbersSparseIndexes) {
+  JSNode* a = array({{0, S("a")}, {2, S("b")}, {7, S("c")}});
+  ASSERT_TRUE(setMember(a, kIndexNone, hashOf("name"), S("n")));
+  EXPECT_EQ(call(a, "reverse"), "0=s:c 1=s:b 2=s:a @=s:n");
+}
+
+TEST_F(Array, SliceKeepsIndexesAtOrAboveStart) {
+  JSNode* a = array({{0, S("a")}, {1, S("b")}, {2, S("c")}});
+  ASSERT_TRUE(setMember(a, kIndexNone, hashOf("name"), S("n")));
+  EXPECT_EQ(call(a, "slice", {I(1)}), "1=s:b 2=s:c");
+  EXPECT_EQ(call(a, "slice", {I(-1)}), "0=s:a 1=s:b 2=s:c @=s:n");
+  EXPECT_EQ(call(a, "slice", {I(1), I(2)}), "1=s:b 2=s:c");
+  EXPECT_EQ(call(a, "slice"), "");
+  EXPECT_EQ(call(a, "slice", {S("x")}), "");
+}
+
+TEST_F(Array, SortByPayloadBytes) {
+  EXPECT_EQ(call(array({{0, I(3)}, {1, I(1)}, {2, I(2)}}), "sort"), "0=i:1 1=i:2 2=i:3");
+  EXPECT_EQ(call(array({{0, S("b")}, {1, S("c")}, {4, S("a")}}), "sort"), "0=s:a 1=s:b 2=s:c");
+  // Integers compare as little-endian bytes, so 256 sorts before 1.
+  EXPECT_EQ(call(array({{0, I(1)}, {1, I(256)}}), "sort"), "0=i:256 1=i:1");
+  EXPECT_EQ(call(array({{0, S("ab")}, {1, S("a")}}), "sort"), "0=s:a 1=s:ab");
+}
+
+TEST(ArrayOrder, PayloadComparison) {
+  JSNode* empty = newUndefined();
+  JSNode* a = S("a");
+  JSNode* ab = S("ab");
+  EXPECT_EQ(comparePayloads(empty, empty), 0);
+  EXPECT_EQ(comparePayloads(empty, a), -'a');
+  EXPECT_EQ(comparePayloads(ab, a), 2);         // the shorter other sorts first
+  EXPECT_EQ(comparePayloads(ab, empty), 0);
+  EXPECT_EQ(comparePayloads(a, ab), 0);         // only the first one's length is compared
+  EXPECT_LT(comparePayloads(a, S("b")), 0);
+  for (JSNode* n : {empty, a, ab}) freeNode(n);
+}
+
+TEST(ArrayOrder, SortStaysInBoundsWhateverTheComparisonSays) {
+  std::vector<JSNode*> nodes;
+  for (int i = 0; i < 200; i++) nodes.push_back(S(std::string(size_t(i % 7), char('a' + i % 5)).c_str()));
+  sortByPayload(&nodes);
+  EXPECT_EQ(nodes.size(), 200u);
+  for (JSNode* n : nodes) freeNode(n);
+}
+
+TEST_F(Array, LengthCountsEveryChild) {
+  JSNode* a = array({{0, I(1)}, {1, I(2)}, {2, I(3)}});
+  JSNode* v = nullptr;
+  ASSERT_TRUE(getProperty(&vm, a, hashOf("length"), &v));
+  EXPECT_EQ(describe(v), "i:3");
+  freeNode(v);
+  ASSERT_TRUE(setMember(a, kIndexNone, hashOf("name"), S("n")));
+  ASSERT_TRUE(getProperty(&vm, a, hashOf("length"), &v));
+  EXPECT_EQ(describe(v), "i:4");
+  EXPECT_TRUE(putProperty(&vm, a, hashOf("length"), v));
+  freeNode(v);
+  ASSERT_TRUE(getProperty(&vm, array({}), hashOf("length"), &v));
+  EXPECT_EQ(describe(v), "i:0");
+  freeNode(v);
+}
+
+}  // namespace

@@ -1,0 +1,163 @@
+#include "mq/html/html_queries.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "mq/html/html_parser.h"
+#include "tests/common/test_dir.h"
+
+namespace {
+
+// Pages here hold no scripts or forms: the host does nothing.
+struct QuietHost : HtmlParseHost {
+  void runScriptBlock(const WChar*, size_t) override {}
+  void runScriptSource(const WChar*) override {}
+  bool flushWrites() override { return true; }
+  void requestNavigation(const WChar*) override {}
+  bool hasFormsArray() override { return false; }
+  bool hasCurrentElements() override { return false; }
+  bool hasCurrentOptions() override { return false; }
+  void registerForm(int32_t) override {}
+  void registerElement(int32_t) override {}
+  void registerOption(int32_t) override {}
+  void endForm() override {}
+  void endSelect() override {}
+  void setOptionText(int32_t) override {}
+};
+
+struct Pattern {
+  Regex* re;
+  explicit Pattern(const char16_t* p) : re(compileRegex(p)) {}
+  ~Pattern() { freeRegex(re); }
+};
+
+class Queries : public ::testing::Test {
+ protected:
+  HtmlDocument doc;
+  QuietHost host;
+  void load(const std::string& page) {
+    resetDocumentTree(&doc);
+    std::u16string text(page.begin(), page.end());
+    parseHtmlText(&doc, text.c_str(), &host);
+    runTablePass(&doc);
+  }
+  int32_t last() const { return doc.nodeCount - 1; }
+  // Hits as "node:score" in list order.
+  static std::vector<std::string> describe(HitList* list) {
+    std::vector<std::string> out;
+    for (int32_t i = 0; list && i < list->count(); ++i)
+      out.push_back(std::to_string((*list)[i].node) + ":" + std::to_string((*list)[i].score));
+    freeHitList(list);
+    return out;
+  }
+};
+
+TEST_F(Queries, FindTextsSkipsLongTexts) {
+  std::string thirty(26, 'x'), thirtyOne(27, 'x');
+  // Text after the last tag makes no node, hence the closing <br>.
+  load("<br>Date" + thirty + "<br>Date" + thirtyOne + "<br>Subject<br>Date<br>");
+  Pattern date(u"date");
+  // The 30-character text matches 4 of 30 (13%); the 4-character one fully.
+  EXPECT_EQ(describe(findTexts(&doc, date.re, 0, last(), false)),
+            (std::vector<std::string>{"7:100", "1:13"}));
+  Pattern ject(u"ject");
+  EXPECT_TRUE(describe(findTexts(&doc, ject.re, 0, last(), true)).empty());
+  EXPECT_EQ(findTexts(&doc, date.re, 0, doc.nodeCount, false), nullptr);  // out of range
+  EXPECT_EQ(findTexts(&doc, date.re, -1, 2, false), nullptr);
+}
+
+TEST_F(Queries, FindLinksByTextScoresByShare) {
+  load("<a href=1>Next</a><a href=2>Next page</a><a href=3><img alt=next></a><a>open");
+  Pattern next(u"next");
+  std::vector<std::string> got = describe(findLinksByText(&doc, next.re, 0, last()));
+  EXPECT_EQ(got, (std::vector<std::string>{"0:100", "6:100", "3:44"}));
+  HitList* hits = findLinksByText(&doc, next.re, 0, last());
+  EXPECT_EQ((*hits)[1].extra, -1);  // only an alt text matched
+  freeHitList(hits);
+}
+
+TEST_F(Queries, LinksNearLabelInTableRows) {
+  load("<table>"
+       "<tr><td><a href=prev>p</a></td></tr>"
+       "<tr><td><a href=same>s</a></td><td>Inbox</td></tr>"
+       "<tr><td><a href=next>n</a></td></tr>"
+       "</table>");
+  Pattern inbox(u"inbox");
+  HitList* hits = findLinksNearText(&doc, inbox.re, 0, last());
+  ASSERT_NE(hits, nullptr);
+  int32_t prev = -1, same = -1, next = -1;
+  for (int32_t i = 0; i < hits->count(); ++i) {
+    const WChar* href = attributeValueAt(&doc, (*hits)[i].node, kAttrHref);
+    std::u16string h(href);
+    int32_t s = (*hits)[i].score;
+    if (h == u"prev") prev = s;
+    if (h == u"same") same = s;
+    if (h == u"next") next = s;
+  }
+  freeHitList(hits);
+  EXPECT_GE(same, 0);
+  EXPECT_LT(same, 1000);
+  EXPECT_GE(prev, 1000);
+  EXPECT_GE(next, 1000);
+}
+
+TEST_F(Queries, LinksNearLabelOnALine) {
+  load("<div><a href=far>f</a><br><a href=near>n</a> Trash <a href=after>a</a><br>x<br><a href=gone>g</a>");
+  Pattern trash(u"trash");
+  HitList* hits = findLinksNearText(&doc, trash.re, 0, last());
+  ASSERT_NE(hits, nullptr);
+  std::vector<std::u16string> order;
+  for (int32_t i = 0; i < hits->count(); ++i)
+    order.push_back(attributeValueAt(&doc, (*hits)[i].node, kAttrHref));
+  freeHitList(hits);
+  // Nearest first, a line break costs 1000; the link behind the second break is out.
+  EXPECT_EQ(order, (std::vector<std::u16string>{u"after", u"near", u"far"}));
+}
+
+TEST_F(Queries, InputsOptionsAndForms) {
+  load("<form><input name=a><input type=search name=b><input type=PASSWORD name=c>"
+       "<select name=s><option value=1>Inbox<option>Trash</select></form>"
+       "<a href='JavaScript:go()'>x</a><form>");
+  int32_t bit = 0;
+  EXPECT_TRUE(inputType(&doc, 1, &bit));
+  EXPECT_EQ(bit, kInputText);
+  EXPECT_FALSE(inputType(&doc, 2, &bit));
+  EXPECT_TRUE(isInputOfType(&doc, 3, kInputPassword | kInputText));
+  EXPECT_EQ(describe(findFormInputs(&doc, 0, kInputText | kInputPassword)),
+            (std::vector<std::string>{"1:0", "3:0"}));
+  int32_t count = 0;
+  EXPECT_TRUE(formNodeCount(&doc, 0, &count));
+  EXPECT_EQ(count, 9);
+  EXPECT_FALSE(formNodeCount(&doc, 1, &count));
+  Pattern trash(u"trash");
+  EXPECT_EQ(describe(findFormOptions(&doc, trash.re, 0)), (std::vector<std::string>{"4:100"}));
+  EXPECT_EQ(describe(findScriptLinks(&doc)), (std::vector<std::string>{"11:0"}));
+  Pattern one(u"^1$");
+  EXPECT_EQ(describe(matchInputValues(&doc, one.re, findInputs(&doc, 0, 1000, kInputText))),
+            std::vector<std::string>{});
+}
+
+TEST_F(Queries, BodyRegionPrefersLongestPre) {
+  load("<pre>" + std::string(10, 'a') + "</pre><br><pre>" + std::string(500, 'b') + "</pre>");
+  HitList* hits = findBodyRegion(&doc, 0);
+  ASSERT_NE(hits, nullptr);
+  EXPECT_EQ((*hits)[0].score, 500);
+  EXPECT_EQ((*hits)[0].extra, 2);  // "pre" and its text
+  EXPECT_EQ((*hits)[1].score, 10);
+  freeHitList(hits);
+}
+
+TEST_F(Queries, BodyRegionWeighsTextLines) {
+  // Three lines joined by four line breaks: C + 80 * B.
+  load("<table><td>menu</td></table>Hello<br>See <a href=x>http://x/</a><br>"
+       "<a href=y>click</a><br>bye<br><table>");
+  HitList* hits = findBodyRegion(&doc, 0);
+  ASSERT_NE(hits, nullptr);
+  EXPECT_EQ((*hits)[0].node, 5);  // "Hello" starts the run; "click" in a link ends it
+  freeHitList(hits);
+}
+
+}  // namespace

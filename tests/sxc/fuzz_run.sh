@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Builds the parser fuzz target with clang in a build directory of its own and runs
+# it for about a minute: no crash, no hang, no leak. Exits 77 (skipped) without clang.
+set -euo pipefail
+: "${SOURCE_DIR:?}" "${BUILD_DIR:?}"
+seconds=${SXC_FUZZ_SECONDS:-60}
+if ! command -v clang++ >/dev/null 2>&1; then
+  echo "clang++ not found: fuzz run skipped"
+  exit 77
+fi
+dir="$BUILD_DIR/fuzz-sxc"
+cmake -S "$SOURCE_DIR" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBRISOMEL_FUZZ=ON >"$dir.configure.log" 2>&1 ||
+  { cat "$dir.configure.log"; exit 1; }
+cmake --build "$dir" --target sxc_fuzz
+corpus="$dir/corpus"
+mkdir -p "$corpus"
+# Seeds: the page-script fixtures as the compiler reads them (UTF-16LE).
+python3 - "$SOURCE_DIR/tests/sxc/fixtures" "$corpus" <<'PY'
+import os, sys
+src, dst = sys.argv[1], sys.argv[2]
+for name in os.listdir(src):
+    if name.endswith(".js"):
+        text = open(os.path.join(src, name), encoding="utf-8").read()
+        open(os.path.join(dst, "seed-" + name), "wb").write(text.encode("utf-16-le"))
+PY
+"$dir/sxc/sxc_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+  -max_len=16384 -print_final_stats=1 "$corpus"
