@@ -3,11 +3,13 @@
 #include <errno.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 extern char** environ;
@@ -34,6 +36,13 @@ int decodeStatus(int status) {
   return 1;
 }
 
+bool replacedBy(const char* entry, const EnvironmentList& extra) {
+  for (const auto& kv : extra)
+    if (std::strncmp(entry, kv.first.c_str(), kv.first.size()) == 0 && entry[kv.first.size()] == '=')
+      return true;
+  return false;
+}
+
 long long nowMs() {
   timespec ts;
   clock_gettime(CLOCK_MONOTONIC, &ts);
@@ -42,11 +51,18 @@ long long nowMs() {
 
 }  // namespace
 
-pid_t spawnChild(const std::vector<std::string>& argv) {
+pid_t spawnChild(const std::vector<std::string>& argv, const EnvironmentList& extra) {
   if (argv.empty() || argv[0].empty()) return -1;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
+  std::vector<std::string> added;
+  for (const auto& [name, value] : extra) added.push_back(name + "=" + value);
+  std::vector<char*> env;
+  for (char** e = environ; e && *e; ++e)
+    if (!replacedBy(*e, extra)) env.push_back(*e);
+  for (std::string& a : added) env.push_back(a.data());
+  env.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
@@ -63,9 +79,10 @@ pid_t spawnChild(const std::vector<std::string>& argv) {
   posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
   pid_t pid = -1;
-  int rc = posix_spawn(&pid, args[0], &actions, &attr, args.data(), environ);
+  int rc = posix_spawn(&pid, args[0], &actions, &attr, args.data(), env.data());
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attr);
+  for (std::string& a : added) explicit_bzero(a.data(), a.size());  // may hold secrets
   if (rc != 0) return -1;
   addChild(pid);
   return pid;

@@ -4,14 +4,20 @@
 #pragma once
 #include <sys/types.h>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
+// Variables added to a child's environment (a name replaces the parent's variable of
+// that name). This is how secrets reach a child: never through its argument vector,
+// which every local user can read.
+using EnvironmentList = std::vector<std::pair<std::string, std::string>>;
+
 // Starts argv[0] (a path; no PATH search when it contains '/') with the same
-// environment and current directory; descriptors other than 0-2 are not inherited.
-// Returns the pid, or -1 when it cannot be started.
-pid_t spawnChild(const std::vector<std::string>& argv);
+// environment plus extra, and the same current directory; descriptors other than 0-2
+// are not inherited. Returns the pid, or -1 when it cannot be started.
+pid_t spawnChild(const std::vector<std::string>& argv, const EnvironmentList& extra = {});
 // Waits for the child; timeoutMs < 0 waits without limit. True and the exit code
 // (128 + signal for a signal death) when it ended; false on time-out (child still runs).
 bool waitChild(pid_t pid, int* exitCode, int timeoutMs);

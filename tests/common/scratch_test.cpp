@@ -263,6 +263,12 @@ TEST(RunProcess, ExitCodesSignalsAndLimits) {
   EXPECT_EQ(code, 0);
   EXPECT_EQ(platform::listMatching(dir.path, "*").size(), 3u);  // ".", "..", the file
   EXPECT_FALSE(runProcess({"/bin/sleep", "5"}, &code, 100));  // time limit kills it
+  // Extra variables reach the child (replacing the parent's), never its arguments.
+  setenv("BRISOMEL_TEST_SECRET", "parent", 1);
+  EXPECT_TRUE(runProcess({"/bin/sh", "-c", "test \"$BRISOMEL_TEST_SECRET\" = s3cret"},
+                         {{"BRISOMEL_TEST_SECRET", "s3cret"}}, &code));
+  EXPECT_EQ(code, 0);
+  unsetenv("BRISOMEL_TEST_SECRET");
   EXPECT_TRUE(runProcess({"/bin/sh", "-c", "kill -TERM $$"}, &code));
   EXPECT_EQ(code, 128 + 15);
 }
