@@ -74,7 +74,9 @@ TEST_F(Date, ConstructorRecordsTimeZoneAndBothSides) {
   EXPECT_EQ(get(d, "getYear"), "i:104");
   WStringPtr text(toText(d));
   EXPECT_EQ(toNarrowString(text.get()), "[Date]");
-  if (const Zone* z = currentZone()) EXPECT_EQ(get(d, "getHours"), "i:" + std::to_string(z->hours));
+  if (const Zone* z = currentZone()) {
+    EXPECT_EQ(get(d, "getHours"), "i:" + std::to_string(z->hours));
+  }
 }
 
 TEST_F(Date, ParseReadsZoneInAnyMachineZone) {
@@ -84,7 +86,9 @@ TEST_F(Date, ParseReadsZoneInAnyMachineZone) {
   EXPECT_EQ(utcFields(d), "i:2004 i:11 i:25 i:1 i:20 i:30");
   EXPECT_EQ(get(d, "getUTCDay"), "i:6");
   EXPECT_EQ(get(d, "getTime"), "d:1200000000000");   // the time word stays the creation time
-  if (const Zone* z = currentZone()) EXPECT_EQ(get(d, "getHours"), "i:" + std::to_string(z->hours));
+  if (const Zone* z = currentZone()) {
+    EXPECT_EQ(get(d, "getHours"), "i:" + std::to_string(z->hours));
+  }
 }
 
 TEST_F(Date, ParseForms) {
@@ -98,7 +102,7 @@ TEST_F(Date, ParseForms) {
     {"25 Auguest 2004", "i:2004 i:7 i:25 i:0 i:0 i:0"},
     {"2004/12/25 10:20", "i:2004 i:11 i:25 i:10 i:20 i:0"},
     {"1/2/2004 10:00:00 -0530", "i:2004 i:0 i:2 i:15 i:30 i:0"},
-    {"  12/25/2004\t10:20:30  +0100", "i:2004 i:11 i:25 i:9 i:20 i:30"},
+    {" \t12/25/2004 10:20:30  +0100", "i:2004 i:11 i:25 i:9 i:20 i:30"},
   };
   for (const Case& c : cases) {
     JSNode* d = parse(S(c.text));
@@ -162,7 +166,9 @@ TEST_F(Date, Texts) {
   JSNode* d = dateAt(kChristmas);
   EXPECT_EQ(get(d, "toGMTString"), "s:Sat, 25 Dec 2004 01:20:30 UTC");
   EXPECT_EQ(get(d, "toUTCString"), "s:Sat, 25 Dec 2004 01:20:30 UTC");
-  if (const Zone* z = currentZone()) EXPECT_EQ(get(d, "toLocaleString"), std::string("s:") + z->localeText);
+  if (const Zone* z = currentZone()) {
+    EXPECT_EQ(get(d, "toLocaleString"), std::string("s:") + z->localeText);
+  }
   callText(&vm, d, "setUTCDate", {I(0)});   // normalised to the last day of November
   EXPECT_EQ(get(d, "toGMTString"), "s:Tue, 30 Nov 2004 01:20:30 UTC");
 }
