@@ -80,7 +80,6 @@ def main():
             for direction in ("decode", "encode"):
                 inp = src if direction == "decode" else u16
                 pair = (theirs, "UTF-16LE") if direction == "decode" else ("UTF-16LE", theirs)
-                t_ours = t_iconv = 0.0
                 ours_samples, iconv_samples = [], []
                 for _ in range(args.rounds):  # interleaved, so both see the same machine
                     ours_samples.append(timed([args.textconv, "-C", args.dist, direction,

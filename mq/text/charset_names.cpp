@@ -47,7 +47,7 @@ constexpr size_t kNameLimit = kMaxCharsetNameLength;
 }  // namespace
 
 int charsetIndex(const char* name) {
-  if (!name) return -1;
+  if (!name || std::strlen(name) > kNameLimit) return -1;
   for (int i = 0; i < kCharsetCount; ++i)
     if (strcasecmp(name, kCharsets[i].name) == 0) return i;
   // "SJIS" would otherwise fall under the "JIS" rule and be read as ISO-2022-JP.

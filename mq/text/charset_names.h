@@ -13,7 +13,8 @@ constexpr int kCharsetLatin1 = 9;        // ISO-8859-1, converted as its superse
 constexpr int kCharsetWindows1252 = 10;
 constexpr int kCharsetCount = 11;
 
-// The index of a charset name (the whole name, in any letter case), or -1 (also null).
+// The index of a charset name (the whole name, in any letter case), or -1 (also for
+// null and for names longer than kMaxCharsetNameLength).
 // A name not in the list that contains "SJIS" is taken as SHIFT_JIS; one that contains
 // "ISO2022JP" or "JIS" (in any case) as ISO-2022-JP.
 int charsetIndex(const char* name);

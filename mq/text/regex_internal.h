@@ -18,7 +18,8 @@ struct Escape {
   const char16_t* cls;     // the class text when isClass
   int length;              // characters consumed after the backslash (at least 1)
 };
-// at points after the backslash; n characters are available (n >= 1).
+// at points after the backslash; at most n characters are looked at, and a NUL ends
+// the escape early.
 Escape readEscape(const WChar* at, size_t n);
 
 // The class test on a class text (without its brackets; a leading "^" negates).

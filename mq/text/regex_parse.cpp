@@ -1,7 +1,5 @@
 // Pattern text -> parse tree. The lexer takes the first token the remaining text
 // begins with, in a fixed order; malformed parts end the pattern instead of failing.
-#include <cstring>
-
 #include "mq/text/regex_internal.h"
 #include "mq/text/text_limits.h"
 
@@ -141,6 +139,15 @@ struct Parser {
     return counted(x, values[0], values[1], lazy);
   }
 
+  // Counted repetition with nothing to repeat: skipped whole, or the end of the pattern.
+  int skipBraces() {
+    const WChar* q = p + 1;
+    while (*q && *q != u'}') ++q;
+    if (!*q) ended = true;
+    else p = q + (q[1] == u'?' ? 2 : 1);
+    return -2;
+  }
+
   int quantify(int x, Token t) {
     if (t.kind == Tok::Brace) return braces(x);
     p += t.length;
@@ -182,7 +189,8 @@ struct Parser {
       ++p;
       return literal(u'\\');
     }
-    Escape e = readEscape(p + 1, std::char_traits<char16_t>::length(p + 1));
+    // An escape spans at most three characters; the NUL stops it sooner.
+    Escape e = readEscape(p + 1, 3);
     p += 1 + e.length;
     return e.isClass ? klass(e.cls) : literal(e.ch);
   }
@@ -215,6 +223,7 @@ struct Parser {
       case Tok::Backslash: return escape();
       case Tok::LazyBrace: ++p; return literal(u'}');  // the "?" then quantifies it
       default:
+        if (t.kind == Tok::Brace) return skipBraces();
         if (isQuantifier(t.kind)) {  // nothing to repeat
           p += t.length;
           return -2;

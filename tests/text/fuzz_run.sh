@@ -17,11 +17,11 @@ cmake --build "$dir" --target text_regex_fuzz
 corpus="$dir/corpus"
 mkdir -p "$corpus"
 # Seeds: flag byte, pattern, NUL unit, text (UTF-16LE).
-seed() { printf '\001'; printf '%s\0%s' "$2" "$3" | iconv -f UTF-8 -t UTF-16LE; }
-seed 1 '(ftp|http)://(([^:/]*)(:([0-9]*))?)(/[^\?]*)(\?[^#]*)?(#.*)?' 'http://h:80/p?q#f' >"$corpus/url"
-seed 1 '^b|a$' $'a\r\nb' >"$corpus/anchors"
-seed 1 '(ab)+x{2,}y{0}z{1,3}?' 'ababxxxyz' >"$corpus/repeat"
-seed 1 '[^\]a-c\d]*?\x41\W\s' ']]A- ' >"$corpus/class"
-seed 1 '(a*)*b|(a|aa)+$' 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa' >"$corpus/backtrack"
+seed() { printf '\001'; printf '%s\0%s' "$1" "$2" | iconv -f UTF-8 -t UTF-16LE; }
+seed '(ftp|http)://(([^:/]*)(:([0-9]*))?)(/[^\?]*)(\?[^#]*)?(#.*)?' 'http://h:80/p?q#f' >"$corpus/url"
+seed '^b|a$' $'a\r\nb' >"$corpus/anchors"
+seed '(ab)+x{2,}y{0}z{1,3}?' 'ababxxxyz' >"$corpus/repeat"
+seed '[^\]a-c\d]*?\x41\W\s' ']]A- ' >"$corpus/class"
+seed '(a*)*b|(a|aa)+$' 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa' >"$corpus/backtrack"
 "$dir/tests/text/text_regex_fuzz" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
   -max_len=2048 -print_final_stats=1 "$corpus"

@@ -114,6 +114,7 @@ const std::vector<Case> kCases = {
     {u"ab)cd", u"xab", true, {{1, 3}}},
     {u"(ab", u"xab", true, {{1, 3}, {1, 3}}},
     {u"*a", u"ba", true, {{1, 2}}},
+    {u"{2}?a|+b", u"xb", true, {{1, 2}}},
     {u"a}", u"a}", true, {{0, 2}}},
     {u"a]", u"a]", true, {{0, 2}}},
     {u"a\\", u"a\\", true, {{0, 2}}},
