@@ -1,5 +1,6 @@
 #include "sxc/codegen.h"
 
+#include <cassert>
 #include <string>
 #include "mq/script/js_opcodes.h"
 #include "sxc/codegen_internal.h"
@@ -8,13 +9,12 @@
 namespace sxc {
 
 TreeDepth::TreeDepth(Gen* g, const Node* n) : g(g) {
+  g->at_ = n;
   ok = ++g->depth_ <= kMaxTreeDepth || g->error(n, "script nested too deeply");
 }
 
 static void addVar(Declarations* out, const std::u16string& name, bool init) {
-  bool seen = false;
-  for (const auto& v : out->vars) seen = seen || v == name;
-  if (!seen) out->vars.push_back(name);
+  if (out->declared.insert(name).second) out->vars.push_back(name);
   if (init) out->initialised.insert(name);
 }
 
@@ -63,19 +63,23 @@ bool Gen::error(const Node* at, const std::string& message) {
 }
 
 Val Gen::temp() {
-  auto& regs = fn_->regs;
-  size_t n = 1;
-  while (n < regs.size() && regs[n]) n++;
-  if (n >= kMaxRegisters) return Val{};
-  if (n >= regs.size()) regs.resize(n + 1, false);
-  regs[n] = true;
+  int n;
+  if (!fn_->freeRegs.empty()) {
+    n = *fn_->freeRegs.begin();
+    fn_->freeRegs.erase(fn_->freeRegs.begin());
+  } else if (uint32_t(fn_->highRegister) < kMaxRegisters) {
+    n = ++fn_->highRegister;
+  } else {
+    error(at_, "expression needs too many temporaries");
+    return Val{};
+  }
   std::string digits = std::to_string(n);
   std::u16string text = std::u16string(kRegisterPrefix) + std::u16string(digits.begin(), digits.end());
-  return Val{name(text), int(n)};
+  return Val{name(text), n};
 }
 
 void Gen::release(const Val& v) {
-  if (v.reg > 0 && size_t(v.reg) < fn_->regs.size()) fn_->regs[v.reg] = false;
+  if (v.reg > 0 && v.reg <= fn_->highRegister) fn_->freeRegs.insert(v.reg);
 }
 
 void Gen::release(const Ref& r) {
@@ -139,12 +143,15 @@ bool Gen::run(const Ast& ast, std::vector<uint8_t>* code) {
   top.topLevel = true;
   fn_ = &top;
   if (!topLevel(ast.root)) return false;
+  assert(top.freeRegs.size() == size_t(top.highRegister) && "a temporary was not released");
+  if (top.code.size() > kMaxCodeBytes) return error(ast.root, "script too large");
   top.code.appendTo(code);
   for (size_t i = 0; i < pending_.size(); i++) {
     FunctionState state;
     fn_ = &state;
     PendingFunction f = pending_[i];   // the list grows while functions are compiled
     if (!function(f)) return false;
+    assert(state.freeRegs.size() == size_t(state.highRegister) && "a temporary was not released");
     if (code->size() + state.code.size() > kMaxCodeBytes)
       return error(f.node, "script too large");
     img_->addFunction(f.nameIndex, uint32_t(code->size()));
@@ -157,17 +164,50 @@ bool Gen::run(const Ast& ast, std::vector<uint8_t>* code) {
 // Top-level code: a declared var that is never initialised is created undefined
 // (unless it already holds a value from an earlier script), so that reading it is
 // not an error; function declarations are linked by name before the run.
+// The names a function declares for itself.
+static NameSet ownNames(const Node* fn) {
+  Declarations decls;
+  for (const Node* s : fn->list) collectDeclarations(s, &decls);
+  NameSet own(fn->params.begin(), fn->params.end());
+  own.insert(decls.vars.begin(), decls.vars.end());
+  for (const Node* inner : decls.functions) own.insert(inner->text);
+  if (fn->kind == NodeKind::FunctionExpr && !fn->text.empty()) own.insert(fn->text);
+  return own;
+}
+
+// Names that functions assign without declaring them: in JavaScript they are
+// globals. A store into a name nobody holds creates a variable in the current frame
+// here, so the top level creates these globals before anything runs.
+static void collectImplicitGlobals(const Node* n, std::vector<NameSet>* frames,
+                                   std::vector<std::u16string>* out, int depth) {
+  if (!n || depth > kMaxTreeDepth) return;
+  bool isFunction = n->kind == NodeKind::FunctionExpr || n->kind == NodeKind::FunctionDecl;
+  if (isFunction) frames->push_back(ownNames(n));
+  if ((n->kind == NodeKind::Assign || n->kind == NodeKind::Update) && !frames->empty() &&
+      n->a->kind == NodeKind::Name) {
+    bool declared = false;
+    for (const NameSet& f : *frames) declared = declared || f.count(n->a->text);
+    if (!declared) out->push_back(n->a->text);
+  }
+  for (const Node* k : {n->a, n->b, n->c, n->d}) collectImplicitGlobals(k, frames, out, depth + 1);
+  for (const Node* k : n->list) collectImplicitGlobals(k, frames, out, depth + 1);
+  if (isFunction) frames->pop_back();
+}
+
 bool Gen::topLevel(const Node* root) {
   Declarations decls;
   collectDeclarations(root, &decls);
   // Top-level declarations are linked under their own names before the run.
   for (const Node* f : decls.functions) pending_.push_back({f, img_->name(f->text), nullptr});
+  std::vector<NameSet> frames;
+  std::vector<std::u16string> implicit;
+  collectImplicitGlobals(root, &frames, &implicit, 0);
+  for (const auto& v : implicit) addVar(&decls, v, false);
+  NameSet functionNames;
+  for (const Node* f : decls.functions) functionNames.insert(f->text);
   Val u;
   for (const auto& v : decls.vars) {
-    if (decls.initialised.count(v)) continue;
-    bool isFunction = false;
-    for (const Node* f : decls.functions) isFunction = isFunction || f->text == v;
-    if (isFunction) continue;
+    if (decls.initialised.count(v) || functionNames.count(v)) continue;
     if (!u && !(u = undefinedValue())) return false;
     int skip = code().newLabel();
     code().condJump(OP_JTRUE, name(v), skip);
@@ -214,12 +254,12 @@ bool Gen::function(const PendingFunction& f) {
   const Node* n = f.node;
   Declarations decls;
   for (const Node* s : n->list) collectDeclarations(s, &decls);
-  NameSet own(n->params.begin(), n->params.end());
-  own.insert(decls.vars.begin(), decls.vars.end());
-  for (const Node* inner : decls.functions) own.insert(inner->text);
+  NameSet own = ownNames(n);
   // A named function expression sees itself under its name (for recursion).
-  bool selfName = n->kind == NodeKind::FunctionExpr && !n->text.empty() && !own.count(n->text);
-  if (selfName) own.insert(n->text);
+  bool selfName = n->kind == NodeKind::FunctionExpr && !n->text.empty();
+  for (const auto& p : n->params) selfName = selfName && p != n->text;
+  selfName = selfName && !decls.declared.count(n->text);
+  for (const Node* inner : decls.functions) selfName = selfName && inner->text != n->text;
   static const NameSet kNone;
   for (const Node* s : n->list)
     if (!checkNames(s, own, f.enclosing ? *f.enclosing : kNone)) return false;

@@ -44,7 +44,8 @@ struct JumpTarget {
 struct FunctionState {
   CodeBuffer code;
   bool topLevel = false;
-  std::vector<bool> regs;     // regs[n]: register n in use (0 is the return value)
+  std::set<int> freeRegs;     // released registers, reused lowest first
+  int highRegister = 0;       // registers 1..highRegister exist (0 is the return value)
   int lastLine = -1;
   int withDepth = 0;
   std::shared_ptr<const NameSet> visible;     // enclosing names plus this function's
@@ -62,6 +63,7 @@ struct PendingFunction {
 // Names declared in a function body (or the top level), not counting nested bodies.
 struct Declarations {
   std::vector<std::u16string> vars;          // in order of appearance, unique
+  std::set<std::u16string> declared;         // the same, for look-up
   std::set<std::u16string> initialised;      // vars with an initialiser somewhere
   std::vector<const Node*> functions;        // function declarations
 };
@@ -131,6 +133,7 @@ class Gen {
   std::vector<PendingFunction> pending_;
   int functionCounter_ = 0;
   int depth_ = 0;
+  const Node* at_ = nullptr;   // the node being compiled, for diagnostics without one
 };
 
 // Depth guard for the recursive walk over a tree that outside text shaped.

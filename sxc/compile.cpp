@@ -15,8 +15,9 @@ bool compileSource(const char16_t* source, size_t length, std::vector<uint8_t>* 
     length--;
   }
   Ast ast;
-  if (!parseScript(source, length, &ast, diag)) return false;
-  return generateImage(ast, image, diag);
+  if (parseScript(source, length, &ast, diag) && generateImage(ast, image, diag)) return true;
+  if (!diag->set) fail(diag, 0, 0, "cannot compile the script");
+  return false;
 }
 
 bool readSourceFile(const char* path, std::u16string* text, std::string* error) {

@@ -164,6 +164,12 @@ bool Lexer::lexName(Token* out) {
       if (narrow == k.text) out->kind = k.kind;
   }
   if (out->kind != Tok::Name) out->text.clear();
+  // "$r" and digits names a register of the machine, not a variable.
+  const std::u16string& t = out->text;
+  if (t.size() > 2 && t[0] == '$' && t[1] == 'r' &&
+      t.find_first_not_of(u"0123456789", 2) == std::u16string::npos)
+    return error("the name " + std::string(t.begin(), t.end()) +
+                 " is reserved for the machine's registers");
   return true;
 }
 

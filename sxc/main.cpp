@@ -21,9 +21,12 @@ constexpr const char* kUsage =
     "The language is the JavaScript of web pages (ECMAScript 3). The machine has no\n"
     "exceptions: in try/catch/finally the try block runs, the catch block never does,\n"
     "then the finally block runs; throw ends the current function. for-in, 'in' and\n"
-    "'instanceof' are compile errors. Scopes are not captured: a nested function sees\n"
-    "its own variables and the globals only. Regular-expression literals become the\n"
-    "string of their pattern.\n";
+    "'instanceof' and the arguments object are compile errors. Scopes are not\n"
+    "captured: a nested function sees its own variables and the globals only, and\n"
+    "using a variable of an enclosing function is a compile error. A call through a\n"
+    "computed callee (a[i](), (f)()) has no 'this' object. Regular-expression\n"
+    "literals become the string of their pattern. At the top level 'this' is\n"
+    "undefined, and 'return' ends the script with its value.\n";
 
 bool writeImage(const char* path, const std::vector<uint8_t>& image) {
   int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);

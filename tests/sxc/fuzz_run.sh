@@ -24,5 +24,16 @@ for name in os.listdir(src):
         text = open(os.path.join(src, name), encoding="utf-8").read()
         open(os.path.join(dst, "seed-" + name), "wb").write(text.encode("utf-16-le"))
 PY
+# A dictionary of keywords and punctuators, spelled as UTF-16LE like the input.
+python3 - "$dir/js16.dict" <<'PY'
+import sys
+words = ("var function return if else for while do switch case default break continue "
+         "with try catch finally throw new delete typeof void this null true false in "
+         "instanceof <!-- --> // /* */ === !== >>>= >>> <<= >>= == != <= >= && || ++ -- "
+         "+= -= *= /= %= &= |= ^= << >> { } ( ) [ ] ; , . ? : \" ' / \\ \\u0041 0x1F").split()
+with open(sys.argv[1], "w") as f:
+    for w in words:
+        f.write('"' + "".join("\\x%02X\\x00" % ord(c) for c in w) + '"\n')
+PY
 "$dir/sxc/sxc_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-  -max_len=16384 -print_final_stats=1 "$corpus"
+  -max_len=16384 -dict="$dir/js16.dict" -print_final_stats=1 "$corpus"

@@ -28,6 +28,7 @@ const Accepted kAccepted[] = {
   {"nested functions with their own names",
    "function outer(a) { var x = 1; function inner(x) { var a = 2; return a + x + g; } return inner(x); }"},
   {"new forms", "d = new Date; a = new Array(1, 2, 3); o = new Object(); p = new window.Image();"},
+  {"dollar names", "var $ = 1, $r = 2, $rx = 3, _$r1 = 4;"},
   {"keywords as member names", "x.default = x.new + x['case'];"},
   {"top-level return", "return check(this);"},
   {"all operators", "x = a ? b : c || d && e | f ^ g & h == i != j === k !== l < m > n <= o >= p "
@@ -99,6 +100,7 @@ const Rejected kRejected[] = {
   {"{", 1, "expected '}'"},
   {"x = new (a + b)();", 1, "constructor name"},
   {"x = {1.5: 2};", 1, "property key"},
+  {"var $r1 = 2;", 1, "reserved for the machine's registers"},
   {"function f() {\n  return arguments.length;\n}", 2, "arguments"},
   {"function outer() {\n  var x = 1;\n  function inner() { return x; }\n  return inner();\n}", 3,
    "'x' belongs to an enclosing function"},

@@ -86,6 +86,11 @@ const Snippet kSnippets[] = {
    "var g = 1; function h() { g = 5; } h(); print(g);"
    "function p(x) { x = 9; return x; } print(p(3)); print(x);",
    "3\n1\n5\n9\n1\n"},
+  {"implicit globals", kNone,
+   "function init() { counter = 10; label = 'n'; }\n"
+   "function bump() { counter++; total += counter; }\n"
+   "total = 0; init(); bump(); bump(); print(label + counter); print(total);",
+   "n12\n23\n"},
   {"fewer and more arguments", kNone,
    "function f(a, b) { if (b == undefined) return 'one'; return 'two'; }"
    "print(f(1)); print(f(1, 2)); print(f());"

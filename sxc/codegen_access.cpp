@@ -1,0 +1,323 @@
+// Calls, member and element access, literals that build objects, and assignments.
+// Members and elements are written through reference chains (REF, MEMBER, ELEMENT,
+// STORE); a member read copies the object first, so that reading never creates one.
+#include <string>
+#include "mq/script/js_opcodes.h"
+#include "sxc/codegen_internal.h"
+#include "sxc/codegen_util.h"
+#include "sxc/constants.h"
+
+namespace sxc {
+
+bool Gen::arguments(const std::vector<Node*>& args, std::vector<Val>* vals) {
+  size_t lastImpure = 0;   // one past the last argument with possible side effects
+  for (size_t i = 0; i < args.size(); i++)
+    if (!isPure(args[i])) lastImpure = i + 1;
+  for (size_t i = 0; i < args.size(); i++) {
+    Val v = expr(args[i]);
+    if (!v) return false;
+    if (v.reg == 0 && i + 1 < lastImpure) v = own(v);   // keep the value it had here
+    if (!v) return false;
+    vals->push_back(v);
+  }
+  return true;
+}
+
+// Arguments are evaluated before FRAME: a call inside them would otherwise open
+// its frame inside ours.
+bool Gen::emitCall(int32_t object, const std::u16string& method, const std::vector<Val>& args) {
+  CodeBuffer& c = code();
+  c.op(OP_FRAME);
+  for (const Val& a : args) c.op1(OP_ARG, a.op);
+  c.op2(OP_CALL, object, int32_t(pool(method)));
+  for (const Val& a : args) release(a);
+  fn_->madeCall = true;
+  return true;
+}
+
+bool Gen::call(const Node* n, Val* out) {
+  const Node* callee = n->a;
+  int32_t object = 0;
+  std::u16string method;
+  Ref chain;
+  if (callee->kind == NodeKind::Member) {
+    const Node* o = callee->a;
+    method = callee->text;
+    if (o->kind == NodeKind::Name && !isUndefinedName(o)) {
+      object = name(o->text);
+    } else if (o->kind == NodeKind::This && !fn_->topLevel) {
+      object = name(u"this");
+    } else {
+      // The object of a longer expression is reached by reference, so that 'this'
+      // in the method is the real object rather than a copy of it.
+      chain = (o->kind == NodeKind::Member || o->kind == NodeKind::Index)
+                  ? refChain(o) : Ref{own(expr(o)), Val{}};
+      if (!chain.ref) return false;
+      object = chain.ref.op;
+    }
+  } else if (callee->kind == NodeKind::Name && !isUndefinedName(callee)) {
+    method = callee->text;
+  } else {
+    // A callee computed by an expression is stored under a fixed synthetic name and
+    // called by that name; such a call has no object.
+    Val v = expr(callee);
+    if (!v) return false;
+    code().op2(OP_MOVE, name(kCallSlot), v.op);
+    release(v);
+    method = kCallSlot;
+  }
+  std::vector<Val> args;
+  if (!arguments(n->list, &args)) return false;
+  emitCall(object, method, args);
+  release(chain);
+  if (out) {
+    *out = temp();
+    if (!*out) return false;
+    code().op2(OP_MOVE, out->op, kReturnOperand);
+  }
+  return true;
+}
+
+// new F(args) calls F without an object; a native class name runs its constructor.
+// A plain object has no class of its own and is built as an Array.
+bool Gen::newCall(const Node* n, Val* out) {
+  const Node* callee = n->a;
+  std::u16string method;
+  if (callee->kind == NodeKind::Name || callee->kind == NodeKind::Member) method = callee->text;
+  else return error(callee, "new needs a constructor name");
+  if (method == u"Object") method = u"Array";
+  std::vector<Val> args;
+  if (!arguments(n->list, &args)) return false;
+  emitCall(0, method, args);
+  if (out) {
+    *out = temp();
+    if (!*out) return false;
+    code().op2(OP_MOVE, out->op, kReturnOperand);
+  }
+  return true;
+}
+
+Ref Gen::refBase(const Node* n) {
+  if (n->kind == NodeKind::Member || n->kind == NodeKind::Index) return refChain(n);
+  Ref r;
+  int32_t variable = 0;
+  if (n->kind == NodeKind::Name && !isUndefinedName(n)) variable = name(n->text);
+  else if (n->kind == NodeKind::This && !fn_->topLevel) variable = name(u"this");
+  if (!variable) {
+    // A computed base: its value is held in a temporary for as long as the chain
+    // that refers to it is in use.
+    r.holder = own(expr(n));
+    if (!r.holder) return Ref{};
+    variable = r.holder.op;
+  }
+  r.ref = temp();
+  if (!r.ref) return Ref{};
+  code().op2(OP_REF, r.ref.op, variable);
+  return r;
+}
+
+Ref Gen::refChain(const Node* n) {
+  TreeDepth depth(this, n);
+  if (!depth.ok) return Ref{};
+  Ref r = refBase(n->a);
+  if (!r.ref) return r;
+  if (n->kind == NodeKind::Member) {
+    code().op2(OP_MEMBER, r.ref.op, name(n->text));
+    return r;
+  }
+  Val key = expr(n->b);
+  if (!key) return Ref{};
+  code().op2(OP_ELEMENT, r.ref.op, key.op);
+  release(key);
+  return r;
+}
+
+Val Gen::memberRead(const Node* n) {
+  Val t = own(expr(n->a));
+  if (!t) return t;
+  code().op2(OP_MEMBER, t.op, name(n->text));
+  return t;
+}
+
+// ELEMENT stores a reference into its target, so an element is reached through a
+// reference chain and its value copied out at once.
+Val Gen::indexRead(const Node* n) {
+  Ref r = refChain(n);
+  if (!r.ref) return Val{};
+  Val t = temp();
+  if (!t) return t;
+  code().op2(OP_MOVE, t.op, r.ref.op);
+  release(r);
+  return t;
+}
+
+Val Gen::arrayLiteral(const Node* n) {
+  emitCall(0, u"Array", {});
+  Val a = temp();
+  if (!a) return a;
+  code().op2(OP_MOVE, a.op, kReturnOperand);
+  for (size_t i = 0; i < n->list.size(); i++) {
+    if (!n->list[i]) continue;   // a hole
+    Val v = expr(n->list[i]);
+    Val k = temp();
+    Val r = temp();
+    if (!v || !k || !r) return Val{};
+    code().op2(OP_SETINT, k.op, int32_t(i));
+    code().op2(OP_REF, r.op, a.op);
+    code().op2(OP_ELEMENT, r.op, k.op);
+    code().op2(OP_STORE, r.op, v.op);
+    release(r);
+    release(k);
+    release(v);
+  }
+  return a;
+}
+
+Val Gen::objectLiteral(const Node* n) {
+  emitCall(0, u"Array", {});
+  Val o = temp();
+  if (!o) return o;
+  code().op2(OP_MOVE, o.op, kReturnOperand);
+  for (const Node* p : n->list) {
+    Val v = expr(p->a);
+    Val r = temp();
+    if (!v || !r) return Val{};
+    code().op2(OP_REF, r.op, o.op);
+    if (p->numericKey && fitsInteger(p->number)) {
+      Val k = temp();
+      if (!k) return k;
+      code().op2(OP_SETINT, k.op, int32_t(p->number));
+      code().op2(OP_ELEMENT, r.op, k.op);
+      release(k);
+    } else if (p->numericKey) {
+      return error(p, "property key must be a name, a string or an integer"), Val{};
+    } else {
+      code().op2(OP_MEMBER, r.op, name(p->text));
+    }
+    code().op2(OP_STORE, r.op, v.op);
+    release(r);
+    release(v);
+  }
+  return o;
+}
+
+Val Gen::assign(const Node* n, bool want) {
+  CodeBuffer& c = code();
+  const Node* target = n->a;
+  bool plain = n->op == Tok::Assign;
+  if (target->kind == NodeKind::Name) {
+    if (isUndefinedName(target)) return error(target, "cannot assign to undefined"), Val{};
+    int32_t var = name(target->text);
+    if (plain && fn_->withDepth > 0) {
+      // Inside with, a name may be a member of the with-object: REF resolves it
+      // there (a plain store would create a variable instead).
+      Val v = expr(n->b);
+      Val r = temp();
+      if (!v || !r) return Val{};
+      c.op2(OP_REF, r.op, var);
+      c.op2(OP_STORE, r.op, v.op);
+      release(r);
+      return v;
+    }
+    if (plain) {
+      if (!want && n->b->kind == NodeKind::Call) {
+        if (!call(n->b, nullptr)) return Val{};
+        c.op2(OP_MOVE, var, kReturnOperand);
+        return Val{var, 0};
+      }
+      Val v = expr(n->b);
+      if (!v) return v;
+      c.op2(OP_MOVE, var, v.op);
+      return v;
+    }
+    if (n->op == Tok::UShrAssign) {
+      Val t = unsignedShift(Val{var, 0}, n->b);
+      if (!t) return t;
+      c.op2(OP_MOVE, var, t.op);
+      return t;
+    }
+    // Compound assignment to a variable works in place.
+    Val v = expr(n->b);
+    if (!v) return v;
+    c.op2(arithmeticOpcode(n->op), var, v.op);
+    release(v);
+    return want ? own(Val{var, 0}) : Val{var, 0};
+  }
+  Ref r = refChain(target);
+  if (!r.ref) return Val{};
+  Val result;
+  if (plain) {
+    result = expr(n->b);
+    if (!result) return result;
+    c.op2(OP_STORE, r.ref.op, result.op);
+  } else {
+    Val t = temp();
+    if (!t) return t;
+    c.op2(OP_MOVE, t.op, r.ref.op);
+    if (n->op == Tok::UShrAssign) {
+      t = unsignedShift(t, n->b);
+      if (!t) return t;
+    } else {
+      Val v = expr(n->b);
+      if (!v) return v;
+      c.op2(arithmeticOpcode(n->op), t.op, v.op);
+      release(v);
+    }
+    c.op2(OP_STORE, r.ref.op, t.op);
+    result = t;
+  }
+  release(r);
+  if (!want) {
+    release(result);
+    return Val{name(kNoSuchMember), 0};   // any non-failing operand
+  }
+  return result;
+}
+
+Val Gen::update(const Node* n, bool want) {
+  CodeBuffer& c = code();
+  uint8_t opcode = n->op == Tok::PlusPlus ? OP_INC : OP_DEC;
+  const Node* target = n->a;
+  if (target->kind == NodeKind::Name) {
+    if (isUndefinedName(target)) return error(target, "cannot assign to undefined"), Val{};
+    int32_t var = name(target->text);
+    if (!want) {
+      c.op1(opcode, var);
+      return Val{var, 0};
+    }
+    Val t = temp();
+    if (!t) return t;
+    if (n->prefix) {
+      c.op1(opcode, var);
+      c.op2(OP_MOVE, t.op, var);
+    } else {
+      c.op2(OP_MOVE, t.op, var);
+      c.op1(opcode, var);
+    }
+    return t;
+  }
+  Ref r = refChain(target);
+  Val t = temp();
+  if (!r.ref || !t) return Val{};
+  c.op2(OP_MOVE, t.op, r.ref.op);
+  Val old;
+  if (want && !n->prefix) {
+    old = temp();
+    if (!old) return old;
+    c.op2(OP_MOVE, old.op, t.op);
+  }
+  c.op1(opcode, t.op);
+  c.op2(OP_STORE, r.ref.op, t.op);
+  release(r);
+  if (!want) {
+    release(t);
+    return Val{name(kNoSuchMember), 0};
+  }
+  if (old) {
+    release(t);
+    return old;
+  }
+  return t;
+}
+
+}  // namespace sxc
