@@ -35,6 +35,22 @@ int32_t formNodeOf(const HostNodePayload& p) {
   return form.node;
 }
 
+// Runs an onclick text at the global level, as a browser does, so that the variables
+// it sets outlive the call. The global return register is set aside meanwhile: it may
+// hold the result of an earlier call, which a handler without a return would report.
+bool runHandler(HtmlEngine* engine, const WChar* code) {
+  JSNode* global = engine->globalObject;
+  JSNode* saved = findByIndex(global, kReturnRegister);
+  if (saved) detachNode(saved);
+  bool go = evalScript(engine, code, nullptr);
+  if (JSNode* left = findByIndex(global, kReturnRegister)) {
+    detachNode(left);
+    deferFree(engine, left);
+  }
+  if (saved && !setMember(global, kReturnRegister, 0, saved)) freeNode(saved);
+  return go;
+}
+
 bool click(JSVirtualMachine* vm, JSNode* self, int, JSNode**, JSNode** result) {
   HtmlEngine* engine;
   HostNodePayload p;
@@ -50,7 +66,7 @@ bool click(JSVirtualMachine* vm, JSNode* self, int, JSNode**, JSNode** result) {
   // Copied: the handler may grow the pool, and with it move the attribute text.
   if (const WChar* handler = attributeValueAt(&engine->doc, p.node, kAttrOnclick)) {
     WStringPtr code(wideDup(handler));
-    if (code && !evalScript(engine, code.get(), engine->currentScope))
+    if (code && !runHandler(engine, code.get()))
       return resultBool(result, false);
   }
   if (type == kInputSubmit && engine->navigation != kNavSubmit)

@@ -74,7 +74,9 @@ HtmlEngine* handlerEngine(JSVirtualMachine* vm, const JSNode* self) {
 bool resultUndefined(JSNode** out) { return store(out, newUndefined()); }
 bool resultBool(JSNode** out, bool value) { return store(out, newBoolean(value ? 1 : 0)); }
 bool resultInt(JSNode** out, int32_t value) { return store(out, newInteger(value)); }
-bool resultText(JSNode** out, const WChar* text) { return store(out, newString(text ? text : u"")); }
+bool resultText(JSNode** out, const WChar* text) {
+  return store(out, newString(text ? text : u""));
+}
 bool resultAscii(JSNode** out, const char* text) {
   return store(out, newStringA(text, std::strlen(text)));
 }

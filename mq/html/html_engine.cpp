@@ -30,7 +30,11 @@ void replaceText(WChar** field, WChar* text) {
 HtmlEngine::HtmlEngine() {
   htmlLinkHostClasses();
   std::lock_guard<std::mutex> lock(gEnginesMutex);
-  liveEngines().insert(this);
+  try {
+    liveEngines().insert(this);
+  } catch (...) {
+    constructed = false;   // out of memory: an engine its host objects cannot find
+  }
 }
 
 HtmlEngine::~HtmlEngine() {
@@ -88,6 +92,7 @@ HtmlEngine* createChildEngine(HtmlEngine* engine) {
   child->logPath = engine->logPath;
   child->agentContext = engine->agentContext;
   child->fetch = engine->fetch;
+  child->keepFailedScript = engine->keepFailedScript;
   child->parentWindow = pinNode(engine->globalObject);
   return child;
 }

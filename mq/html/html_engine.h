@@ -12,10 +12,15 @@
 #include "mq/script/js_machine.h"
 
 class HtmlEngine;
+struct HitList;
+struct Regex;
 
 // Fetches url (possibly relative) for engine; on success *result is a fetch result
 // whose body is already UTF-16 text.
 using HtmlFetchCallback = bool (*)(HtmlEngine* engine, const WChar* url, FileID* result);
+// Keeps the source of a script that failed to compile (path of its file) for the
+// feedback report; the agent sets it only with DEBUG_MODE on.
+using HtmlScriptKeeper = void (*)(HtmlEngine* engine, const WChar* sourcePath);
 
 enum HtmlNavigation : int {
   kNavNone = 0,
@@ -68,6 +73,7 @@ class HtmlEngine : public JSVirtualMachine, public HtmlParseHost {
 
   JSPin parentWindow;                  // global object of the creating engine
   HtmlFetchCallback fetch = nullptr;
+  HtmlScriptKeeper keepFailedScript = nullptr;
 };
 
 // Document life cycle.
@@ -103,7 +109,5 @@ bool setElementProperty(HtmlEngine* engine, int32_t node, const WChar* name, con
 bool setElementProperty(HtmlEngine* engine, int32_t node, HtmlAttr name, const WChar* text);
 bool setElementValue(HtmlEngine* engine, int32_t node, const WChar* text);
 bool setChecked(HtmlEngine* engine, int32_t node, bool on);
-struct Regex;
-struct HitList;
 bool selectOptionByText(HtmlEngine* engine, const Regex* pattern, int32_t selectNode);
 bool selectOptionByText(HtmlEngine* engine, const Regex* pattern, const HitList* hits);

@@ -205,7 +205,8 @@ JSNode* elementObject(HtmlEngine* engine, int32_t node) {
   if (tag == kTagForm) return formObject(engine, node);
   bool option = tag == kTagOption;
   if (!option && tag != kTagInput && tag != kTagSelect && tag != kTagTextarea) return nullptr;
-  if (d->nodes[node].data >= 0) return elementInForm(formObject(engine, d->nodes[node].data), node, option);
+  int32_t form = d->nodes[node].data;
+  if (form >= 0) return elementInForm(formObject(engine, form), node, option);
   // Written by a script into a form opened elsewhere: the node does not name its form.
   JSNode* forms = pinnedNode(engine->formsArray);
   for (JSNode* f = forms ? forms->firstChild : nullptr; f; f = f->next)

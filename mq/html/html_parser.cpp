@@ -72,8 +72,12 @@ bool Tokenizer::comment(size_t lt, size_t nameEnd) {
   size_t from = nameEnd >= 2 ? nameEnd - 2 : 0;
   if (from < bodyStart) from = bodyStart + 1;
   size_t end = from;
+  // "<!---->": the dashes close the comment themselves; the search would start past
+  // them and swallow the page up to the next comment's end.
+  if (t[bodyStart] == u'>' && bodyStart - (lt + 2) >= 4) end = bodyStart - 2;
   while (t[end] && !(t[end] == u'-' && t[end + 1] == u'-' && t[end + 2] == u'>')) ++end;
   if (!t[end]) return false;
+  if (end < bodyStart) bodyStart = end;
   if (inScript) {
     size_t code = bodyStart;
     while (code < end && t[code] != u'\n') ++code;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <new>
 #include <vector>
 
 namespace {
@@ -16,18 +17,23 @@ struct Hits {
   std::vector<ScoredHit> v;
   bool failed = false;
   void add(int32_t score, int32_t node, int32_t extra, const HtmlNode* ptr) {
-    v.push_back(ScoredHit{score, node, extra, ptr});
+    try {
+      v.push_back(ScoredHit{score, node, extra, ptr});
+    } catch (const std::bad_alloc&) {
+      failed = true;   // the whole result is dropped
+    }
   }
   HitList* finish(bool highestFirst) {
-    if (v.empty()) return nullptr;
+    if (v.empty() || failed) return nullptr;
     std::stable_sort(v.begin(), v.end(), [highestFirst](const ScoredHit& a, const ScoredHit& b) {
       return highestFirst ? a.score > b.score : a.score < b.score;
     });
     return unsorted();
   }
   HitList* unsorted() {
-    if (v.empty()) return nullptr;
-    HitList* list = new HitList;
+    if (v.empty() || failed) return nullptr;
+    HitList* list = new (std::nothrow) HitList;
+    if (!list) return nullptr;
     itemArrayInit(&list->items, sizeof(ScoredHit));
     for (const ScoredHit& h : v)
       if (!itemArrayAppend(&list->items, &h)) { freeHitList(list); return nullptr; }
@@ -267,7 +273,7 @@ HitList* filterLinksByText(const HtmlDocument* doc, HitList* list, const Regex* 
     for (int32_t i = h.node + 1; i < doc->nodeCount && tagAt(doc, i) != kTagEndA; ++i) {
       if (tagAt(doc, i) != kTagString) continue;
       const WChar* text = textOf(doc, i);
-      if (text && matches(pattern, text)) { kept.v.push_back(h); break; }
+      if (text && matches(pattern, text)) { kept.add(h.score, h.node, h.extra, h.nodePtr); break; }
     }
   }
   freeHitList(list);

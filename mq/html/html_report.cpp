@@ -74,6 +74,7 @@ int HtmlEngine::report(int code, int count, const WChar* text, int64_t number) {
       break;
     case JSVM_ERR_LINK:
       logLine(logPath, LogLevel::kInfo, u"JSVM_ERR_LINK");
+      if (withDetail && text && keepFailedScript) keepFailedScript(this, text);
       break;
     case JSVM_ERR_RUNTIME:
       logLine(logPath, LogLevel::kInfo, u"JSVM_ERR_RUNTIME");

@@ -135,6 +135,8 @@ TEST_F(HtmlParse, TreeShapes) {
       {"<p>para</p><b>x</b><br/>", "\"para\" \"x\""},
       {"<!-- note --><br>", "<! note > br"},
       {"<!--x--><br>", "<!x> br"},
+      {"<!----><br><!-- b -->", "<!> br <! b >"},  // the dashes end an empty comment
+      {"<!------><br>", "<!> br"},
       {"<pre> a\n b </pre><br>", "pre \" a\n b \" /pre br"},
       {"<noscript><img src=x.gif>text</noscript>", "\"text\" /noscript"},
       {"<table><tr><td><table><td>in</table></table>",

@@ -1,0 +1,321 @@
+// Pages whose scripts run through the real compiler and write into the page.
+#include "tests/html/engine_fixture.h"
+
+#include "mq/html/html_queries.h"
+#include "mq/text/regex.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<std::string> errorsOf(const std::vector<std::string>& lines) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    if (l.rfind("ERR", 0) == 0) out.push_back(l);
+  return out;
+}
+
+TEST_F(EngineTest, WrittenFormIsParsedAndRegistered) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<br><script>document.write(\"<form name=f><input name=x value=1></form>\")"
+                   "</script><br>"));
+  EXPECT_EQ(tags(), "br script form input /form /script br");
+  int32_t form = firstNode(kTagForm), input = firstNode(kTagInput);
+  EXPECT_EQ(engine->doc.nodes[form].data, form);
+  EXPECT_EQ(engine->doc.nodes[input].data, form);
+  EXPECT_EQ(property(input, "value"), "1");
+  EXPECT_EQ(property(input, "name"), "x");
+  EXPECT_EQ(elementObject(engine, form), formObject(engine, form));
+  EXPECT_EQ(errorsOf(logLines()), std::vector<std::string>{});
+}
+
+TEST_F(EngineTest, DocumentWriteConvertsItsArguments) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<script>document.write(1, \"a\", true); document.writeln(\"x\");"
+                   "write(\"<br>bare<br>\")</script><br>"));
+  EXPECT_EQ(texts(), "1atrue|bare");
+}
+
+TEST_F(EngineTest, ScriptLanguagesAndWrappers) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<script language=\"VBScript\">document.write(\"vb<br>\")</script>"
+                   "<script language=\"JavaScript1.2\"><!--\ndocument.write(\"js<br>\")\n//--></script>"
+                   "<noscript>no scripts</noscript><br>"));
+  EXPECT_EQ(texts(), "js|no scripts");
+}
+
+TEST_F(EngineTest, WrittenTextThatWritesIsParsedAgain) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<script>document.write(\"<b>1</b><scr\" + \"ipt>document.write('2<br>')"
+                   "</scr\" + \"ipt>3<br>\")</script><br>"));
+  EXPECT_EQ(texts(), "1|2|3");
+}
+
+TEST_F(EngineTest, HostValues) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<script>"
+                   "ua = navigator.userAgent; app = appName; w = window.innerWidth;"
+                   "h = window.innerHeight; bg = document.bgColor; rs = document.readyState;"
+                   "dom = document.domain; url = document.URL; java = navigator.javaEnabled();"
+                   "taint = navigator.taintEnabled(); closed = window.closed;"
+                   "conf = window.confirm(\"sure?\"); cs = document.charset; lang = language;"
+                   "title = document.title; dx = window.dialogLeft; minor = appMinorVersion;"
+                   "</script><br>",
+                   "http://mail.example/box/list.cgi"));
+  struct Case { const char* name; const char* value; };
+  const Case cases[] = {
+      {"ua", "Mozilla/4.0 (compatible; MSIE 5.01; WindowsNT 5.0)"},
+      {"app", "Microsoft Internet Explorer"},
+      {"w", "480"}, {"h", "640"}, {"bg", "#FFFFFF"}, {"rs", "complete"},
+      {"dom", "mail.example"}, {"url", "http://mail.example/box/list.cgi"},
+      {"java", "false"}, {"taint", "true"}, {"closed", "false"}, {"conf", "undefined"},
+      {"cs", ""}, {"lang", "en"}, {"title", ""}, {"dx", "100"}, {"minor", "0"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(global(c.name), c.value) << c.name;
+}
+
+TEST_F(EngineTest, LocationParts) {
+  REQUIRE_COMPILER();
+  const char* script =
+      "<script>p = location.protocol; host = location.host; hn = location.hostname;"
+      "port = location.port; path = location.pathname; q = location.search;"
+      "frag = location.hash; href = window.location.href;</script><br>";
+  struct Case { const char* url; const char* host; const char* port; const char* query; };
+  const Case cases[] = {
+      {"http://mail.example:8080/box/list.cgi?id=3#top", "mail.example:8080", "8080", "?id=3"},
+      {"http://mail.example/box/list.cgi", "mail.example", "", ""},
+      {"https://mail.example/box/list.cgi?id=3", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(load(script, c.url)) << c.url;
+    EXPECT_EQ(global("host"), c.host) << c.url;
+    EXPECT_EQ(global("port"), c.port) << c.url;
+    EXPECT_EQ(global("q"), c.query) << c.url;
+    EXPECT_EQ(global("href"), c.url);
+  }
+  ASSERT_TRUE(load(script, cases[0].url));
+  EXPECT_EQ(global("p"), "http");
+  EXPECT_EQ(global("hn"), "mail.example");
+  EXPECT_EQ(global("path"), "/box/list.cgi");
+  EXPECT_EQ(global("frag"), "#top");
+}
+
+TEST_F(EngineTest, LocationWritesRequestNavigation) {
+  REQUIRE_COMPILER();
+  const char* scripts[] = {
+      "location.href = \"next.cgi\"",
+      "window.location = \"next.cgi\"",
+      "document.location = \"next.cgi\"",
+      "location.assign(\"next.cgi\")",
+      "location.replace(\"next.cgi\")",
+  };
+  for (const char* s : scripts) {
+    ASSERT_TRUE(load(std::string("<script>") + s + "</script><br>")) << s;
+    EXPECT_EQ(engine->navigation, kNavGoTo) << s;
+    EXPECT_EQ(narrowOf(engine->navigationUrl), "next.cgi") << s;
+  }
+}
+
+TEST_F(EngineTest, SetTimeoutTakesOnlyScriptText) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<script>function f() {} a = setTimeout(\"go()\", 1000);"
+                   "b = window.setTimeout(f, 1000); c = setTimeout(\"x()\");</script><br>"));
+  EXPECT_EQ(global("a"), "true");
+  EXPECT_EQ(global("b"), "false");
+  EXPECT_EQ(global("c"), "false");
+  EXPECT_EQ(engine->navigation, kNavRunScript);
+  EXPECT_EQ(narrowOf(engine->scriptToRun), "go()");
+}
+
+TEST_F(EngineTest, SubmitClickRunsOnclickFirst) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<form name=f action=login.cgi><input type=text name=user>"
+                   "<input type=submit name=go onclick=\"clicked = 1\"></form>"
+                   "<script>r = document.f.go.click(); t = document.f.user.click();"
+                   "ty = document.f.go.type; ff = document.f.go.form; fn = ff.name;</script><br>"));
+  EXPECT_EQ(global("clicked"), "1");
+  EXPECT_EQ(global("r"), "true");
+  EXPECT_EQ(global("t"), "false");
+  EXPECT_EQ(global("ty"), "submit");
+  EXPECT_EQ(global("fn"), "f");
+  EXPECT_EQ(engine->navigation, kNavSubmit);
+  EXPECT_EQ(engine->formToSubmit, firstNode(kTagForm));
+}
+
+TEST_F(EngineTest, FormSubmitAndScriptValues) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<form name=login method=post><input name=user value=a>"
+                   "<input type=password name=pass><input type=checkbox name=keep checked>"
+                   "</form><script>document.login.user.value = \"bob\";"
+                   "document.forms[0].pass.value = \"pw\"; m = document.login.method;"
+                   "n = document.forms.length; document.login.submit();</script><br>"));
+  int32_t user = firstNode(kTagInput), pass = firstNode(kTagInput, 1), keep = firstNode(kTagInput, 2);
+  EXPECT_EQ(property(user, "value"), "bob");
+  EXPECT_EQ(property(pass, "value"), "pw");
+  EXPECT_EQ(property(keep, "checked"), "true");
+  EXPECT_EQ(global("m"), "post");
+  EXPECT_EQ(engine->navigation, kNavSubmit);
+  EXPECT_TRUE(setChecked(engine, keep, false));
+  EXPECT_EQ(property(keep, "checked"), "false");
+  EXPECT_TRUE(setElementValue(engine, user, u"carol"));
+  EXPECT_EQ(property(user, "value"), "carol");
+}
+
+TEST_F(EngineTest, OnclickResultIsItsOwn) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<form name=f><input type=checkbox name=c onclick=\"clicked = 1\"></form>"
+                   "<script>function zero() { return 0; } x = zero(); r = document.f.c.click();"
+                   "</script><br>"));
+  EXPECT_EQ(global("r"), "true");
+  EXPECT_EQ(global("clicked"), "1");
+  EXPECT_EQ(global("x"), "0");
+  EXPECT_EQ(property(firstNode(kTagInput), "checked"), "true");
+  EXPECT_EQ(engine->navigation, kNavNone);   // no submit button
+}
+
+TEST_F(EngineTest, OnclickReturningFalseStopsTheClick) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<form name=f><input type=submit name=go onclick=\"return false\"></form>"
+                   "<script>r = document.f.go.click();</script><br>"));
+  EXPECT_EQ(global("r"), "false");
+  EXPECT_EQ(engine->navigation, kNavNone);
+}
+
+// A login page of the kind web-mail sites served: layout tables, a form written by a
+// script, a javascript: link, an option list and a refresh.
+const char kLoginPage[] =
+    "<html><head><title>Web Mail</title>\n"
+    "<meta http-equiv=\"Refresh\" content=\"600; URL=timeout.html\">\n"
+    "<script language=\"JavaScript\"><!--\n"
+    "function go(where) { document.login.action = where; document.login.submit(); }\n"
+    "//--></script></head>\n"
+    "<body onload=\"document.login.user.focus()\">\n"
+    "<table width=100%><tr><td><img src=logo.gif alt=\"Web Mail\"></td></tr>\n"
+    "<tr><td>\n"
+    "<script>document.write('<form name=\"login\" method=\"post\" action=\"/cgi/login\">');"
+    "</script>\n"
+    "<table><tr><td>User name:</td><td><input type=text name=user size=20></td></tr>\n"
+    "<tr><td>Password:</td><td><input type=password name=pass></td></tr>\n"
+    "<tr><td>Language</td><td><select name=lang><option value=en>English"
+    "<option value=de selected>Deutsch<option>Fran&ccedil;ais</select></td></tr>\n"
+    "<tr><td colspan=2><input type=submit value=\"Log in\" onclick=\"go('/cgi/login2')\">"
+    "</td></tr></table></form>\n"
+    "<a href=\"javascript:go('/cgi/help')\">Help</a> <a href=signup.html>Sign up</a>\n"
+    "</td></tr></table></body></html>\n";
+
+TEST_F(EngineTest, LoginPageOfItsTime) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load(kLoginPage, "http://mail.example/index.html"));
+  EXPECT_EQ(engine->navigation, kNavGoTo);
+  EXPECT_EQ(narrowOf(engine->navigationUrl), "timeout.html");
+  int32_t form = firstNode(kTagForm);
+  ASSERT_GE(form, 0);
+  int32_t count = 0;
+  ASSERT_TRUE(formNodeCount(&engine->doc, form, &count));
+  // The form was opened in written text: its elements do not name it, yet have objects.
+  int32_t user = firstNode(kTagInput), select = firstNode(kTagSelect);
+  EXPECT_EQ(engine->doc.nodes[user].data, -1);
+  EXPECT_EQ(property(user, "name"), "user");
+  EXPECT_EQ(property(select, "value"), "de");
+  Regex* fr = compileRegex(u"fran");
+  EXPECT_TRUE(selectOptionByText(engine, fr, select));
+  EXPECT_EQ(property(select, "value"), "Fran?ais");  // no value: the option's text
+  EXPECT_EQ(property(select, "selectedIndex"), "2");
+  freeRegex(fr);
+  HitList* links = findScriptLinks(&engine->doc);
+  ASSERT_NE(links, nullptr);
+  EXPECT_EQ(links->count(), 1);
+  freeHitList(links);
+  HitList* passwords = findInputs(&engine->doc, 0, engine->doc.nodeCount - 1, kInputPassword);
+  ASSERT_NE(passwords, nullptr);
+  EXPECT_EQ(property((*passwords)[0].node, "name"), "pass");
+  freeHitList(passwords);
+  EXPECT_EQ(errorsOf(logLines()), std::vector<std::string>{});
+}
+
+TEST_F(EngineTest, CompileErrorsAreLoggedAndParsingGoesOn) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<script>this is not a script (</script><br>after<br>"));
+  EXPECT_EQ(texts(), "after");
+  std::vector<std::string> lines = logLines();
+  ASSERT_FALSE(lines.empty());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "INF - JSVM_ERR_LINK"), lines.end());
+}
+
+TEST_F(EngineTest, SelfClickingButtonEnds) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<form name=f><input type=submit name=go onclick=\"n = n + 1; document.f.go.click()\">"
+                   "</form><script>n = 0; r = document.f.go.click();</script><br>after<br>"));
+  EXPECT_EQ(texts(), "after");
+  EXPECT_GT(std::atoi(global("n").c_str()), 1);
+  EXPECT_EQ(engine->navigation, kNavSubmit);
+}
+
+// A message page: a frame-less layout with the mail's HTML body as an inner document,
+// and a plain-text mail in a pre block.
+const char kMessagePage[] =
+    "<html><body><table><tr><td><a href=\"javascript:back()\">Back</a></td>"
+    "<td><a href=\"delete.cgi?id=7\">Delete</a></td></tr></table>\n"
+    "<table><tr><td>From:</td><td>Alice &lt;alice@mail.example&gt;</td></tr>"
+    "<tr><td>Subject:</td><td>Minutes</td></tr></table>\n"
+    "<pre>short</pre>\n"
+    "<html><head><title>mail</title></head><body><p>Dear Bob,<br>the minutes are attached."
+    "<br>Regards<br>Alice</body></html>\n"
+    "<pre>Dear Bob,\n\nthe minutes of the meeting on Monday are attached. The next one is on"
+    " Friday; please bring the figures for the second quarter and the draft of the"
+    " budget.\n\nRegards\nAlice</pre></body></html>\n";
+
+TEST_F(EngineTest, MessagePageOfItsTime) {
+  ASSERT_TRUE(load(kMessagePage, "http://mail.example/read.cgi?id=7"));
+  const HtmlDocument& d = engine->doc;
+  ASSERT_NE(d.innerFile, kNoFile);
+  size_t n = 0;
+  NarrowPtr bytes(readScratchFile(d.innerFile, &n));
+  std::string inner;
+  for (size_t i = 0; i < n; i += 2) inner += bytes.get()[i];
+  EXPECT_EQ(inner.rfind("<html><head><title>mail</title>", 0), 0u) << inner;
+  EXPECT_EQ(inner.substr(inner.size() - 7), "</html>");
+  HitList* body = findBodyRegion(&d, 0);
+  ASSERT_NE(body, nullptr);
+  ASSERT_EQ(body->count(), 2);
+  EXPECT_EQ(d.nodes[(*body)[0].node].tag, kTagPre);
+  EXPECT_GT((*body)[0].score, 100);
+  EXPECT_EQ((*body)[1].score, 5);
+  freeHitList(body);
+  Regex* subject = compileRegex(u"^subject");
+  HitList* label = findTexts(&d, subject, 0, d.nodeCount - 1, true);
+  ASSERT_NE(label, nullptr);
+  EXPECT_EQ(narrowOf(poolText(&d, d.nodes[(*label)[0].node + 3].data)), "Minutes");
+  freeHitList(label);
+  freeRegex(subject);
+  Regex* del = compileRegex(u"delete");
+  HitList* links = findLinksByText(&d, del, 0, d.nodeCount - 1);
+  ASSERT_NE(links, nullptr);
+  EXPECT_EQ(narrowOf(attributeValueAt(&d, (*links)[0].node, kAttrHref)), "delete.cgi?id=7");
+  freeHitList(links);
+  freeRegex(del);
+}
+
+// The agent's side of script src: serves one script as a fetch result.
+std::vector<std::string> gFetched;
+bool serveScript(HtmlEngine*, const WChar* url, FileID* result) {
+  gFetched.push_back(narrowOf(url));
+  *result = writeResult("http://mail.example/lib.js", "document.write('from src<br>')");
+  return *result != kNoFile;
+}
+
+TEST_F(EngineTest, ScriptSourceRunsThroughTheFetchCallback) {
+  REQUIRE_COMPILER();
+  gFetched.clear();
+  engine->fetch = serveScript;
+  const char page[] = "<script src=\"lib.js\"></script><br>";
+  ASSERT_TRUE(load(page));
+  EXPECT_TRUE(gFetched.empty());   // no agent context: nothing is fetched
+  engine->agentContext = this;
+  ASSERT_TRUE(load(page));
+  EXPECT_EQ(gFetched, std::vector<std::string>{"lib.js"});
+  EXPECT_EQ(texts(), "from src");
+  EXPECT_EQ(tags(), "script $ br /script br");
+}
+
+}  // namespace
