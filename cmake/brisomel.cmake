@@ -43,3 +43,24 @@ function(brisomel_test_support)
   endif()
 endfunction()
 brisomel_test_support()
+
+# brisomel_fuzz(NAME SOURCES... LIBS libs... RUN script [TIMEOUT s]): a libFuzzer target
+# (built only with BRISOMEL_FUZZ and clang) and its short run as a test. The run script
+# builds the target through tests/support/fuzz_build.sh and exits 77 to skip.
+function(brisomel_fuzz name)
+  cmake_parse_arguments(F "" "RUN;TIMEOUT" "LIBS" ${ARGN})
+  if(BRISOMEL_FUZZ AND CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    add_executable(${name} ${F_UNPARSED_ARGUMENTS})
+    target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(${name} PRIVATE ${F_LIBS})
+  endif()
+  if(BRISOMEL_FUZZ OR BRISOMEL_SANITIZE OR BRISOMEL_TSAN)
+    return()  # the runs belong to the normal build; they build their own clang tree
+  endif()
+  if(NOT F_TIMEOUT)
+    set(F_TIMEOUT 600)
+  endif()
+  brisomel_script_test(${name}_run bash ${F_RUN} TIMEOUT ${F_TIMEOUT})
+  set_tests_properties(${name}_run PROPERTIES SKIP_RETURN_CODE 77 LABELS "integration;fuzz")
+endfunction()

@@ -1,21 +1,11 @@
 #!/usr/bin/env bash
-# Builds the tokenizer fuzz target with clang (everything it links instrumented) in a
-# build directory of its own and runs it briefly: no crash, hang or leak. Exits 77
-# (skipped) without clang.
+# Builds the tokenizer fuzz target in the shared clang build and runs it briefly:
+# no crash, hang or leak. Exits 77 (skipped) without clang.
 set -euo pipefail
 : "${SOURCE_DIR:?}" "${BUILD_DIR:?}"
 seconds=${HTML_FUZZ_SECONDS:-45}
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "clang++ not found: fuzz run skipped"
-  exit 77
-fi
-dir="$BUILD_DIR/fuzz-html"
-flags="-fsanitize=fuzzer-no-link,address,undefined"
-cmake -S "$SOURCE_DIR" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBRISOMEL_FUZZ=ON \
-  -DCMAKE_CXX_FLAGS="$flags" >"$dir.configure.log" 2>&1 ||
-  { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" --target html_tokenizer_fuzz
+fuzzer=$(bash "$SOURCE_DIR/tests/support/fuzz_build.sh" html_tokenizer_fuzz)
+dir=$(dirname "$fuzzer")
 corpus="$dir/corpus"
 mkdir -p "$corpus"
 # Seeds and a dictionary in UTF-16LE, as the tokenizer reads its text.
@@ -39,5 +29,5 @@ with open(dictionary, "w") as f:
     for w in words:
         f.write('"' + "".join("\\x%02X\\x00" % ord(c) for c in w) + '"\n')
 PY
-"$dir/tests/html/html_tokenizer_fuzz" -max_total_time="$seconds" -timeout=10 \
+"$fuzzer" -max_total_time="$seconds" -timeout=10 \
   -rss_limit_mb=2048 -max_len=65536 -dict="$dir/html16.dict" -print_final_stats=1 "$corpus"

@@ -1,18 +1,11 @@
 #!/usr/bin/env bash
-# Builds the pgf answer fuzz target with clang in a build directory of its own and runs
-# it briefly: no crash, no hang, no leak. Exits 77 (skipped) without clang.
+# Builds the pgf answer fuzz target in the shared clang build and runs it briefly:
+# no crash, no hang, no leak. Exits 77 (skipped) without clang.
 set -euo pipefail
 : "${SOURCE_DIR:?}" "${BUILD_DIR:?}"
 seconds=${PGF_FUZZ_SECONDS:-30}
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "clang++ not found: fuzz run skipped"
-  exit 77
-fi
-dir="$BUILD_DIR/fuzz-pgf"
-cmake -S "$SOURCE_DIR" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBRISOMEL_FUZZ=ON >"$dir.configure.log" 2>&1 ||
-  { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" --target pgf_fuzz
+fuzzer=$(bash "$SOURCE_DIR/tests/support/fuzz_build.sh" pgf_fuzz)
+dir=$(dirname "$fuzzer")
 corpus="$dir/corpus"
 mkdir -p "$corpus"
 printf '\000sid=1; expires=Wed, 09 Jun 2021 10:18:14 GMT; path=/; domain=.example.com' >"$corpus/cookie"
@@ -20,5 +13,5 @@ printf '\001Digest realm="r", nonce="n", qop="auth,auth-int"' >"$corpus/challeng
 printf '\002HTTP/1.0 302 Found\r\nLocation: /x\r\n\r\n<meta content="text/html; charset=EUC-JP">' >"$corpus/head"
 printf '\003https://h:8443/a/x?y#z' >"$corpus/url"
 printf '\004\001\000\000\000\004\000\000\000\000\000\000\000\001\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000a=b\000' >"$corpus/jar"
-"$dir/tests/pgf/pgf_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=4096 -print_final_stats=1 "$corpus"

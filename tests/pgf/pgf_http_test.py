@@ -87,6 +87,26 @@ class PgfHttpTest(unittest.TestCase):
         self.assertEqual((method, body), ("GET", b""))
         self.assertNotIn("Content-Length", headers)
 
+    def test_see_other_and_temporary_redirects_of_a_post(self):
+        header = self.write("h", b"Content-Type: application/x-www-form-urlencoded\r\nX-Extra: 1")
+        data = self.write("d", b"user=a&pw=b")
+        cases = [(303, "GET", b"", False), (307, "POST", b"user=a&pw=b", True),
+                 (308, "POST", b"user=a&pw=b", True)]
+        for code, method, body, kept in cases:
+            with self.subTest(code=code):
+                self.server.requests.clear()
+                run = self.fetch("/redir/%d" % code, "--method=POST", "--header=" + header,
+                                 "--data=" + data, "--referrer=http://r/")
+                self.assertEqual(run.code, 0, run.err)
+                self.assertEqual(len(self.server.requests), 2)
+                got_method, path, headers, got_body = self.server.requests[-1]
+                self.assertEqual((got_method, path, got_body),
+                                 (method, "/echo/after-%d" % code, body))
+                self.assertEqual("X-Extra" in headers, kept)
+                self.assertEqual(headers.get("Content-Length"), str(len(body)) if body else None)
+                self.assertNotIn("Referer", headers)
+                self.assertEqual(run.result.text("url"), self.base + "/echo/after-%d" % code)
+
     def test_bare_location_replaces_last_segment(self):
         header = self.write("h", b"X-Extra: 1\r\n")
         run = self.fetch("/a/x.html", "--method=POST", "--referrer=http://r/",

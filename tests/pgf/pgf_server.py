@@ -50,6 +50,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, self.request_text(body))
         elif path == "/redir/abs":
             self.reply(302, b"", [("Location", base + "/echo/abs")])
+        elif path in ("/redir/303", "/redir/307", "/redir/308"):
+            # What sites answer a form POST with: 303 asks for a GET, 307/308 for a repeat.
+            code = int(path[-3:])
+            self.reply(code, b"", [("Location", "/echo/after-%d" % code)])
         elif path == "/a/x.html":
             self.reply(302, b"", [("Location", "b.html")])
         elif path == "/a/x":

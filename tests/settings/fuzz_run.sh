@@ -1,21 +1,14 @@
 #!/usr/bin/env bash
-# Builds the request-parser fuzz target with clang in a build directory of its own and
-# runs it briefly: no crash, no hang, no leak. Exits 77 (skipped) without clang.
+# Builds the request-parser fuzz target in the shared clang build and runs it briefly:
+# no crash, no hang, no leak. Exits 77 (skipped) without clang.
 set -euo pipefail
 : "${SOURCE_DIR:?}" "${BUILD_DIR:?}"
 seconds=${SETTINGS_FUZZ_SECONDS:-30}
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "clang++ not found: fuzz run skipped"
-  exit 77
-fi
-dir="$BUILD_DIR/fuzz-settings"
-cmake -S "$SOURCE_DIR" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBRISOMEL_FUZZ=ON >"$dir.configure.log" 2>&1 ||
-  { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" --target settings_fuzz
+fuzzer=$(bash "$SOURCE_DIR/tests/support/fuzz_build.sh" settings_fuzz)
+dir=$(dirname "$fuzzer")
 corpus="$dir/corpus"
 mkdir -p "$corpus"
 printf 'GET /setup HTTP/1.0\nHost: 127.0.0.1:7001\nOrigin: http://127.0.0.1:7001\nContent-Length: 12\0POP3_PORT=110&FILTER_LIST=a%%0D%%0Ab&X=$POP3_PORT.' >"$corpus/seed-request"
 printf 'POST /../x?y HTTP/1.0 \nReferer: http://localhost:7001/a\0$A$B$$%%zz+&&=\r\n' >"$corpus/seed-odd"
-"$dir/tests/settings/settings_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=8192 -print_final_stats=1 "$corpus"

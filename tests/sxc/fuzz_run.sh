@@ -1,18 +1,11 @@
 #!/usr/bin/env bash
-# Builds the parser fuzz target with clang in a build directory of its own and runs
-# it for about a minute: no crash, no hang, no leak. Exits 77 (skipped) without clang.
+# Builds the parser fuzz target in the shared clang build and runs it for about a
+# minute: no crash, no hang, no leak. Exits 77 (skipped) without clang.
 set -euo pipefail
 : "${SOURCE_DIR:?}" "${BUILD_DIR:?}"
 seconds=${SXC_FUZZ_SECONDS:-60}
-if ! command -v clang++ >/dev/null 2>&1; then
-  echo "clang++ not found: fuzz run skipped"
-  exit 77
-fi
-dir="$BUILD_DIR/fuzz-sxc"
-cmake -S "$SOURCE_DIR" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DBRISOMEL_FUZZ=ON >"$dir.configure.log" 2>&1 ||
-  { cat "$dir.configure.log"; exit 1; }
-cmake --build "$dir" --target sxc_fuzz
+fuzzer=$(bash "$SOURCE_DIR/tests/support/fuzz_build.sh" sxc_fuzz)
+dir=$(dirname "$fuzzer")
 corpus="$dir/corpus"
 mkdir -p "$corpus"
 # Seeds: the page-script fixtures as the compiler reads them (UTF-16LE).
@@ -35,5 +28,5 @@ with open(sys.argv[1], "w") as f:
     for w in words:
         f.write('"' + "".join("\\x%02X\\x00" % ord(c) for c in w) + '"\n')
 PY
-"$dir/sxc/sxc_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
   -max_len=16384 -dict="$dir/js16.dict" -print_final_stats=1 "$corpus"
