@@ -101,6 +101,23 @@ bool sendPass(HttpInet* client, FetchRequest* r) {
   return ok;
 }
 
+RedirectKind redirectKind(int status) {
+  switch (status) {
+    case 301: case 302: case 303: return RedirectKind::kAsGet;
+    case 307: case 308: return RedirectKind::kSameRequest;
+    default: return RedirectKind::kNone;
+  }
+}
+
+void applyRedirect(RedirectKind kind, const std::string& next, FetchRequest* r) {
+  r->url = next;
+  r->referrer.clear();
+  if (kind != RedirectKind::kAsGet) return;
+  r->method = "GET";
+  r->headerPath.clear();
+  r->bodyPath.clear();
+}
+
 int fetchLoop(HttpInet* client, FetchRequest* r) {
   int status = 0, redirects = 0;
   std::string startHost;
@@ -122,17 +139,14 @@ int fetchLoop(HttpInet* client, FetchRequest* r) {
       r->needAuth = true;
       continue;
     }
-    if (status != 301 && status != 302) break;
+    RedirectKind kind = redirectKind(status);
+    if (kind == RedirectKind::kNone) break;
     NarrowPtr location(resultLocation(result.get()));
     std::string next;
     if (!location || std::strlen(location.get()) > kMaxUrl ||
         !redirectTarget(r->url, location.get(), &next) || ++redirects > kMaxRedirects)
       break;
-    r->url = next;
-    r->referrer.clear();
-    r->method = "GET";
-    r->headerPath.clear();
-    r->bodyPath.clear();
+    applyRedirect(kind, next, r);
   }
   return status;
 }

@@ -21,6 +21,15 @@ struct FetchRequest {
 // A password value "env:NAME" is read from environment variable NAME.
 bool parseCommandLine(int argc, char** argv, FetchRequest* request, std::string* message);
 
+// How an answer status is followed: 301, 302 and 303 become a GET without header file or
+// body (303 is what sites answer a form POST with); 307 and 308 repeat the request as it
+// was, method, header file and body included.
+enum class RedirectKind { kNone, kAsGet, kSameRequest };
+RedirectKind redirectKind(int status);
+
+// Points the request at next for a redirect of the given kind; the referrer is dropped.
+void applyRedirect(RedirectKind kind, const std::string& next, FetchRequest* request);
+
 // Runs the passes; the status of the last answer, 0 when none was received.
 int fetchLoop(HttpInet* client, FetchRequest* request);
 

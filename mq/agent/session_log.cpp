@@ -122,5 +122,66 @@ LogLevel reportKey(const SessionLogTarget& target, const char* key, int index) {
   // The text is an argument, never a format: a '%' in the message file is printed.
   if (std::strcmp(key, "DOWNLOAD_START") == 0) logLine(target.path, level, u"%s - %d", {text.get(), index});
   else logLine(target.path, level, u"%s", {text.get()});
+  if (target.missingChild && std::strcmp(key, "MISSING_CHILD") == 0) target.missingChild(target.context);
   return level;
+}
+
+namespace {
+
+int hexValue(WChar c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// The bytes of a form-encoded name or value ("+" is a blank, "%XX" a byte), as units.
+std::u16string formDecoded(const std::u16string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    WChar c = text[i];
+    int hi = 0, lo = 0;
+    if (c == u'+') c = u' ';
+    else if (c == u'%' && i + 2 < text.size() && (hi = hexValue(text[i + 1])) >= 0 && (lo = hexValue(text[i + 2])) >= 0) {
+      c = WChar(hi * 16 + lo);
+      i += 2;
+    }
+    out += c;
+  }
+  return out;
+}
+
+bool isSecret(const std::u16string& name, const std::u16string& value, const WChar* password,
+              const std::vector<std::u16string>& secretNames) {
+  std::u16string n = formDecoded(name);
+  for (const std::u16string& s : secretNames)
+    if (n == s) return true;
+  return password && *password && formDecoded(value) == password;
+}
+
+}  // namespace
+
+std::u16string maskUrlSecrets(const WChar* url, const WChar* password,
+                              const std::vector<std::u16string>& secretNames) {
+  std::u16string text(url ? url : u"");
+  size_t query = text.find(u'?');
+  if (query == std::u16string::npos) return text;
+  size_t fragment = text.find(u'#', query);
+  size_t stop = fragment == std::u16string::npos ? text.size() : fragment;
+  std::u16string out = text.substr(0, query + 1);
+  for (size_t at = query + 1; at <= stop;) {
+    size_t amp = text.find(u'&', at);
+    size_t end = amp == std::u16string::npos || amp > stop ? stop : amp;
+    std::u16string field = text.substr(at, end - at);
+    size_t eq = field.find(u'=');
+    if (eq != std::u16string::npos &&
+        isSecret(field.substr(0, eq), field.substr(eq + 1), password, secretNames))
+      field = field.substr(0, eq + 1) + u"***";
+    out += field;
+    if (end == stop) break;
+    out += u'&';
+    at = end + 1;
+  }
+  out += text.substr(stop);
+  return out;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string>
+#include <vector>
 #include "common/settings_store.h"
 #include "common/wstring.h"
 
@@ -47,8 +48,18 @@ struct SessionLogTarget {
   std::string path;                     // empty before the file exists
   const SettingsStore* messages = nullptr;  // the loaded message file, may be null
   bool* failed = nullptr;               // set by every error key
+  // Called after every MISSING_CHILD report, where debug mode saves a feedback report
+  // of the page the session was on. Null: nothing more is done.
+  void (*missingChild)(void* context) = nullptr;
+  void* context = nullptr;
 };
 // Looks up the key's text; an error key sets the failure flag first; the line ("%s",
 // or "%s - %d" with index for DOWNLOAD_START) is written when a text exists. Returns
 // the key's level (kInfo for unknown keys).
 LogLevel reportKey(const SessionLogTarget& target, const char* key, int index = 0);
+
+// A URL as it may be logged: the value of every query field that is named in
+// secretNames, or whose decoded value equals password, is replaced by "***", so a
+// GET form with a password field never leaves the secret in the log.
+std::u16string maskUrlSecrets(const WChar* url, const WChar* password,
+                              const std::vector<std::u16string>& secretNames);

@@ -1,9 +1,34 @@
-#include "mq/pop3/pop3_connection.h"
+// The connection thread's POP3 conversation: one agent per connection, made by the
+// installed factory and destroyed with the connection.
+#include <atomic>
+#include <memory>
 
-// Hook for the POP3 conversation (greeting, USER/PASS, transaction, QUIT), which comes
-// with the agent. Until then an admitted client is held open: its lines are read and
-// thrown away until it closes, falls silent past the time-out, or is disconnected.
+#include "mq/pop3/pop3_connection.h"
+#include "mq/pop3/pop3_protocol.h"
+#include "mq/pop3/pop3_protocol_limits.h"
+#include "mq/shell/app.h"
+
+namespace {
+std::atomic<MailboxAgentFactory> gFactory{nullptr};
+std::atomic<bool> gPinned{false};
+}
+
+void setMailboxAgentFactory(MailboxAgentFactory factory, bool pin) {
+  if (gPinned) return;
+  gFactory = factory;
+  gPinned = pin;
+}
+
+MailboxAgent* createMailboxAgent() {
+  MailboxAgentFactory factory = gFactory;
+  return factory ? factory() : nullptr;
+}
+
 void runPop3Session(Pop3Connection& connection) {
-  while (connection.channel.receiveLine()) {
-  }
+  std::unique_ptr<MailboxAgent> agent(createMailboxAgent());
+  Pop3Config config;
+  config.versionText = App::versionText();
+  config.aliasFile = kAliasFileName;
+  config.deleteOnQuit = App::deleteOnQuit;
+  runPop3Conversation(connection.channel, agent.get(), config);
 }

@@ -4,10 +4,12 @@
 #include <cstdint>
 
 constexpr uint32_t kHandleChunkSlots = 1024;    // the handle table grows by this many slots
-constexpr uint32_t kHandleMaxChunks = 16384;    // 16M live nodes at most
+constexpr uint32_t kHandleMaxChunks = 4096;     // 4M live nodes at most, process-wide
+constexpr int64_t kMaxThreadNodes = 1 << 20;    // live nodes one thread (session) may hold
 constexpr uint32_t kSlotCacheSize = 256;      // free slots a thread keeps for itself
 constexpr uint32_t kSlotCacheBatch = 128;     // slots moved to or from the table at once
 constexpr size_t kNodeSlack = 8;                // zero bytes after every payload
+constexpr uint32_t kMaxStringUnits = 1u << 24;  // longest string a script can build
 
 constexpr int kMaxExtraScopes = 15;
 constexpr uint32_t kClockCheckInterval = 16;    // instructions between clock reads

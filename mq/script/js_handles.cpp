@@ -60,12 +60,14 @@ struct SlotCache {
   uint32_t slots[kSlotCacheSize];
   uint32_t count;
   int64_t liveDelta;   // nodes made minus nodes freed, not yet added to the table's count
+  int64_t threadLive;  // the same, already added
   bool closed;         // the thread is ending: go to the table directly
 };
 thread_local SlotCache tCache;
 
 void flushLive() {
   table().live.fetch_add(uint32_t(tCache.liveDelta), std::memory_order_relaxed);
+  tCache.threadLive += tCache.liveDelta;
   tCache.liveDelta = 0;
 }
 
@@ -104,6 +106,8 @@ bool refill() {
 }  // namespace
 
 bool handleTake(JSNode* node) {
+  // One session's scripts cannot take the whole table from the others.
+  if (tCache.liveDelta + tCache.threadLive >= kMaxThreadNodes) return false;
   if (tCache.count == 0) {
     if (!tCache.closed) (void)&tFlusher;   // makes sure the cache is flushed at thread end
     if (!refill()) return false;

@@ -100,7 +100,9 @@ bool interpret(JSVirtualMachine* vm) {
     JSInstruction in{};
     in.op = image->code[vm->pc];
     if (timedOut(vm)) {
+      // The whole run ends: callers of script functions would otherwise go on.
       vm->report(JSVM_ERR_TIMEOUT, 0, nullptr, 0);
+      vm->abortRun = true;
       ok = false;
       break;
     }

@@ -39,7 +39,7 @@ class JSVirtualMachine {
   JSNode* currentScope = nullptr;
 
   int callDepth = 0;             // nested interpreter loops now running
-  bool abortRun = false;         // the run must end (call depth exceeded)
+  bool abortRun = false;         // the run must end (time-out, call depth exceeded)
   JSNode* graveyard = nullptr;   // replaced nodes freed after the current instruction
   bool constructed = false;      // false when the global object could not be made
   time_t (*clock)(time_t*) = ::time;   // tests may inject a clock

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr uint32_t kMaxPayload = 256u << 20;
+constexpr uint32_t kMaxPayload = kMaxStringUnits * 2;
 constexpr int kMaxCopyDepth = 512;
 
 void unlink(JSNode* node) {
@@ -125,7 +125,7 @@ JSNode* newFunction(uint32_t entry, JSImage* image) {
 }
 
 JSNode* newString(const WChar* chars, size_t count) {
-  if (count > kMaxPayload / 2) return nullptr;
+  if (count > kMaxStringUnits) return nullptr;
   return newNode(JSK_STRING, chars, uint32_t(count * 2));
 }
 

@@ -53,6 +53,9 @@ std::string readUntilClosed(int fd, int waitMs = 5000) {
   }
 }
 
+// What every admitted client is sent first.
+std::string greeting() { return std::string("+OK Welcome to ") + App::versionText() + "\r\n"; }
+
 bool waitForCount(int expected) {
   for (int i = 0; i < 100; ++i) {
     if (Pop3Server::connectionCount() == expected) return true;
@@ -122,7 +125,7 @@ TEST_P(Pop3RemoteAdmission, FilterDecidesWithUseWan) {
   int fd = client("127.0.0.2");
   if (GetParam().admitted) {
     EXPECT_TRUE(waitForCount(1));
-    EXPECT_EQ(readUntilClosed(fd, 300), "TIMEOUT");   // held open, nothing sent
+    EXPECT_EQ(readUntilClosed(fd, 300), greeting() + "TIMEOUT");   // greeted, held open
   } else {
     EXPECT_EQ(readUntilClosed(fd), "");
     EXPECT_EQ(Pop3Server::connectionCount(), 0);
@@ -151,7 +154,7 @@ TEST_F(Pop3ServerTest, SilentClientTimesOut) {
   port = Pop3Server::port();
   int fd = client();
   ASSERT_TRUE(waitForCount(1));
-  EXPECT_EQ(readUntilClosed(fd), "");
+  EXPECT_EQ(readUntilClosed(fd), greeting());
   EXPECT_TRUE(waitForCount(0));
 }
 
@@ -160,19 +163,21 @@ TEST_F(Pop3ServerTest, HugeLineWithoutLfEndsTheConnection) {
   ASSERT_TRUE(waitForCount(1));
   std::string line(100000, 'x');
   std::thread writer([fd, &line] { (void)!send(fd, line.data(), line.size(), MSG_NOSIGNAL); });
-  EXPECT_EQ(readUntilClosed(fd), "");
+  EXPECT_EQ(readUntilClosed(fd), greeting());
   writer.join();
   EXPECT_TRUE(waitForCount(0));
 }
 
-TEST_F(Pop3ServerTest, LinesAndGarbageAreReadAndDiscarded) {
+TEST_F(Pop3ServerTest, LinesAndGarbageAreAnsweredAndTheSessionStays) {
   int fd = client();
   ASSERT_TRUE(waitForCount(1));
   std::string garbage = "USER x\r\n";
   for (int i = 0; i < 2000; ++i) garbage.push_back(char(i * 7));
   garbage += "\r\n";
   ASSERT_EQ(send(fd, garbage.data(), garbage.size(), MSG_NOSIGNAL), ssize_t(garbage.size()));
-  EXPECT_EQ(readUntilClosed(fd, 300), "TIMEOUT");
+  std::string got = readUntilClosed(fd, 300);
+  EXPECT_EQ(got.rfind(greeting() + "-ERR invalid user\r\n-ERR invalid command\r\n", 0), 0u);
+  EXPECT_EQ(got.substr(got.size() - 7), "TIMEOUT");
   EXPECT_EQ(Pop3Server::connectionCount(), 1);
   shutdown(fd, SHUT_WR);
   EXPECT_TRUE(waitForCount(0));
@@ -183,7 +188,7 @@ TEST_F(Pop3ServerTest, DisconnectAllClosesEverySession) {
   ASSERT_TRUE(waitForCount(3));
   Pop3Server::disconnectAll();
   EXPECT_EQ(Pop3Server::connectionCount(), 0);
-  for (int fd : fds) EXPECT_EQ(readUntilClosed(fd), "");
+  for (int fd : fds) EXPECT_EQ(readUntilClosed(fd), greeting());
 }
 
 TEST_F(Pop3ServerTest, TakenPortLeavesTheServerAbsent) {
@@ -207,7 +212,7 @@ TEST_F(Pop3ServerTest, RestartMovesToTheNewPortAndDropsSessions) {
   ASSERT_TRUE(waitForCount(1));
   ASSERT_TRUE(Pop3Server::restart(0));
   EXPECT_NE(Pop3Server::port(), 0);
-  EXPECT_EQ(readUntilClosed(fd), "");
+  EXPECT_EQ(readUntilClosed(fd), greeting());
   port = Pop3Server::port();
   client();
   EXPECT_TRUE(waitForCount(1));

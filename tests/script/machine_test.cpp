@@ -127,6 +127,13 @@ TEST(Machine, RunClockEndsALongRun) {
   EXPECT_EQ(vm.runClock, 0);
 }
 
+TEST(Machine, RunClockEndsARunOfNestedCalls) {
+  RecordingMachine vm;   // callers of failing script functions must not go on
+  vm.clock = fakeClock;
+  EXPECT_FALSE(runAsm(&vm, ".func f @f\nf: FRAME; CALL 0 \"f\"; FRAME; CALL 0 \"f\"; JMP @f"));
+  EXPECT_EQ(vm.codes(), std::vector<int>{JSVM_ERR_TIMEOUT});
+}
+
 TEST(Machine, RunawayRecursionEndsTheRun) {
   RecordingMachine vm;
   EXPECT_FALSE(runAsm(&vm, "FRAME; CALLADDR @f; RET\nf: FRAME; CALLADDR @f"));

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int kPrograms = 3000;
+constexpr int kPrograms = 20000;
 constexpr int kInstructions = 40;
 constexpr int kStarts = 20;
 
@@ -111,7 +111,7 @@ time_t gTick = 0;
 time_t fastClock(time_t*) { return gTick += 200; }   // ends endless loops quickly
 
 TEST(Random, ProgramsEndCleanly) {
-  std::mt19937 rng(20261222);
+  std::mt19937 rng(2);
   uint32_t before = liveNodeCount();
   uint64_t executed = 0;
   for (int i = 0; i < kPrograms; i++) {
@@ -131,7 +131,7 @@ TEST(Random, ProgramsEndCleanly) {
     }
     executed += vm.instructionCounter;
   }
-  EXPECT_GT(executed, uint64_t(kPrograms) * 10);   // the programs do run, not just stop
+  EXPECT_GT(executed, uint64_t(kPrograms) * 10) << executed;   // the programs do run
   EXPECT_EQ(liveNodeCount(), before);
 }
 

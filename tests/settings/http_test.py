@@ -114,7 +114,7 @@ class SettingsHttp(unittest.TestCase):
 
     def test_port_change_drops_pop3_sessions(self):
         client = socket.create_connection(("127.0.0.1", self.mq.pop3_port), timeout=20)
-        time.sleep(0.3)  # admitted and registered as a session
+        self.assertTrue(client.recv(512).startswith(b"+OK "))  # admitted: the greeting
         new_port = free_port()
         r, _ = self.post("/setvalue", "POP3_PORT=%d&SMTP_PORT=25" % new_port)
         self.assertEqual(r.status, 200)

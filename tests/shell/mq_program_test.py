@@ -33,14 +33,22 @@ def connect(port, source="127.0.0.1"):
 
 
 def closed_by_server(s, timeout=5.0):
-    """True when the server closes the connection without sending a byte."""
+    """True when the server closes the connection, sending at most its greeting."""
     s.settimeout(timeout)
+    received = b""
     try:
-        return s.recv(100) == b""
+        while True:
+            chunk = s.recv(100)
+            if not chunk:
+                break
+            received += chunk
+            if len(received) > 200:
+                return False
     except ConnectionResetError:
-        return True
+        pass
     except socket.timeout:
         return False
+    return received in (b"", b"+OK Welcome to Brisomel/1.0.8\r\n")
 
 
 class Mq:

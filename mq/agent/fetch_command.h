@@ -1,0 +1,37 @@
+// The command that runs the fetch tool for one request: an argument vector with one
+// option per element, in the tool's order, and the secrets it reads from its
+// environment ("--password=env:NAME"), so no secret is ever on a command line.
+#pragma once
+#include <string>
+#include <vector>
+
+#include "mq/agent/secret_spawn.h"
+
+struct FetchCommandInput {
+  std::string method;        // "GET" or "POST"
+  std::string url;           // narrowed request URL
+  std::string referrer;      // empty: none
+  std::string headerPath;    // empty: none
+  std::string dataPath;      // empty: none
+  std::string resultPath;    // required
+  std::string cookiePath;    // empty: none
+  std::string user;          // account part; empty: no credentials
+  std::string password;
+  std::string proxyAddress;  // with proxyPort > 0, a proxy is used
+  int proxyPort = 0;
+  std::string proxyUser;
+  std::string proxyPassword;
+};
+
+struct FetchCommand {
+  std::vector<std::string> argv;
+  EnvironmentList environment;
+};
+
+// Builds the command for the tool at toolPath. Characters that would end or split an
+// element (controls, NUL) never occur: the caller's texts are narrowed URLs and paths.
+FetchCommand buildFetchCommand(const std::string& toolPath, const FetchCommandInput& in);
+
+// Whether the credentials of the service may go with a request for url: only for
+// the host of the start URL (compared ignoring case, port ignored).
+bool sameHost(const char* url, const char* startUrl);

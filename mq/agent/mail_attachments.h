@@ -1,0 +1,24 @@
+// Attachments of a message page: whether there are any, which links lead to them, and
+// downloading one into a Base64 part of the mail.
+#pragma once
+#include <cstdint>
+#include "common/wstring.h"
+
+struct HitList;
+struct HtmlDocument;
+struct MailWriter;
+class MailSource;
+
+// Whether the page has attachments around the body range first..last.
+bool hasAttachments(MailSource* source, const HtmlDocument* doc, int32_t first, int32_t last);
+// The attachment links around first..last (both -1: the whole page), or null.
+HitList* findAttachmentLinks(MailSource* source, const HtmlDocument* doc, int32_t first,
+                             int32_t last);
+// The file name of an attachment hit, or empty when the hit is not an attachment.
+std::u16string attachmentName(const HtmlDocument* doc, int32_t linkNode, int32_t textOffset);
+// Downloads the attachment behind link node and writes its part; false when it is left
+// out (nothing written) or a write failed (w->failed tells which).
+bool addAttachment(MailSource* source, MailWriter* w, const std::u16string& name,
+                   int32_t linkNode);
+// The part header lines' file name parameter: "\tname=\"...\"\r\n" and the like.
+bool writeFileNameParameter(MailWriter* w, const char* parameter, const std::u16string& name);

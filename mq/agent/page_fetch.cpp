@@ -1,0 +1,205 @@
+#include "mq/agent/page_fetch.h"
+
+#include <strings.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "mq/agent/agent_limits.h"
+#include "mq/agent/agent_session.h"
+#include "mq/agent/fetch_command.h"
+#include "mq/agent/file_registry.h"
+#include "mq/settings/fetch_proxy.h"
+#include "mq/text/charset_convert.h"
+#include "pgf/fetch_result.h"
+
+namespace {
+
+constexpr size_t kMaxProxyAddress = 127;
+constexpr size_t kMaxProxyCredential = 63;
+
+struct FileCloser {
+  void operator()(FILE* f) const { if (f) std::fclose(f); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+std::string pathOf(FileID id) {
+  NarrowPtr name(scratchFileName(id));
+  return name ? std::string(name.get()) : std::string();
+}
+
+std::string bounded(const std::string& s, size_t limit) { return s.size() > limit ? "" : s; }
+
+void addProxy(FetchCommandInput* in) {
+  FetchProxy p = currentFetchProxy();
+  if (!p.active) return;
+  in->proxyAddress = bounded(p.address, kMaxProxyAddress);
+  in->proxyPort = p.port;
+  in->proxyUser = bounded(p.user, kMaxProxyCredential);
+  in->proxyPassword = bounded(p.password, kMaxProxyCredential);
+}
+
+// Fills the command input; false when a scratch file cannot be named.
+bool describeRequest(AgentSession* s, const WChar* referrer, const char* method,
+                     const WChar* url, FileID header, FileID data, FileID result,
+                     FetchCommandInput* in) {
+  in->method = method;
+  in->url = toNarrowString(url);
+  // A page reached by a GET form with a password field must not pass that on.
+  static const std::vector<std::u16string> kNoNames;
+  if (referrer && *referrer)
+    in->referrer = toNarrowString(maskUrlSecrets(referrer, s->password, kNoNames).c_str());
+  if (header && (in->headerPath = pathOf(header)).empty()) return false;
+  if (data && (in->dataPath = pathOf(data)).empty()) return false;
+  if ((in->resultPath = pathOf(result)).empty()) return false;
+  if (FileID jar = s->accountWord(kAccountCookieJar)) in->cookiePath = pathOf(jar);
+  std::string start = s->startUrl ? toNarrowString(s->startUrl) : std::string();
+  if (sameHost(in->url.c_str(), start.c_str()) && s->accountLength) {
+    in->user = toNarrowString(std::u16string(s->account, s->accountLength).c_str());
+    in->password = toNarrowString(s->password);
+  }
+  addProxy(in);
+  return true;
+}
+
+void logRequest(AgentSession* s, const char* method, const WChar* url) {
+  if (std::strlen(method) > kMaxLoggedMethod) return;
+  static const std::vector<std::u16string> kNoNames;
+  std::u16string shown = maskUrlSecrets(url, s->password,
+                                        s->secretFieldNames ? *s->secretFieldNames : kNoNames);
+  WStringPtr m(wideFromNarrow(method));
+  s->info(u"%s %s", {m.get(), shown.c_str()});
+}
+
+bool runTool(const FetchCommandInput& in) {
+  FetchCommand c = buildFetchCommand(kFetchToolPath, in);
+  int code = 0;
+  bool ran = runWithEnvironment(c.argv, c.environment, &code);
+  for (auto& kv : c.environment) explicit_bzero(kv.second.data(), kv.second.size());
+  return ran && code == 0;
+}
+
+}  // namespace
+
+bool fetchPage(AgentSession* s, const WChar* referrer, const char* method, const WChar* url,
+               FileID header, FileID data, FileID* result) {
+  *result = kNoFile;
+  bool get = strcasecmp(method, "GET") == 0;
+  if (get) {
+    if (FileID cached = FileRegistry::pageFor(url)) { *result = cached; return true; }
+  }
+  if (wlen(url) >= kMaxFetchUrlUnits) return false;
+  logRequest(s, method, url);
+  FileID out = kNoFile;
+  FILE* f = createScratchFile(&out);
+  if (!f) { s->report("DOWNLOAD_ERR"); return false; }
+  std::fclose(f);
+  FetchCommandInput in;
+  bool ok = describeRequest(s, referrer, method, url, header, data, out, &in) && runTool(in);
+  explicit_bzero(in.password.data(), in.password.size());
+  explicit_bzero(in.proxyPassword.data(), in.proxyPassword.size());
+  FilePtr answer(ok ? openScratchFile(out, "rb") : nullptr);
+  if (!answer) {
+    s->report("DOWNLOAD_ERR");
+    deleteScratchFile(out);
+    return false;
+  }
+  s->setAccountWord(kAccountLastFetch, uint32_t(std::time(nullptr)));
+  uint32_t status = resultStatus(answer.get());
+  answer.reset();
+  if (status != 200) { deleteScratchFile(out); return false; }
+  FileRegistry::registerPage(s->userName, get ? url : nullptr, out);
+  *result = out;
+  return true;
+}
+
+int contentKind(FileID result) {
+  static const struct { const char* type; int kind; } kKinds[] = {
+      {"text/html", kContentHtml},           {"text/javascript", kContentScript},
+      {"text/ecmascript", kContentScript},   {"text/jscript", kContentScript},
+      {"text/livescript", kContentScript},   {"text/x-javascript", kContentScript},
+      {"application/ecmascript", kContentScript}, {"application/javascript", kContentScript},
+      {"application/x-ecmascript", kContentScript}, {"application/x-javascript", kContentScript},
+      {"image/jpeg", kContentJpeg},          {"image/gif", kContentGif},
+      {"image/png", kContentPng}};
+  FilePtr f(openScratchFile(result, "rb"));
+  if (!f) return kContentOther;
+  NarrowPtr type(resultContentType(f.get()));
+  if (!type) return kContentOther;
+  std::string head(type.get(), strnlen(type.get(), kContentTypeScan));
+  for (const auto& k : kKinds) {
+    size_t n = std::strlen(k.type);
+    if (head.size() >= n && strncasecmp(head.c_str(), k.type, n) == 0) return k.kind;
+  }
+  return kContentOther;
+}
+
+namespace {
+
+// Copies a text section of the old result into the new one; upper-cased on request.
+bool copyTextSection(FILE* in, FILE* out, const FetchResultHeader& old,
+                     FetchResultHeader* fresh, ResultSection s, bool upper) {
+  NarrowPtr text(readResultSection(in, old.offset(s), old.length(s)));
+  if (!text) return false;
+  size_t n = std::strlen(text.get());
+  if (upper)
+    for (size_t i = 0; i < n; ++i) text.get()[i] = char(std::toupper((unsigned char)text.get()[i]));
+  return appendResultSection(out, fresh, s, text.get(), n, true);
+}
+
+bool writeConverted(AgentSession* s, const char* defaultCharset, FILE* in, FILE* out,
+                    FetchResultHeader* h) {
+  FetchResultHeader old = *h;
+  if (!writeResultHeader(out, *h)) return false;
+  if (!copyTextSection(in, out, old, h, kSectionUrl, false)) return false;
+  if (!copyTextSection(in, out, old, h, kSectionContentType, false)) return false;
+  h->setSection(kSectionCharset, 0, 0);
+  std::string charset = defaultCharset ? defaultCharset : "";
+  if (old.offset(kSectionCharset)) {
+    if (!copyTextSection(in, out, old, h, kSectionCharset, true)) return false;
+    NarrowPtr c(resultCharset(in));
+    charset = c ? std::string(c.get()) : std::string();
+  }
+  size_t size = openFileSize(in);
+  uint32_t bodyAt = old.offset(kSectionBody), bodyLength = old.length(kSectionBody);
+  if (bodyAt && uint64_t(bodyAt) + bodyLength > size) return false;
+  if (std::fseek(out, 0, SEEK_END) != 0) return false;
+  long start = std::ftell(out);
+  if (bodyAt && bodyLength) {
+    if (std::fseek(in, long(bodyAt), SEEK_SET) != 0) return false;
+    if (!decodeToUtf16(s->converter, charset.c_str(), out, in, bodyLength)) return false;
+  }
+  long end = std::ftell(out);
+  if (start <= 0 || end < start) return false;
+  h->setSection(kSectionBody, uint32_t(start), uint32_t(end - start));
+  h->words[1] |= kResultConvertedFlag;
+  return std::fseek(out, 0, SEEK_SET) == 0 && writeResultHeader(out, *h);
+}
+
+}  // namespace
+
+bool convertToText(AgentSession* s, const char* defaultCharset, FileID result) {
+  FilePtr in(openScratchFile(result, "rb"));
+  FetchResultHeader h;
+  if (!in || !readResultHeader(in.get(), &h)) {
+    in.reset();
+    deleteScratchFile(result);
+    return false;
+  }
+  if (h.flags() & kResultConvertedFlag) return true;
+  FileID fresh = kNoFile;
+  FilePtr out(createScratchFile(&fresh));
+  bool ok = out && writeConverted(s, defaultCharset, in.get(), out.get(), &h);
+  if (out) ok = std::fclose(out.release()) == 0 && ok;
+  in.reset();
+  if (ok) ok = deleteScratchFile(result) && renameScratchFile(fresh, result);
+  if (!ok) {
+    if (fresh) deleteScratchFile(fresh);
+    deleteScratchFile(result);
+  }
+  return ok;
+}

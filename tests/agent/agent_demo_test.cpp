@@ -1,0 +1,352 @@
+// The agent against the demo web-mail site through the real fetch tool and script
+// compiler of the installation folder.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "mq/agent/agent_session.h"
+#include "mq/agent/page_fetch.h"
+#include "mq/agent/page_forms.h"
+#include "mq/agent/page_navigation.h"
+#include "mq/html/html_engine.h"
+#include "mq/html/html_queries.h"
+#include "tests/agent/agent_fixture.h"
+#include "tests/agent/demo_site.h"
+#include "pgf/fetch_result.h"
+
+namespace {
+
+std::string slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class AgentDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(site.start(work.dir.path));
+    work.linkFromDist("exe");
+    work.linkFromDist("charset");
+    std::string dist = std::getenv("DIST");
+    // The shipped dictionary and messages; the services point at this test's site.
+    std::filesystem::copy_file(dist + "/def/dic.ini", work.dir.file("def/dic.ini"));
+    std::filesystem::copy_file(dist + "/def/error.ini", work.dir.file("def/error.ini"));
+    work.write("def/entry.ini", "[generic]\ndemo.localhost=" + site.url("/") +
+               "\ndemo-ja.localhost=" + site.url("/ja/") + "\n");
+  }
+
+  bool start(const char* user, const char* password = "secret-alice") {
+    return session.setup(user, password) && attachMainEngine(&session);
+  }
+  HtmlEngine* engine() { return session.engine; }
+  std::string pageUrl() { return engine()->pageUrl ? narrow(engine()->pageUrl) : ""; }
+  bool go(const std::string& url) {
+    std::u16string wide(url.begin(), url.end());
+    return followUrl(&session, engine(), wide.c_str());
+  }
+  std::string log() { return narrow(utf16Text(work.read("log/" + user_ + ".txt"))); }
+
+  // Loads the start page with a login variant, fills the form and presses its button.
+  bool login(const std::string& variant, int32_t* button = nullptr) {
+    std::string start = narrow(session.startUrl) + (variant.empty() ? "" : "?variant=" + variant);
+    if (!go(start)) return step("start page", start);
+    int32_t form = -1, pressed = -1;
+    if (!fillLoginForm(&session, engine(), false, &form)) return step("fillLoginForm", start);
+    if (!findLoginButton(&session, engine(), form, &pressed)) return step("findLoginButton", start);
+    if (button) *button = pressed;
+    return clickElement(&session, engine(), pressed) || step("clickElement", start);
+  }
+
+  bool step(const char* what, const std::string& start) {
+    ADD_FAILURE() << what << " failed for " << start << "; now on " << pageUrl() << "\n" << log();
+    return false;
+  }
+
+  int32_t formNumber(int n) {
+    for (int32_t i = 0; i < engine()->doc.nodeCount; ++i)
+      if (engine()->doc.nodes[i].tag == kTagForm && n-- == 0) return i;
+    return -1;
+  }
+  int32_t inputNamed(const char16_t* name) {
+    for (int32_t i = 0; i < engine()->doc.nodeCount; ++i) {
+      const WChar* n = attributeValueAt(&engine()->doc, i, kAttrName);
+      if (engine()->doc.nodes[i].tag == kTagInput && n && wcompare(n, name) == 0) return i;
+    }
+    return -1;
+  }
+
+  AgentWorkDir work;
+  DemoSite site;
+  AgentSession session;
+  std::string user_ = "alice@demo.localhost";
+};
+
+TEST_F(AgentDemo, LogsInThroughTheRealPages) {
+  ASSERT_TRUE(start("alice@demo.localhost"));
+  int32_t button = -1;
+  ASSERT_TRUE(login("", &button));
+  // The answer's script moved on from the welcome page to the menu.
+  EXPECT_EQ(pageUrl(), site.url("/menu"));
+  EXPECT_EQ(session.lastContentKind, kContentHtml);
+  std::vector<std::string> r = site.records();
+  ASSERT_FALSE(r.empty());
+  EXPECT_EQ(r[0], "POST /login [none] lang=en&username=alice&password=secret%2Dalice"
+                  "&domain=demo.localhost&do_login=Login");
+  HitList* inbox = findLinksByText(&engine()->doc, session.pattern(kSlotInbox), 0,
+                                   engine()->doc.nodeCount - 1);
+  ASSERT_NE(inbox, nullptr);
+  EXPECT_GE(firstLinkWithHref(&session, engine(), inbox), 0);
+  ASSERT_TRUE(followFirstLink(&session, engine(), inbox));
+  freeHitList(inbox);
+  EXPECT_EQ(pageUrl(), site.url("/folder?name=INBOX"));
+  std::string text = log();
+  EXPECT_NE(text.find(" - INF - GET " + site.url("/") + "\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" - INF - POST " + site.url("/login") + "\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" - INF - GET " + site.url("/menu") + "\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("secret-alice"), std::string::npos);
+  EXPECT_FALSE(session.failed);
+}
+
+TEST_F(AgentDemo, LoginButtonChoice) {
+  struct Case { const char* variant; const char* sent; const char* notSent; };
+  const Case cases[] = {
+      {"two-buttons", "&do_login=Login", "do_help"},
+      {"one-button", "&go=Go", "do_login"},
+      {"no-match", "&enter.x=1&enter.y=1", "go="},
+  };
+  for (const Case& c : cases) {
+    AgentSession other;
+    ASSERT_TRUE(other.setup("alice@demo.localhost", "secret-alice"));
+    ASSERT_TRUE(attachMainEngine(&other));
+    std::u16string start(other.startUrl);
+    std::string url = narrow(start) + "?variant=" + c.variant;
+    ASSERT_TRUE(followUrl(&other, other.engine, std::u16string(url.begin(), url.end()).c_str()));
+    int32_t form = -1, button = -1;
+    ASSERT_TRUE(fillLoginForm(&other, other.engine, false, &form)) << c.variant;
+    ASSERT_TRUE(findLoginButton(&other, other.engine, form, &button)) << c.variant;
+    ASSERT_TRUE(clickElement(&other, other.engine, button)) << c.variant;
+    std::string posted;
+    for (const std::string& line : site.records())
+      if (line.rfind("POST /login", 0) == 0) posted = line;
+    EXPECT_NE(posted.find(c.sent), std::string::npos) << posted;
+    EXPECT_EQ(posted.find(c.notSent), std::string::npos) << posted;
+    EXPECT_EQ(narrow(other.engine->pageUrl), site.url("/menu")) << c.variant;
+    std::filesystem::remove(site.recordPath);
+  }
+}
+
+TEST_F(AgentDemo, LoginFormWrittenByAScript) {
+  ASSERT_TRUE(start("alice@demo.localhost"));
+  ASSERT_TRUE(go(site.url("/scripted")));
+  int32_t form = -1, button = -1;
+  ASSERT_TRUE(fillLoginForm(&session, engine(), false, &form));
+  ASSERT_TRUE(findLoginButton(&session, engine(), form, &button));
+  ASSERT_TRUE(clickElement(&session, engine(), button));
+  EXPECT_EQ(pageUrl(), site.url("/menu"));
+  EXPECT_EQ(site.lastRecord(), "POST /login [none] username=alice&password=secret%2Dalice"
+                               "&domain=demo.localhost&do_login=Login");
+}
+
+TEST_F(AgentDemo, MissingLoginBoxesAreReported) {
+  ASSERT_TRUE(start("alice@demo.localhost"));
+  ASSERT_TRUE(go(site.url("/?variant=no-user")));
+  int32_t form = -1;
+  EXPECT_FALSE(fillLoginForm(&session, engine(), false, &form));
+  std::string text = log();
+  EXPECT_NE(text.find(" - ERR - The login form has no field for the user name."), std::string::npos);
+  EXPECT_EQ(text.find("no field for the password"), std::string::npos);
+  ASSERT_TRUE(go(site.url("/?variant=no-password")));
+  EXPECT_FALSE(fillLoginForm(&session, engine(), false, &form));
+  EXPECT_NE(log().find(" - ERR - The login page has no field for the password."), std::string::npos);
+  EXPECT_TRUE(session.failed);
+}
+
+TEST_F(AgentDemo, GetLoginKeepsThePasswordOutOfTheLog) {
+  ASSERT_TRUE(start("alice@demo.localhost"));
+  ASSERT_TRUE(login("get"));
+  EXPECT_EQ(pageUrl(), site.url("/menu"));
+  std::string text = log();
+  EXPECT_NE(text.find("GET " + site.url("/login?lang=en&username=alice&password=***&domain="
+                                        "demo.localhost&do_login=Login")),
+            std::string::npos) << text;
+  EXPECT_EQ(text.find("secret-alice"), std::string::npos);
+}
+
+TEST_F(AgentDemo, SubmissionsAsTheServerSeesThem) {
+  ASSERT_TRUE(start("alice@demo.localhost"));
+  ASSERT_TRUE(go(site.url("/forms")));
+  // A check box without a value that a script checked, and an image button press.
+  ASSERT_TRUE(setChecked(engine(), inputNamed(u"cb1"), true));
+  ASSERT_TRUE(clickElement(&session, engine(), inputNamed(u"go")));
+  EXPECT_EQ(site.lastRecord(), "GET /echo?q=a+b%26c&h=x%2Fy&cb1=on&cb3=three&go.x=1&go.y=1 "
+                               "[none] q=a+b%26c&h=x%2Fy&cb1=on&cb3=three&go.x=1&go.y=1");
+  ASSERT_TRUE(go(site.url("/forms")));
+  FileID answer = kNoFile;
+  ASSERT_TRUE(submitForm(&session, engine(), formNumber(1), &answer));  // action holds "?"
+  EXPECT_EQ(site.lastRecord(), "GET /echo?fixed=1&k=v [none] fixed=1&k=v");
+  ASSERT_TRUE(submitForm(&session, engine(), formNumber(2), &answer));
+  // A textarea sends its script-side value, which its content does not set.
+  EXPECT_EQ(site.lastRecord(),
+            "POST /echo [none] name=%E3%83%86%E3%82%B9%E3%83%88+1&note=&color=g&size=l");
+  size_t before = site.records().size();
+  for (int n : {3, 4, 5, 6})  // onsubmit that fails, multipart, no action, no fields
+    EXPECT_FALSE(submitForm(&session, engine(), formNumber(n), &answer)) << n;
+  EXPECT_EQ(site.records().size(), before);
+}
+
+bool hasText(HtmlEngine* e, const char16_t* text) {
+  for (int32_t i = 0; i < e->doc.nodeCount; ++i) {
+    const WChar* t = e->doc.nodes[i].tag == kTagString ? poolText(&e->doc, e->doc.nodes[i].data) : nullptr;
+    if (t && wcompare(t, text) == 0) return true;
+  }
+  return false;
+}
+
+int32_t linkWithText(HtmlEngine* e, const char16_t* text) {
+  for (int32_t i = 0; i + 1 < e->doc.nodeCount; ++i)
+    if (e->doc.nodes[i].tag == kTagA && e->doc.nodes[i + 1].tag == kTagString &&
+        wcompare(poolText(&e->doc, e->doc.nodes[i + 1].data), text) == 0)
+      return i;
+  return -1;
+}
+
+TEST_F(AgentDemo, ScriptsLinksAndButtons) {
+  ASSERT_TRUE(start("alice@demo.localhost"));
+  ASSERT_TRUE(go(site.url("/forms")));
+  EXPECT_TRUE(hasText(engine(), u"Script file ran"));  // script src through fetchScript
+  // A "javascript:" link followed into a child engine: the child moves on, the
+  // engine holding the link keeps its page and has nothing pending.
+  HtmlEngine* child = createChildEngine(engine());
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(followLinkInto(&session, child, engine(), linkWithText(engine(), u"Continue")));
+  EXPECT_EQ(narrow(child->pageUrl), site.url("/jumped"));
+  EXPECT_EQ(pageUrl(), site.url("/forms"));
+  EXPECT_EQ(engine()->navigation, kNavNone);
+  delete child;
+  // A plain button whose onclick moves on; a submit button whose onclick cannot run.
+  int32_t bad = inputNamed(u"bad");
+  size_t before = site.records().size();
+  EXPECT_FALSE(clickElement(&session, engine(), bad));
+  WStringPtr checked(elementProperty(engine(), bad, u"checked"));
+  EXPECT_EQ(narrow(checked.get()), "false");
+  EXPECT_EQ(site.records().size(), before);
+  ASSERT_TRUE(clickElement(&session, engine(), inputNamed(u"b")));
+  EXPECT_EQ(pageUrl(), site.url("/jumped"));
+}
+
+TEST_F(AgentDemo, ShiftJisPagesAreReadAndSentInTheirCharset) {
+  user_ = "alice@demo-ja.localhost";
+  ASSERT_TRUE(start("alice@demo-ja.localhost"));
+  ASSERT_TRUE(go(site.url("/ja/forms")));
+  FileID answer = kNoFile;
+  ASSERT_TRUE(submitForm(&session, engine(), formNumber(2), &answer));
+  EXPECT_EQ(site.lastRecord(), "POST /ja/echo [none] %96%BC%91O=%83e%83X%83g+1&note="
+                               "&color=g&size=l");
+  int32_t button = -1;
+  ASSERT_TRUE(login("", &button));
+  EXPECT_EQ(pageUrl(), site.url("/ja/menu"));
+  HitList* trash = findLinksByText(&engine()->doc, session.pattern(kSlotTrash), 0,
+                                   engine()->doc.nodeCount - 1);
+  ASSERT_NE(trash, nullptr);
+  EXPECT_GE(firstLinkWithHref(&session, engine(), trash), 0);
+  freeHitList(trash);
+}
+
+TEST_F(AgentDemo, NavigationThroughLocationHref) {
+  ASSERT_TRUE(start("alice@demo.localhost"));
+  ASSERT_TRUE(go(site.url("/jump")));
+  EXPECT_EQ(pageUrl(), site.url("/jumped"));
+  // The second page does not exist: the call still succeeds with the first one loaded.
+  ASSERT_TRUE(go(site.url("/jump?to=missing")));
+  EXPECT_EQ(pageUrl(), site.url("/jump?to=missing"));
+  FileID shown = session.currentPage;
+  // A second GET of a page is answered from the cache: no fetch line.
+  std::string before = log();
+  ASSERT_TRUE(go(site.url("/jump?to=missing")));
+  EXPECT_EQ(log().find("GET " + site.url("/jump?to=missing"), before.size()), std::string::npos);
+  EXPECT_EQ(session.currentPage, shown);
+}
+
+TEST_F(AgentDemo, FramesAndAttachments) {
+  ASSERT_TRUE(start("alice@demo.localhost"));
+  ASSERT_TRUE(go(site.url("/frames")));
+  ASSERT_TRUE(hasFrames(engine()));
+  WStringPtr frames(frameUrls(engine()));
+  ASSERT_NE(frames, nullptr);
+  const WChar* first = frames.get();
+  const WChar* second = first + wlen(first) + 1;
+  EXPECT_EQ(narrow(first), site.url("/banner"));
+  EXPECT_EQ(narrow(second), site.url("/"));
+  EXPECT_EQ(second[wlen(second) + 1], 0);
+  ASSERT_TRUE(login(""));
+  std::string menu = pageUrl();
+  ASSERT_TRUE(go(site.url("/attachment?id=m1001&part=0")));
+  EXPECT_EQ(session.lastContentKind, kContentOther);
+  EXPECT_EQ(pageUrl(), menu);  // an attachment does not replace the page
+  FILE* f = openScratchFile(session.currentPage, "rb");
+  ASSERT_NE(f, nullptr);
+  size_t n = 0;
+  NarrowPtr body(resultBody(f, &n));
+  std::fclose(f);
+  EXPECT_EQ(std::string(body.get(), n), "step 1 ok\nstep 2 ok\nstep 3 FAILED\n");
+}
+
+// The parent of a process, from the field after the command name in its stat line.
+long parentOf(const std::string& base) {
+  std::string stat = slurp(base + "/stat");
+  size_t close = stat.rfind(')');
+  if (close == std::string::npos) return -1;
+  char state = 0;
+  long ppid = -1;
+  std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid);
+  return ppid;
+}
+
+// Every running fetch tool started by this process: its command line and environment.
+std::vector<std::pair<std::string, std::string>> runningFetchTools() {
+  std::vector<std::pair<std::string, std::string>> found;
+  DIR* proc = opendir("/proc");
+  for (dirent* e; proc && (e = readdir(proc));) {
+    std::string base = std::string("/proc/") + e->d_name;
+    if (parentOf(base) != long(getpid())) continue;
+    std::string cmd = slurp(base + "/cmdline");
+    if (cmd.find("exe/pgf") == std::string::npos) continue;
+    found.push_back({cmd, slurp(base + "/environ")});
+  }
+  if (proc) closedir(proc);
+  return found;
+}
+
+TEST_F(AgentDemo, NoPasswordOnAnyCommandLine) {
+  ASSERT_TRUE(start("alice@demo.localhost"));
+  std::atomic<bool> done{false};
+  std::thread fetcher([&] {
+    FileID r = kNoFile;
+    std::string url = site.url("/slow");
+    fetch(&session, engine(), "GET", std::u16string(url.begin(), url.end()).c_str(), kNoFile,
+          kNoFile, &r);
+    done = true;
+  });
+  bool seen = false;
+  while (!done) {
+    for (const auto& [cmd, env] : runningFetchTools()) {
+      seen = true;
+      EXPECT_EQ(cmd.find("secret-alice"), std::string::npos);
+      EXPECT_NE(cmd.find("--password=env:"), std::string::npos);
+      EXPECT_NE(env.find("=secret-alice"), std::string::npos);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  fetcher.join();
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(log().find("secret-alice"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mq/agent/agent_session.h"
+#include "mq/text/regex.h"
+#include "tests/agent/agent_fixture.h"
+
+namespace {
+
+const char* kMessages =
+    "[generic]\nSETUP_COMPLETED=Setup completed.\nENTRY_NOT_FOUND=No entry.\n"
+    "DIC_LOAD_ERR=Dictionary error.\nINVALID_URL=Bad address.\nMISSING_CHILD=Missing.\n";
+
+std::string dictionaryWithout(const std::string& key) {
+  std::string all = basicDictionary(), out;
+  size_t at = 0;
+  while (at < all.size()) {
+    size_t end = all.find('\n', at);
+    std::string line = all.substr(at, end - at + 1);
+    if (line.compare(0, key.size() + 1, key + "=") != 0) out += line;
+    at = end + 1;
+  }
+  return out;
+}
+
+bool matches(const Regex* r, const char16_t* text) {
+  RegexSpan* spans = nullptr;
+  int n = searchRegex(r, text, &spans, true);
+  freeMatch(spans);
+  return n > 0;
+}
+
+struct SetupCase {
+  const char* name;
+  const char* user;
+  const char* entries;      // def/entry.ini, null: no file
+  std::string dictionary;   // def/dic.ini
+  const char* patchName;    // def/patch/<name>.ini, null: none
+  const char* patch;
+  bool ok;
+  const char* startUrl;     // when ok
+  const char* lastLine;     // the end of the log's last line; null: no log file
+};
+
+std::vector<SetupCase> setupCases() {
+  std::string dic = "[generic]\n" + basicDictionary();
+  const char* entries =
+      "[generic]\nsvc.example=http://mail.example\nalias.example=@middle\nmiddle=@svc\n"
+      "svc=https://svc.example:8443/start\nloop.example=@loop2\nloop2=@loop.example\n"
+      "noscheme.example=mail.example/login\n";
+  return {
+      {"direct", "alice@svc.example", entries, dic, nullptr, nullptr, true,
+       "http://mail.example/", "Setup completed."},
+      {"aliasChain", "bob@alias.example", entries, dic + "[svc]\nDATE=^When\n", nullptr,
+       nullptr, true, "https://svc.example:8443/start", "Setup completed."},
+      {"aliasLoop", "carol@loop.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"unknownDomain", "dave@nowhere.example", entries, dic, nullptr, nullptr, false, nullptr,
+       nullptr},
+      {"noEntryFile", "erin@svc.example", nullptr, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"missingKey", "frank@svc.example", entries, "[generic]\n" + dictionaryWithout("MAIL"),
+       nullptr, nullptr, false, nullptr, "Dictionary error."},
+      {"missingKeyInPatch", "grace@svc.example", entries,
+       "[generic]\n" + dictionaryWithout("TRASH"), "svc.example", "[generic]\nTRASH=Bin\n",
+       true, "http://mail.example/", "Setup completed."},
+      {"badPattern", "heidi@svc.example", entries,
+       dic + "[svc.example]\nINBOX=" + std::string(300, '(') + "x\n", nullptr, nullptr, false,
+       nullptr, "Dictionary error."},
+      {"noScheme", "ivan@noscheme.example", entries, dic, nullptr, nullptr, false, nullptr,
+       "Bad address."},
+      {"noAt", "judy.svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"longUser", nullptr, entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+  };
+}
+
+void PrintTo(const SetupCase& c, std::ostream* os) { *os << c.name; }
+
+class AgentSetup : public ::testing::TestWithParam<SetupCase> {};
+
+TEST_P(AgentSetup, PreparesOrRefuses) {
+  const SetupCase& c = GetParam();
+  AgentWorkDir work;
+  if (c.entries) work.write("def/entry.ini", c.entries);
+  work.write("def/dic.ini", c.dictionary);
+  work.write("def/error.ini", kMessages);
+  if (c.patchName) work.write(std::string("def/patch/") + c.patchName + ".ini", c.patch);
+  std::string longUser = std::string(117, 'u') + "@svc.example";  // 128 bytes
+  const char* user = c.user ? c.user : longUser.c_str();
+  AgentSession session;
+  EXPECT_EQ(session.setup(user, "pw"), c.ok);
+  EXPECT_EQ(session.failed, !c.ok);
+  std::string log = std::string("log/") + user + ".txt";
+  if (!c.lastLine) {
+    EXPECT_FALSE(work.exists(log));
+    return;
+  }
+  std::string text = narrow(utf16Text(work.read(log)));
+  EXPECT_NE(text.find(std::string(c.lastLine) + "\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.compare(text.size() - std::string(c.lastLine).size() - 2, std::string::npos,
+                         std::string(c.lastLine) + "\r\n"), 0) << text;
+  EXPECT_NE(text.find(std::string(" - INF - Address: ") + user + "\r\n"), std::string::npos);
+  if (!c.ok) return;
+  EXPECT_EQ(narrow(session.startUrl), c.startUrl);
+  EXPECT_NE(text.find(std::string(" - INF - Entry: ") + c.startUrl + "\r\n"), std::string::npos);
+  for (int slot = 0; slot < kDictionarySlots; ++slot)
+    EXPECT_NE(session.pattern(DictionarySlot(slot)), nullptr);
+  EXPECT_NE(session.accountWord(kAccountCookieJar), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Definitions, AgentSetup, ::testing::ValuesIn(setupCases()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+class AgentSetupDetails : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    work.write("def/entry.ini", "[generic]\nsvc.example=http://mail.example/\nother=@svc\n"
+               "svc=http://svc.example\n");
+    work.write("def/error.ini", kMessages);
+  }
+  AgentWorkDir work;
+};
+
+TEST_F(AgentSetupDetails, PatchFileAndEntrySectionWin) {
+  work.write("def/dic.ini", "[generic]\n" + basicDictionary() + "[svc]\nSUBJECT=^Topic\n");
+  work.write("def/patch/svc.ini", "[generic]\nDATE=^When\n");
+  AgentSession session;
+  ASSERT_TRUE(session.setup("alice@other", "pw"));
+  EXPECT_EQ(narrow(session.aliasTarget), "svc");
+  EXPECT_EQ(narrow(session.startUrl), "http://svc.example/");
+  EXPECT_TRUE(matches(session.pattern(kSlotDate), u"When"));
+  EXPECT_FALSE(matches(session.pattern(kSlotDate), u"Date"));
+  EXPECT_TRUE(matches(session.pattern(kSlotSubject), u"Topic"));
+}
+
+TEST_F(AgentSetupDetails, FlagsAndOptionalPatterns) {
+  struct Case { const char* value; bool on; };
+  const Case cases[] = {{"True", true}, {"1", true}, {"yes", false}, {"0", false},
+                        {"false", false}, {"TRUEly", true}};
+  for (const Case& c : cases) {
+    work.write("def/dic.ini", "[generic]\n" + basicDictionary() + "DISABLE_QLOGIN=" + c.value +
+               "\nADDRESS_AS_USER=" + c.value + "\nCHECKNEW=Check mail\n");
+    AgentSession session;
+    ASSERT_TRUE(session.setup("alice@svc.example", "pw")) << c.value;
+    EXPECT_EQ(session.quickLoginDisabled, c.on) << c.value;
+    EXPECT_EQ(session.addressAsUser, c.on) << c.value;
+    EXPECT_NE(session.checkNewPattern, nullptr);
+    EXPECT_EQ(session.attachPagePattern, nullptr);
+  }
+}
+
+TEST_F(AgentSetupDetails, UserNameAndPasswordBounds) {
+  work.write("def/dic.ini", "[generic]\n" + basicDictionary());
+  std::string user127 = std::string(115, 'u') + "@svc.example";
+  ASSERT_EQ(user127.size(), 127u);
+  AgentSession a;
+  EXPECT_TRUE(a.setup(user127.c_str(), std::string(63, 'p').c_str()));
+  EXPECT_EQ(a.accountLength, 115u);
+  EXPECT_EQ(narrow(a.domain), "svc.example");
+  AgentSession b;
+  EXPECT_FALSE(b.setup("bob@svc.example", std::string(64, 'p').c_str()));
+}
+
+TEST_F(AgentSetupDetails, LogIsReplacedAndAccountIsHeldOnce) {
+  work.write("def/dic.ini", "[generic]\n" + basicDictionary());
+  work.write("log/alice@svc.example.txt", "old contents");
+  {
+    AgentSession first;
+    ASSERT_TRUE(first.setup("alice@svc.example", "pw"));
+    std::string log = work.read("log/alice@svc.example.txt");
+    EXPECT_EQ(log.compare(0, 2, "\xFF\xFE"), 0);
+    EXPECT_EQ(log.find("old"), std::string::npos);
+    AgentSession second;  // the account is in use by the first session
+    EXPECT_FALSE(second.setup("alice@svc.example", "pw"));
+    EXPECT_TRUE(second.failed);
+  }
+  AgentSession third;  // the first session failed nothing but found no menu: dropped
+  EXPECT_TRUE(third.setup("alice@svc.example", "pw"));
+}
+
+TEST_F(AgentSetupDetails, ErrorKeysMarkTheSessionAndMissingChildCallsTheHook) {
+  work.write("def/dic.ini", "[generic]\n" + basicDictionary());
+  AgentSession session;
+  ASSERT_TRUE(session.setup("alice@svc.example", "pw"));
+  static int calls = 0;
+  calls = 0;
+  session.missingChildHook = [](AgentSession*) { ++calls; };
+  session.report("MISSING_CHILD");  // no current page: no report to make
+  EXPECT_EQ(calls, 0);
+  EXPECT_TRUE(session.failed);
+  session.failed = false;
+  session.currentPage = 42;
+  session.report("INBOX_NOT_FOUND");  // no text in the message file, still an error
+  EXPECT_TRUE(session.failed);
+  session.report("MISSING_CHILD");
+  EXPECT_EQ(calls, 1);
+  session.currentPage = kNoFile;
+  std::string text = narrow(utf16Text(work.read("log/alice@svc.example.txt")));
+  EXPECT_NE(text.find(" - ERR - Missing.\r\n"), std::string::npos);
+  EXPECT_EQ(text.find("INBOX"), std::string::npos);
+}
+
+}  // namespace

@@ -1,0 +1,226 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mq/agent/mail_compose.h"
+#include "mq/html/html_queries.h"
+#include "tests/mail/demo_pages.h"
+#include "tests/mail/fixture_source.h"
+#include "tests/mail/mail_env.h"
+#include "tests/mail/mail_test_util.h"
+
+namespace {
+
+class Compose : public MailEnv {
+ protected:
+  std::string compose(FixtureSource* s) {
+    HitList* date = s->labelHits(kSlotDate);
+    HitList* from = s->labelHits(kSlotFrom);
+    HitList* subject = s->labelHits(kSlotSubject);
+    FileID id = composeMail(s, date, from, subject, kDemoId1, kDemoId2, kTestNow);
+    freeHitList(date);
+    freeHitList(from);
+    freeHitList(subject);
+    EXPECT_EQ(s->liveResults(), 0) << "every fetched answer is dropped again";
+    return takeMail(id);
+  }
+  std::string composeDemo(const char* name) {
+    FixtureSource s;
+    loadDemoCase(name, &s);
+    return compose(&s);
+  }
+};
+
+const char kBoundary[] = "--------------------0badf00d00C0FFEE";
+
+TEST_F(Compose, SinglePartPlainText) {
+  EXPECT_EQ(composeDemo("plain"),
+            "Date: Mon, 20 Dec 2004 10:30:00 +0900\r\n"
+            "From: Taro <taro@example.com>\r\n"
+            "Subject: Plain text\r\n"
+            "MIME-Version: 1.0\r\n"
+            "Content-Transfer-Encoding: 7bit\r\n"
+            "X-Build-By: Brisomel/1.0.8\r\n"
+            "Content-Type: text/plain; charset=ISO-8859-1\r\n"
+            "\r\n"
+            "Hello Hanako,\r\nsee you at ten.\r\n\r\nTaro");
+}
+
+TEST_F(Compose, Utf8PageGoesQuotedPrintable) {
+  std::string mail = composeDemo("utf8");
+  EXPECT_NE(mail.find("Content-Transfer-Encoding: quoted-printable\r\n"), std::string::npos);
+  EXPECT_EQ(mail.find("7bit"), std::string::npos);
+  EXPECT_NE(mail.find("Content-Type: text/plain; charset=UTF-8\r\n\r\n"
+                      "Gr=C3=BC=C3=9Fe aus K=C3=B6ln\r\n"),
+            std::string::npos);
+  EXPECT_NE(mail.find("From: =?UTF-8?B?5bGx55Sw5aSq6YOO?= <yamada@example.jp>\r\n"),
+            std::string::npos);
+}
+
+TEST_F(Compose, JapanesePageIsIso2022Jp) {
+  if (!haveTables()) GTEST_SKIP() << "no generated charset tables";
+  std::string mail = composeDemo("japanese");
+  EXPECT_NE(mail.find("Content-Transfer-Encoding: 7bit\r\n"), std::string::npos);
+  EXPECT_NE(mail.find("Content-Type: text/plain; charset=ISO-2022-JP\r\n"), std::string::npos);
+  EXPECT_NE(mail.find("Subject: =?ISO-2022-JP?B?GyRCMnE1RBsoQg==?=\r\n"), std::string::npos);
+  EXPECT_NE(mail.find("\r\n\r\n\x1b$B2q5D\x1b(B\r\n"), std::string::npos);
+}
+
+TEST_F(Compose, InnerDocumentWithAttachment) {
+  std::string mail = composeDemo("inner");
+  EXPECT_NE(mail.find(std::string("Content-Type: multipart/mixed;\r\n\tboundary=\"") + kBoundary +
+                      "\"\r\n\r\nThis is a multi-part message in MIME format.\r\n\r\n--" +
+                      kBoundary + "\r\nContent-Type: text/html; charset=ISO-8859-1\r\n\r\n<html>"),
+            std::string::npos);
+  EXPECT_NE(mail.find("Content-Type: application/octet-stream;\r\n\tname=\"report.pdf\"\r\n"
+                      "Content-Transfer-Encoding: base64\r\n"
+                      "Content-Disposition: attachment;\r\n\tfilename=\"report.pdf\"\r\n\r\n"),
+            std::string::npos);
+  EXPECT_EQ(mail.substr(mail.size() - 44), std::string("\r\n--") + kBoundary + "--\r\n");
+}
+
+TEST_F(Compose, Base64LinesAre76Characters) {
+  std::string mail = composeDemo("inner");
+  size_t at = mail.find("filename=\"report.pdf\"\r\n\r\n");
+  ASSERT_NE(at, std::string::npos);
+  size_t start = at + 25, end = mail.find("\r\n--", start);
+  std::string body = mail.substr(start, end - start);
+  size_t lines = 0;
+  for (size_t b = 0, e; b < body.size(); b = e + 2, ++lines) {
+    e = body.find("\r\n", b);
+    if (e == std::string::npos) e = body.size();
+    if (e + 2 < body.size()) EXPECT_EQ(e - b, 76u);
+    else EXPECT_LE(e - b, 76u);
+  }
+  EXPECT_EQ(lines, 18u);  // 1000 bytes: 1336 characters
+}
+
+TEST_F(Compose, AttachmentsThroughPagesButtonsAndFrames) {
+  FixtureSource s;
+  loadDemoCase("chain", &s);
+  std::string mail = compose(&s);
+  EXPECT_NE(mail.find("\tname=\"notes.txt\""), std::string::npos);
+  EXPECT_NE(mail.find("\tname=\"data.bin\""), std::string::npos);
+  EXPECT_NE(mail.find("\tfilename=\"=?UTF-8?B?6LOH5paZLnR4dA==?=\""), std::string::npos);
+  EXPECT_EQ(mail.find("ask@example.com\""), std::string::npos);  // an address is no file
+  EXPECT_EQ(mail.find("missing.zip"), std::string::npos);       // left out, mail goes on
+  size_t parts = 0;
+  for (size_t at = 0; (at = mail.find(std::string("--") + kBoundary + "\r\n", at)) !=
+                      std::string::npos; ++at)
+    ++parts;
+  EXPECT_EQ(parts, 4u);
+}
+
+TEST_F(Compose, HtmlMailLinkIsFetched) {
+  std::string mail = composeDemo("htmlmail");
+  EXPECT_NE(mail.find("Content-Type: text/html; charset=UTF-8\r\n"
+                      "Content-Transfer-Encoding: quoted-printable\r\n\r\n"
+                      "<html><body><h1>Caf=C3=A9</h1></body></html>\r\n"),
+            std::string::npos);
+}
+
+TEST_F(Compose, FetchedHtmlKeepsTheSiteCharset) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.load("http://mail.test/read",
+         "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
+         "<tr><td>Subject</td><td>x</td></tr></table><a href=\"h\">Show HTML</a>",
+         "Shift_JIS");
+  s.answer("http://mail.test/h", {"<p>\x82\xa0</p>", "text/html", ""});
+  std::string mail = compose(&s);
+  EXPECT_NE(mail.find("Content-Type: text/html; charset=Shift_JIS\r\n"
+                      "Content-Transfer-Encoding: quoted-printable\r\n\r\n<p>=82=A0</p>\r\n"),
+            std::string::npos);
+}
+
+TEST_F(Compose, HtmlMailFetchFailureFailsAndReports) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.load("http://mail.test/read",
+         "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
+         "<tr><td>Subject</td><td>x</td></tr></table><a href=\"gone\">Show HTML</a>",
+         nullptr);
+  EXPECT_EQ(compose(&s), "");
+  ASSERT_EQ(s.reports.size(), 1u);
+  EXPECT_EQ(s.reports[0], "DOWNLOAD_ERR");
+}
+
+TEST_F(Compose, HtmlMailLinkWithoutHrefFails) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.load("http://mail.test/read",
+         "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
+         "<tr><td>Subject</td><td>x</td></tr></table><a name=\"top\">Show HTML</a>",
+         nullptr);
+  EXPECT_EQ(compose(&s), "");
+  EXPECT_TRUE(s.reports.empty());
+}
+
+TEST_F(Compose, WithoutBodyTheTextPartIsEmpty) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.load("http://mail.test/read",
+         "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
+         "<tr><td>Subject</td><td>x</td></tr></table>",
+         nullptr);
+  std::string mail = compose(&s);
+  EXPECT_NE(mail.find(std::string("--") + kBoundary +
+                      "\r\nContent-Type: text/plain; charset=ISO-8859-1\r\n\r\n\r\n--" +
+                      kBoundary + "--\r\n"),
+            std::string::npos);
+}
+
+TEST_F(Compose, EmptyAttachmentIsKept) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.setPattern(kSlotAttach, u"\\.txt$");
+  s.load("http://mail.test/read",
+         "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
+         "<tr><td>Subject</td><td>x</td></tr></table><pre>text\nmore</pre>"
+         "<a href=\"f\">empty.txt</a>",
+         nullptr);
+  s.answer("http://mail.test/f", {"", "text/plain", ""});
+  std::string mail = compose(&s);
+  EXPECT_NE(mail.find("\tfilename=\"empty.txt\"\r\n\r\n\r\n--"), std::string::npos);
+}
+
+TEST_F(Compose, NoHeaderBlockNoMail) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.load("http://mail.test/read", "<p>Nothing that looks like a message</p>", nullptr);
+  EXPECT_EQ(compose(&s), "");
+}
+
+TEST_F(Compose, AttachmentPageIsOpened) {
+  std::string mail = composeDemo("attachpage");
+  EXPECT_NE(mail.find("\tfilename=\"photo.jpg\""), std::string::npos);
+}
+
+TEST_F(Compose, QuotesInFileNamesAreEscaped) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.setPattern(kSlotAttach, u"\\.txt$");
+  s.load("http://mail.test/read",
+         "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
+         "<tr><td>Subject</td><td>x</td></tr></table><pre>text\nmore</pre>"
+         "<a href=\"f\">say &quot;hi&quot;.txt</a>",
+         nullptr);
+  s.answer("http://mail.test/f", {"hi", "text/plain", ""});
+  std::string mail = compose(&s);
+  EXPECT_NE(mail.find("\tname=\"say \\\"hi\\\".txt\"\r\n"), std::string::npos);
+}
+
+TEST(BodyRegion, HeaderLikeLines) {
+  struct Case {
+    const char16_t* line;
+    bool header;
+  } cases[] = {
+      {u"From: a@b.c", true}, {u"X-Mailer: x", true}, {u" continued", true},
+      {u"", true},            {u"Hello there: you", false}, {u"Dear Taro,", false},
+      {u"no colon", false},   {u"Re : x", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(looksLikeHeaderLine(c.line, std::u16string(c.line).size()), c.header);
+}
+
+}  // namespace

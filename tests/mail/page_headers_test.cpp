@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "mq/agent/mail_page_headers.h"
+#include "mq/agent/mail_writer.h"
+#include "mq/html/html_queries.h"
+#include "tests/mail/fixture_source.h"
+#include "tests/mail/mail_env.h"
+#include "tests/mail/mail_test_util.h"
+
+namespace {
+
+class PageHeaders : public MailEnv {
+ protected:
+  // The header lines the page gives, or "none" without a header block.
+  std::string headersOf(const std::string& html, const char* charset = "UTF-8",
+                        int32_t* end = nullptr) {
+    FixtureSource source;
+    setDefaultPatterns(&source);
+    EXPECT_TRUE(source.load("http://mail.test/read?id=1", html, charset));
+    HitList* date = source.labelHits(kSlotDate);
+    HitList* from = source.labelHits(kSlotFrom);
+    HitList* subject = source.labelHits(kSlotSubject);
+    MailWriter w;
+    EXPECT_TRUE(openMailWriter(&w, source.converter()));
+    setMailCharset(&w, charset);
+    int32_t blockEnd = writePageHeaders(&source, source.page(), date, from, subject, &w, kTestNow);
+    freeHitList(date);
+    freeHitList(from);
+    freeHitList(subject);
+    if (end) *end = blockEnd;
+    std::string out = finishAndRead(&w);
+    return blockEnd < 0 ? "none" : out;
+  }
+};
+
+TEST_F(PageHeaders, LabelAndValueInOneText) {
+  std::string page =
+      "<table><tr><td>Date: 2004/12/20 10:30 +0900</td></tr>"
+      "<tr><td>From: Taro &lt;t@example.com&gt;</td></tr>"  // labels are short texts
+      "<tr><td>Subject: Meeting notes</td></tr>"
+      "<tr><td>To: hanako@example.jp</td></tr>"
+      "<tr><td>Cc: jiro@example.jp, Saburo &lt;saburo@example.jp&gt;</td></tr>"
+      "<tr><td>X-Mailer: WebMail 2.0</td></tr>"
+      "<tr><td>Organization: Example Corp</td></tr>"
+      "<tr><td>Content-Type: text/html</td></tr>"
+      "<tr><td>MIME-Version: 2.0</td></tr>"
+      "<tr><td>Empty:</td></tr>"
+      "</table><pre>body</pre>";
+  EXPECT_EQ(headersOf(page),
+            "Date: Mon, 20 Dec 2004 10:30:00 +0900\r\n"
+            "From: Taro <t@example.com>\r\n"
+            "Subject: Meeting notes\r\n"
+            "To: hanako@example.jp\r\n"
+            "Cc: jiro@example.jp, Saburo <saburo@example.jp>\r\n"
+            "X-Mailer: WebMail 2.0\r\n"
+            "Organization: Example Corp\r\n");
+}
+
+TEST_F(PageHeaders, SeparateCellsAndTheYearRule) {
+  std::string page =
+      "<table><tr><td>Date</td><td>20 Dec 10:30</td></tr>"
+      "<tr><td>From</td><td><a href=\"mailto:y@example.jp\">\xE5\xB1\xB1\xE7\x94\xB0\xE5\xA4\xAA"
+      "\xE9\x83\x8E &lt;yamada@example.jp&gt;</a></td></tr>"
+      "<tr><td>Subject</td><td>Hello</td><td>ignored, same line</td></tr>"
+      "<tr><td>Date</td><td>a second date label is not copied</td></tr>"
+      "</table>";
+  EXPECT_EQ(headersOf(page),
+            "Date: Sat, 20 Dec 2025 10:30:00\r\n"
+            "From: =?UTF-8?B?5bGx55Sw5aSq6YOO?= <yamada@example.jp>\r\n"
+            "Subject: Hello\r\n");
+}
+
+TEST_F(PageHeaders, JapaneseLabelsAndDates) {
+  std::string page =
+      "<table>"
+      "<tr><td>\xE6\x97\xA5\xE4\xBB\x98</td>"  // date
+      "<td>2004\xE5\xB9\xB4" "12\xE6\x9C\x88" "20\xE6\x97\xA5 10:30</td></tr>"
+      "<tr><td>\xE5\xB7\xAE\xE5\x87\xBA\xE4\xBA\xBA</td><td>taro@example.jp</td></tr>"  // sender
+      "<tr><td>\xE4\xBB\xB6\xE5\x90\x8D</td><td>\xE4\xBC\x9A\xE8\xAD\xB0</td></tr>"  // subject
+      "</table>";
+  EXPECT_EQ(headersOf(page),
+            "Date: Mon, 20 Dec 2004 10:30:00\r\n"
+            "From: taro@example.jp\r\n"
+            "Subject: =?UTF-8?B?5Lya6K2w?=\r\n");
+}
+
+TEST_F(PageHeaders, UnreadableDateDropsOnlyTheDateLine) {
+  std::string page =
+      "<table><tr><td>Date</td><td>20 August 2004</td></tr>"
+      "<tr><td>From</td><td>a@example.com</td></tr>"
+      "<tr><td>Subject</td><td>Hi</td></tr></table>";
+  EXPECT_EQ(headersOf(page), "From: a@example.com\r\nSubject: Hi\r\n");
+}
+
+TEST_F(PageHeaders, OneCellBlockEndsWithItsRow) {
+  std::string page =
+      "<table><tr><td>Date: 2004/12/20 10:30 +0000<br>From: a@example.com<br>"
+      "Subject: Hi there<br>Reply-To: b@example.com</td></tr>"
+      "<tr><td>not part of the block</td></tr></table>";
+  int32_t end = -1;
+  EXPECT_EQ(headersOf(page, "UTF-8", &end),
+            "Date: Mon, 20 Dec 2004 10:30:00\r\n"
+            "From: a@example.com\r\n"
+            "Subject: Hi there\r\n"
+            "Reply-To: b@example.com\r\n");
+  FixtureSource probe;
+  ASSERT_TRUE(probe.load("http://mail.test/", page, nullptr));
+  ASSERT_GT(end, 0);
+  EXPECT_EQ(probe.page()->nodes[end].tag, kTagEndTr);
+}
+
+TEST_F(PageHeaders, SenderStandsInForMissingLabels) {
+  EXPECT_EQ(headersOf("<table><tr><td>From</td><td>a@example.com</td></tr>"
+                      "<tr><td>Notes</td><td>plain</td></tr></table>"),
+            "From: a@example.com\r\nNotes: plain\r\n");
+}
+
+TEST_F(PageHeaders, RecipientsAndReplyTo) {
+  std::string page =
+      "<table><tr><td>Date: 20 Dec 2004</td></tr><tr><td>From: a@example.com</td></tr>"
+      "<tr><td>Subject: recipients</td></tr>"
+      "<tr><td>To: Hanako &lt;h@ex.jp&gt; x</td></tr>"
+      "<tr><td>Reply-To: list@ex.jp</td></tr>"
+      "<tr><td>X-To-Team: Team A</td></tr>"
+      "<tr><td>To: no address</td></tr>"
+      "</table>";
+  EXPECT_EQ(headersOf(page),
+            "Date: Mon, 20 Dec 2004 00:00:00\r\n"
+            "From: a@example.com\r\n"
+            "Subject: recipients\r\n"
+            "To: Hanako <h@ex.jp>\r\n"
+            "Reply-To: list@ex.jp\r\n"
+            "X-To-Team: Team A\r\n");
+}
+
+TEST_F(PageHeaders, NoHeaderBlock) {
+  // Labels in different columns, and a page without a sender label.
+  EXPECT_EQ(headersOf("<table><tr><td>Date</td><td>From</td><td>Subject</td></tr></table>"),
+            "none");
+  EXPECT_EQ(headersOf("<table><tr><td>Date</td><td>x</td></tr></table>"), "none");
+  EXPECT_EQ(headersOf("Date: today<br>From: a@b.c<br>Subject: no table"), "none");
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <string>
+
+#include "mq/agent/web_date.h"
+#include "tests/mail/mail_env.h"
+
+namespace {
+
+class WebDate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("TZ", "UTC", 1);
+    tzset();
+  }
+};
+
+struct DateCase {
+  const char16_t* text;
+  bool ok;
+  const char* header;  // formatDateHeader of the result
+};
+
+TEST_F(WebDate, ReadsEveryForm) {
+  const DateCase cases[] = {
+      {u"2004/12/20 10:30 +0900", true, "Date: Mon, 20 Dec 2004 10:30:00 +0900\r\n"},
+      {u"12/20/04", true, "Date: Mon, 20 Dec 2004 00:00:00\r\n"},
+      {u"99/12/20", true, "Date: Mon, 20 Dec 1999 00:00:00\r\n"},
+      {u"1/2/37 8:05:09", true, "Date: Fri, 2 Jan 2037 08:05:09\r\n"},
+      {u"Mon, 20 Dec 2004 10:30:00 -0530", true, "Date: Mon, 20 Dec 2004 10:30:00 -0530\r\n"},
+      {u"20 dec 2004", true, "Date: Mon, 20 Dec 2004 00:00:00\r\n"},
+      {u"20 Auguest 2004 7:01", true, "Date: Fri, 20 Aug 2004 07:01:00\r\n"},
+      {u"2004\u5E7412\u670820\u65E5 10:30", true, "Date: Mon, 20 Dec 2004 10:30:00\r\n"},
+      {u"\u4E8C\u3007\u3007\u56DB\u5E74\u5341\u4E8C\u6708\u4E8C\u5341\u65E5", true,
+       "Date: Mon, 20 Dec 2004 00:00:00\r\n"},
+      {u"2004\u5E74\u5341\u6708\u5341\u4E94\u65E5(\u6708)", true,
+       "Date: Fri, 15 Oct 2004 00:00:00\r\n"},
+      {u"2004/12/20 10:30 +0000", true, "Date: Mon, 20 Dec 2004 10:30:00\r\n"},
+      {u"20 August 2004", false, nullptr},
+      {u"13/20/2004", false, nullptr},
+      {u"2004/12/20 24:00", false, nullptr},
+      {u"2004/12/32", false, nullptr},
+      {u"yesterday", false, nullptr},
+      {u"", false, nullptr},
+  };
+  for (const DateCase& c : cases) {
+    std::u16string text(c.text);
+    struct tm t{};
+    int zone = 12345;
+    bool ok = parseWebDate(text.data(), text.size(), &t, &zone, kTestNow);
+    ASSERT_EQ(ok, c.ok) << std::string(text.begin(), text.end());
+    if (ok) {
+      EXPECT_EQ(formatDateHeader(t, zone), c.header);
+    }
+  }
+}
+
+// "20 Dec 10:30" carries no year: this year's, unless that moment is still to come.
+TEST_F(WebDate, YearOfDatesWithoutOne) {
+  struct Case {
+    const char16_t* text;
+    int year;
+  } cases[] = {
+      {u"20 Dec 10:30", 2025},     // December 2026 lies ahead of mid-June 2026
+      {u"10 Jun 10:30", 2026},
+      {u"15 Jun 11:59:59", 2026},
+      {u"15 Jun 12:30", 2025},     // half an hour from now
+  };
+  for (const Case& c : cases) {
+    std::u16string text(c.text);
+    struct tm t{};
+    int zone = 0;
+    ASSERT_TRUE(parseWebDate(text.data(), text.size(), &t, &zone, kTestNow));
+    EXPECT_EQ(t.tm_year + 1900, c.year) << std::string(text.begin(), text.end());
+  }
+}
+
+TEST_F(WebDate, JapaneseNumeralsAndTens) {
+  struct Case {
+    const char16_t* text;
+    const char* ascii;
+  } cases[] = {
+      {u"\u5341\u4E94", "15"},        // ten five
+      {u"\u5341", "10"},
+      {u"\u4E8C\u5341", "20"},        // twenty reads as a ten, not as "2"
+      {u"\u4E09\u5341\u4E00", "31"},
+      {u"\u4E8C\u5341\u4E94", "25"},
+      {u"\u3007\u4E5D", "09"},
+      {u"12\u6708", "12mn"},
+      {u"a\u3042b", "ab"},            // other characters are dropped
+  };
+  for (const Case& c : cases) {
+    std::u16string text(c.text);
+    EXPECT_EQ(japaneseDateToAscii(text.data(), text.size()), c.ascii);
+  }
+}
+
+TEST_F(WebDate, MonthWordsAreWholeWords) {
+  EXPECT_EQ(monthFromWord("jan"), 1);
+  EXPECT_EQ(monthFromWord("SEPTEMBER"), 9);
+  EXPECT_EQ(monthFromWord("AUGUEST"), 8);
+  EXPECT_EQ(monthFromWord("August"), 0);
+  EXPECT_EQ(monthFromWord("Sept"), 0);
+  EXPECT_EQ(monthFromWord("Decembers"), 0);
+}
+
+TEST_F(WebDate, ZoneFallsBackToTheLocalOffset) {
+  setenv("TZ", "JST-9", 1);
+  tzset();
+  EXPECT_EQ(computeLocalZoneOffset(), 540);
+  setenv("TZ", "EST5", 1);
+  tzset();
+  EXPECT_EQ(computeLocalZoneOffset(), -300);
+  setenv("TZ", "UTC", 1);
+  tzset();
+  EXPECT_EQ(computeLocalZoneOffset(), 0);
+}
+
+}  // namespace
