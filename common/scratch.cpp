@@ -18,10 +18,31 @@ namespace {
 struct DirState {
   std::string folderName;
   std::string path;  // with final '/', empty when there is no folder
+  std::string lockPath;
   int pidFd = -1;
   std::string pidPath;
 };
 DirState gDir;
+
+// Processes of one program start and end all the time (a fetch tool per page). The
+// steps that create or remove the folder and its PID files run under a lock file
+// beside the folder, so one process's clean-up never removes the folder, or files,
+// of another that is just starting. Without the lock (another user's file) the
+// steps still run.
+int lockFolderSteps() {
+  if (gDir.lockPath.empty()) return -1;
+  int fd = ::open(gDir.lockPath.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return -1;
+  if (!platform::lockFile(fd, true)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+void unlockFolderSteps(int fd) {
+  if (fd >= 0) ::close(fd);
+}
 
 bool pathUsable() { return !gDir.path.empty() && gDir.path.size() < kMaxScratchFolderPath; }
 
@@ -96,16 +117,23 @@ bool open(const char* folderName) {
   std::string path = tmp;
   if (path.back() != '/' && path.back() != '\\') path += '/';
   path += folderName;
+  gDir.lockPath = path + ".lock";
   path += '/';
   if (path.size() >= kMaxScratchFolderPath) return false;
-  if (!platform::ensurePrivateDirectory(path.substr(0, path.size() - 1))) return false;
+  int lock = lockFolderSteps();
+  if (!platform::ensurePrivateDirectory(path.substr(0, path.size() - 1))) {
+    unlockFolderSteps(lock);
+    return false;
+  }
   gDir.path = path;
   removeStaleFiles();
   createPidFile();
+  unlockFolderSteps(lock);
   return true;
 }
 
 void close() {
+  int lock = gDir.path.empty() ? -1 : lockFolderSteps();
   if (gDir.pidFd >= 0) {
     ::close(gDir.pidFd);
     gDir.pidFd = -1;
@@ -113,6 +141,7 @@ void close() {
   removeStaleFiles();
   if (!gDir.path.empty()) ::rmdir(gDir.path.c_str());
   gDir.path.clear();
+  unlockFolderSteps(lock);
 }
 
 const char* folderPath() { return gDir.path.empty() ? nullptr : gDir.path.c_str(); }

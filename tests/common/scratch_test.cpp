@@ -106,6 +106,34 @@ TEST(ScratchProcesses, DeadProcessFilesGoAtNextStart) {
   EXPECT_EQ(filesIn(folder, "*.PID").size(), 1u);
 }
 
+TEST(ScratchProcesses, ManyShortLivedProcessesNeverLoseEachOthersFiles) {
+  // Fetch tools start and end all the time: one's clean-up must never remove the
+  // folder or files of another that is just starting.
+  TestDir tmp;
+  std::string probe = std::string(std::getenv("BUILD_DIR")) + "/tests/common/scratch_probe";
+  std::string tmpVar = "TMP=" + tmp.path;
+  for (int round = 0; round < 5; ++round) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 24; ++i) {
+      char* argv[] = {probe.data(), const_cast<char*>("PGF"), const_cast<char*>("quick"),
+                      const_cast<char*>("3"), nullptr};
+      char* env[] = {tmpVar.data(), nullptr};
+      posix_spawn_file_actions_t fa;
+      posix_spawn_file_actions_init(&fa);
+      posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+      pid_t pid = -1;
+      ASSERT_EQ(posix_spawn(&pid, probe.c_str(), &fa, nullptr, argv, env), 0);
+      posix_spawn_file_actions_destroy(&fa);
+      pids.push_back(pid);
+    }
+    for (pid_t pid : pids) {
+      int status = 0;
+      waitpid(pid, &status, 0);
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "round " << round;
+    }
+  }
+}
+
 // In-process: ScratchDir is process-wide, so each test opens and closes it.
 struct ScratchEnv {
   TestDir dir;

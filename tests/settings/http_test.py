@@ -114,7 +114,12 @@ class SettingsHttp(unittest.TestCase):
 
     def test_port_change_drops_pop3_sessions(self):
         client = socket.create_connection(("127.0.0.1", self.mq.pop3_port), timeout=20)
-        self.assertTrue(client.recv(512).startswith(b"+OK "))  # admitted: the greeting
+        greeting = b""
+        while not greeting.endswith(b"\r\n"):  # admitted: the greeting line
+            chunk = client.recv(512)
+            self.assertTrue(chunk)
+            greeting += chunk
+        self.assertTrue(greeting.startswith(b"+OK "))
         new_port = free_port()
         r, _ = self.post("/setvalue", "POP3_PORT=%d&SMTP_PORT=25" % new_port)
         self.assertEqual(r.status, 200)
