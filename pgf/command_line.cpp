@@ -75,13 +75,15 @@ bool parseCommandLine(int argc, char** argv, FetchRequest* r, std::string* messa
         }
         r->method = value;
         break;
-      case kUrl:
-        if (*value && !validUrl(value)) {
+      case kUrl: {
+        std::string url = secretValue(value);  // a URL holding a password: env:NAME
+        if (!url.empty() && !validUrl(url.c_str())) {
           *message = quoted("URL", arg);
           return false;
         }
-        r->url = value;
+        r->url = url;
         break;
+      }
       case kOut: r->resultPath = value; break;
       case kCookie: r->cookiePath = value; break;
       case kHeader: r->headerPath = value; break;

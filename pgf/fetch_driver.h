@@ -18,7 +18,8 @@ struct FetchRequest {
 };
 
 // Fills request from argv. False with a message to print when the run must end.
-// A password value "env:NAME" is read from environment variable NAME.
+// A password value, or a URL that carries one, of the form "env:NAME" is read from
+// environment variable NAME.
 bool parseCommandLine(int argc, char** argv, FetchRequest* request, std::string* message);
 
 // How an answer status is followed: 301, 302 and 303 become a GET without header file or

@@ -16,6 +16,7 @@ constexpr int kMaxSubmitRestarts = 8;       // onsubmit hand-overs to another fo
 // through which it gets the secrets (its "env:NAME" values).
 constexpr const char* kFetchToolPath = "exe/pgf";
 constexpr const char* kPasswordEnv = "BRISOMEL_FETCH_PASSWORD";
+constexpr const char* kUrlEnv = "BRISOMEL_FETCH_URL";  // a URL that carries a password
 constexpr const char* kProxyPasswordEnv = "BRISOMEL_FETCH_PROXY_PASSWORD";
 constexpr const char* kMaskedSecret = "***";
 

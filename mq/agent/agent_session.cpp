@@ -113,11 +113,6 @@ void AgentSession::logCommand(const char* line) {
   if (wide) info(u">> %s", {wide.get()});
 }
 
-bool AgentSession::login() { return false; }
-bool AgentSession::ensureList() { return false; }
-bool AgentSession::retrieve(int) { return false; }
-bool AgentSession::commitDeletions() { return false; }
-
 // Steps 4 and 5: the account record, and a fresh cookie jar unless the registry still
 // holds the account's menu page (a quick login then reuses the old jar).
 bool AgentSession::prepareAccount() {

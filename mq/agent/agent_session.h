@@ -32,7 +32,8 @@ struct MessageEntry {
 static_assert(sizeof(MessageEntry) == 28, "MessageEntry is seven words");
 
 constexpr uint32_t kMarkedForDeletion = 1;
-constexpr int kMaxListPages = 10;
+// Room for as many list pages as the highest MAX_LIST_PAGES honoured (list_limits.h).
+constexpr int kMaxListPages = 100;
 
 // Words of the 24-byte account record.
 enum AccountWord { kAccountInbox = 0, kAccountTrash, kAccountLogout, kAccountLastFetch,

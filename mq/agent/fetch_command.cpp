@@ -37,7 +37,12 @@ FetchCommand buildFetchCommand(const std::string& toolPath, const FetchCommandIn
   std::vector<std::string>& a = c.argv;
   a.push_back(toolPath);
   option(&a, "--method=", in.method);
-  option(&a, "--url=", in.url);
+  if (in.urlHoldsSecret) {
+    option(&a, "--url=", std::string("env:") + kUrlEnv);
+    c.environment.push_back({kUrlEnv, in.url});
+  } else {
+    option(&a, "--url=", in.url);
+  }
   if (!in.referrer.empty()) option(&a, "--referrer=", in.referrer);
   if (!in.headerPath.empty()) option(&a, "--header=", in.headerPath);
   if (!in.dataPath.empty()) option(&a, "--data=", in.dataPath);

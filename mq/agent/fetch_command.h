@@ -5,11 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "mq/agent/secret_spawn.h"
+#include "platform/process_runner.h"
 
 struct FetchCommandInput {
   std::string method;        // "GET" or "POST"
   std::string url;           // narrowed request URL
+  bool urlHoldsSecret = false;  // passed through the environment, like the passwords
   std::string referrer;      // empty: none
   std::string headerPath;    // empty: none
   std::string dataPath;      // empty: none
@@ -25,7 +26,7 @@ struct FetchCommandInput {
 
 struct FetchCommand {
   std::vector<std::string> argv;
-  EnvironmentList environment;
+  platform::EnvironmentList environment;  // secrets: never in argv
 };
 
 // Builds the command for the tool at toolPath. Characters that would end or split an

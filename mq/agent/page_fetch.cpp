@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "common/process.h"
 #include "mq/agent/agent_limits.h"
 #include "mq/agent/agent_session.h"
 #include "mq/agent/fetch_command.h"
@@ -51,6 +52,10 @@ bool describeRequest(AgentSession* s, const WChar* referrer, const char* method,
   in->url = toNarrowString(url);
   // A page reached by a GET form with a password field must not pass that on.
   static const std::vector<std::u16string> kNoNames;
+  // Such a URL itself goes to the fetch tool through its environment, not its argv.
+  in->urlHoldsSecret =
+      maskUrlSecrets(url, s->password, s->secretFieldNames ? *s->secretFieldNames : kNoNames) !=
+      std::u16string(url);
   if (referrer && *referrer)
     in->referrer = toNarrowString(maskUrlSecrets(referrer, s->password, kNoNames).c_str());
   if (header && (in->headerPath = pathOf(header)).empty()) return false;
@@ -78,7 +83,7 @@ void logRequest(AgentSession* s, const char* method, const WChar* url) {
 bool runTool(const FetchCommandInput& in) {
   FetchCommand c = buildFetchCommand(kFetchToolPath, in);
   int code = 0;
-  bool ran = runWithEnvironment(c.argv, c.environment, &code);
+  bool ran = runProcess(c.argv, c.environment, &code);
   for (auto& kv : c.environment) explicit_bzero(kv.second.data(), kv.second.size());
   return ran && code == 0;
 }
@@ -185,7 +190,7 @@ bool writeConverted(AgentSession* s, const char* defaultCharset, FILE* in, FILE*
 bool convertToText(AgentSession* s, const char* defaultCharset, FileID result) {
   FilePtr in(openScratchFile(result, "rb"));
   FetchResultHeader h;
-  if (!in || !readResultHeader(in.get(), &h)) {
+  if (!in || !s->converter || !readResultHeader(in.get(), &h)) {
     in.reset();
     deleteScratchFile(result);
     return false;

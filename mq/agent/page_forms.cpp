@@ -1,7 +1,6 @@
 // Submitting forms and filling in the login form.
 #include "mq/agent/page_forms.h"
 
-#include <strings.h>
 
 #include <cstdlib>
 #include <string>
@@ -9,6 +8,7 @@
 
 #include "mq/agent/agent_session.h"
 #include "mq/agent/page_navigation.h"
+#include "mq/agent/page_script.h"
 #include "mq/agent/url_resolve.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr size_t kJavascriptPrefix = 11;  // "javascript:"
 // Button, check box, image, radio and submit: sent only when pressed or checked.
 constexpr int32_t kPressedOnly = kInputButton | kInputCheckbox | kInputImage | kInputRadio |
                                  kInputSubmit;
@@ -35,12 +34,6 @@ struct HitsPtr {
   HitsPtr(const HitsPtr&) = delete;
   HitsPtr& operator=(const HitsPtr&) = delete;
 };
-
-const WChar* handlerScript(const WChar* text) {
-  while (*text == u' ' || *text == u'\t' || *text == u'\r' || *text == u'\n') ++text;
-  if (wcompareNI(text, u"javascript:", kJavascriptPrefix) == 0) text += kJavascriptPrefix;
-  return text;
-}
 
 bool readsTrue(const WChar* text) {
   if (!text) return false;
@@ -158,6 +151,7 @@ bool runOnSubmit(HtmlEngine* e, int32_t* form) {
 
 bool submitForm(AgentSession* s, HtmlEngine* e, int32_t form, FileID* result) {
   *result = kNoFile;
+  if (!s->converter) return false;
   for (int restart = 0;; ++restart) {
     if (restart > kMaxSubmitRestarts) return false;
     if (form < 0 || form >= e->doc.nodeCount || e->doc.nodes[form].tag != kTagForm) return false;

@@ -4,6 +4,7 @@
 #include "mq/agent/agent_session.h"
 #include "mq/agent/page_forms.h"
 #include "mq/agent/page_navigation.h"
+#include "mq/agent/page_script.h"
 #include "mq/agent/url_resolve.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
@@ -11,18 +12,10 @@
 
 namespace {
 
-constexpr size_t kJavascriptPrefix = 11;         // "javascript:"
 constexpr int32_t kSubmittingInputs = kInputSubmit | kInputImage;
 
 bool validNode(const HtmlEngine* e, int32_t index) {
   return index >= 0 && index < e->doc.nodeCount;
-}
-
-// An event handler's script: leading blanks and a "JavaScript:" label dropped.
-const WChar* handlerScript(const WChar* text) {
-  while (*text == u' ' || *text == u'\t' || *text == u'\r' || *text == u'\n') ++text;
-  if (wcompareNI(text, u"javascript:", kJavascriptPrefix) == 0) text += kJavascriptPrefix;
-  return text;
 }
 
 bool undoClick(HtmlEngine* e, int32_t index) {
@@ -40,8 +33,8 @@ bool followLinkInto(AgentSession* s, HtmlEngine* target, HtmlEngine* e, int32_t 
   WStringPtr url(href ? resolveUrl(e->pageUrl, href) : nullptr);
   if (!url) return false;
   HtmlEngine* into = target ? target : e;
-  if (wcompareNI(url.get(), u"javascript:", kJavascriptPrefix) == 0) {
-    runScript(e, url.get() + kJavascriptPrefix);
+  if (isJavascriptUrl(url.get())) {
+    runScript(e, url.get() + kJavascriptPrefixUnits);
     if (target) {
       if (e->navigation == kNavNone && target->navigation == kNavNone) return true;
       if (e->navigation == kNavGoTo && e->navigationUrl) {

@@ -8,6 +8,7 @@
 #include "mq/agent/file_registry.h"
 #include "mq/agent/page_fetch.h"
 #include "mq/agent/page_forms.h"
+#include "mq/agent/page_script.h"
 #include "mq/agent/url_resolve.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
@@ -20,19 +21,13 @@ void setEngineLog(HtmlEngine* e, const std::string& path) { e->logPath = path; }
 
 AgentSession* sessionOf(HtmlEngine* e) { return static_cast<AgentSession*>(e->agentContext); }
 
-constexpr size_t kJavascriptPrefix = 11;  // "javascript:"
-
-bool isJavascript(const WChar* text) {
-  return wcompareNI(text, u"javascript:", kJavascriptPrefix) == 0;
-}
-
 // One go-to request: fetch the resolved URL. A "javascript:" target runs as script.
 bool goTo(AgentSession* s, HtmlEngine* e, WChar* target, FileID* file, bool* ranScript) {
   WStringPtr owned(target);
   WStringPtr url(target ? resolveUrl(e->pageUrl, target) : nullptr);
   if (!url) { s->report("INVALID_URL"); return false; }
-  if (isJavascript(url.get())) {
-    runScript(e, url.get() + kJavascriptPrefix);
+  if (isJavascriptUrl(url.get())) {
+    runScript(e, url.get() + kJavascriptPrefixUnits);
     *ranScript = true;
     return true;
   }
@@ -111,7 +106,7 @@ bool runNavigation(AgentSession* s, HtmlEngine* e) {
 
 bool followUrl(AgentSession* s, HtmlEngine* e, const WChar* text) {
   if (!text) return false;
-  if (isJavascript(text)) runScript(e, text + kJavascriptPrefix);
+  if (isJavascriptUrl(text)) runScript(e, text + kJavascriptPrefixUnits);
   else requestNavigation(e, text);
   return runNavigation(s, e);
 }

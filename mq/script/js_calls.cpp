@@ -293,7 +293,6 @@ bool execStore(JSVirtualMachine* vm, int32_t a, int32_t b) {
   JSNode* t = resolveOperand(vm, a, false);
   JSNode* v = resolveOperand(vm, b, true);
   if (!t || t->kind != JSK_REFERENCE || !v) {
-    if (v && !v->parent) freeNode(v);
     report0(vm, JSVM_ERR_INVALID_OPERAND);
     return false;
   }
@@ -302,12 +301,11 @@ bool execStore(JSVirtualMachine* vm, int32_t a, int32_t b) {
     reportUnresolved(vm, a);
     return false;
   }
-  JSNode* value = v;
-  if (v->parent) {
-    bool byReference = (v->flags & JSF_FIXED) || (v->kind >= JSK_FIRST_CLASS && isRegisterNode(target));
-    value = byReference ? newReferenceTo(v) : copyNode(v);
-    if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
-  }
+  // Resolved values always belong to some tree (or to the host, when detached), so
+  // the store takes a copy or, for shared objects, a reference; never the node itself.
+  bool byReference = (v->flags & JSF_FIXED) || (v->kind >= JSK_FIRST_CLASS && isRegisterNode(target));
+  JSNode* value = byReference ? newReferenceTo(v) : copyNode(v);
+  if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
   if ((target->flags & JSF_LIVE) && target->parent && target->nameHash) {
     bool ok = putProperty(vm, target->parent, target->nameHash, value);
     freeNode(value);

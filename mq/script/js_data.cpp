@@ -34,6 +34,13 @@ bool storeNew(JSVirtualMachine* vm, int32_t operand, JSNode* node) {
   return false;
 }
 
+// Installed objects (Global, Math, host objects) are never turned into numbers.
+bool writable(JSVirtualMachine* vm, const JSNode* n) {
+  if (!(n->flags & JSF_FIXED)) return true;
+  vm->report(JSVM_ERR_SET_FAILED, 0, nullptr, 0);
+  return false;
+}
+
 JSNode* fallbackFor(uint8_t op) {
   switch (op) {
     case OP_ADD: case OP_SUB: case OP_MUL: case OP_MOD: return newNaN();
@@ -190,6 +197,7 @@ bool opCompare(uint8_t op, JSNode* a, JSNode* b) {
 bool execUnary(JSVirtualMachine* vm, JSInstruction* in) {
   Target t;
   if (!resolveTarget(vm, in->a, &t)) return storeNew(vm, in->a, newUndefined());
+  if (!writable(vm, t.node)) return false;
   double v;
   int32_t i;
   switch (in->op) {
@@ -215,6 +223,7 @@ bool execBinary(JSVirtualMachine* vm, JSInstruction* in) {
   }
   JSNode* b = t.node ? resolveOperand(vm, in->b, true) : nullptr;
   if (!t.node || !b) return storeNew(vm, in->a, fallbackFor(in->op));
+  if (!writable(vm, t.node)) return false;
   switch (in->op) {
     case OP_ADD: return opAdd(vm, t.node, b);
     case OP_SUB: opSub(t.node, t.value, b); break;

@@ -58,8 +58,12 @@ bool execControl(JSVirtualMachine* vm, JSInstruction* in) {
   return data ? execData(vm, in) : execCall(vm, in);
 }
 
+// Every 16 instructions. A due point rather than "counter is a multiple of 16":
+// a call counts both its callee's last instruction and itself, and a loop whose
+// checks always fall on such a skipped count would never time out.
 bool timedOut(JSVirtualMachine* vm) {
-  if (vm->instructionCounter % kClockCheckInterval != 0 || vm->runClock == 0) return false;
+  if (vm->instructionCounter < vm->nextClockCheck || vm->runClock == 0) return false;
+  vm->nextClockCheck = vm->instructionCounter + kClockCheckInterval;
   return vm->clock(nullptr) - vm->runClock > kRunTimeLimitSeconds;
 }
 

@@ -33,6 +33,7 @@ class JSVirtualMachine {
   uint32_t pc = 0;
   int32_t line = -1;
   uint64_t instructionCounter = 0;
+  uint64_t nextClockCheck = 0;   // instruction count at which the clock is read next
   JSImage* currentImage = nullptr;
   JSImage* imageList = nullptr;
   JSNode* globalObject = nullptr;

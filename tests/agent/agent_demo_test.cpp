@@ -24,8 +24,12 @@
 namespace {
 
 std::string slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
+  std::string out;
+  FILE* f = std::fopen(path.c_str(), "rb");
+  char buf[4096];
+  for (size_t n; f && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+  if (f) std::fclose(f);
+  return out;
 }
 
 class AgentDemo : public ::testing::Test {
@@ -314,6 +318,7 @@ std::vector<std::pair<std::string, std::string>> runningFetchTools() {
   std::vector<std::pair<std::string, std::string>> found;
   DIR* proc = opendir("/proc");
   for (dirent* e; proc && (e = readdir(proc));) {
+    if (e->d_name[0] < '1' || e->d_name[0] > '9') continue;
     std::string base = std::string("/proc/") + e->d_name;
     if (parentOf(base) != long(getpid())) continue;
     std::string cmd = slurp(base + "/cmdline");

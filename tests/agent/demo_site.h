@@ -1,7 +1,9 @@
 // The demo web-mail site (demo/webmail.py) started on 127.0.0.1 with a free port for
 // one test, and stopped with it. Every form submission it receives is recorded.
 #pragma once
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -26,6 +28,11 @@ struct DemoSite {
     recordPath = folder + "/demo.record";
     pid = fork();
     if (pid == 0) {
+      // The site goes with the test, even when the test dies, and keeps its output
+      // out of the test's.
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      int devnull = open("/dev/null", O_WRONLY);
+      if (devnull >= 0) { dup2(devnull, 1); dup2(devnull, 2); }
       execlp("python3", "python3", script.c_str(), "--port", "0", "--port-file",
              portFile.c_str(), "--record", recordPath.c_str(), static_cast<char*>(nullptr));
       _exit(127);

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "common/process.h"
 #include "mq/agent/session_log.h"
+#include "tests/common/test_dir.h"
 
 namespace {
 
@@ -55,6 +57,19 @@ TEST(FetchCommand, OneElementPerOptionInOrderWithoutSecrets) {
   }
 }
 
+TEST(FetchCommand, UrlCarryingAPasswordGoesThroughTheEnvironment) {
+  FetchCommandInput in;
+  in.method = "GET";
+  in.url = "http://mail.example/login?user=a&pw=s3cret";
+  in.urlHoldsSecret = true;
+  in.resultPath = "/r";
+  FetchCommand c = buildFetchCommand("exe/pgf", in);
+  EXPECT_EQ(c.argv[2], "--url=env:BRISOMEL_FETCH_URL");
+  ASSERT_EQ(c.environment.size(), 1u);
+  EXPECT_EQ(c.environment[0].first, "BRISOMEL_FETCH_URL");
+  EXPECT_EQ(c.environment[0].second, in.url);
+}
+
 TEST(FetchCommand, OptionalPartsAreLeftOut) {
   FetchCommandInput in;
   in.method = "GET";
@@ -97,6 +112,26 @@ TEST(SessionLogMask, SecretQueryValuesAreHidden) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(maskUrlSecrets(c.url, u"pw x!", names), std::u16string(c.shown));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FetchSecrets, ReachOnlyTheChildsEnvironment) {
+  TestDir dir;
+  setenv("BRISOMEL_SPAWN_TEST", "parent", 1);
+  std::string out = dir.file("env.txt");
+  int code = -1;
+  ASSERT_TRUE(runProcess(
+      {"/bin/sh", "-c", "printf '%s|%s|%s' \"$BRISOMEL_SPAWN_TEST\" \"$1\" \"$HOME\" > \"$2\"; exit 3",
+       "sh", "a b --x", out},
+      {{"BRISOMEL_SPAWN_TEST", "child secret"}}, &code));
+  EXPECT_EQ(code, 3);
+  EXPECT_EQ(dir.read("env.txt"), std::string("child secret|a b --x|") + (getenv("HOME") ? getenv("HOME") : ""));
+  EXPECT_STREQ(getenv("BRISOMEL_SPAWN_TEST"), "parent");
+  unsetenv("BRISOMEL_SPAWN_TEST");
+  EXPECT_FALSE(runProcess({"/nonexistent/tool"}, {{"A", "b"}}, &code));
 }
 
 }  // namespace

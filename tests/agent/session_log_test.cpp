@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <regex>
 
 #include "tests/common/test_dir.h"
 
@@ -67,12 +66,18 @@ TEST(SessionLog, LinesAndKeys) {
   bool mark = false;
   std::string log = readLog(dir, "u.txt", &mark);
   EXPECT_TRUE(mark);
-  std::regex layout(
-      "\\d\\d:\\d\\d:\\d\\d - INF - Address: joe@x\r\n"
-      "\\d\\d:\\d\\d:\\d\\d - INF - Setup done 100%\r\n"
-      "\\d\\d:\\d\\d:\\d\\d - INF - Downloading - 0\r\n"
-      "\\d\\d:\\d\\d:\\d\\d - ERR - Bad page\r\n");
-  EXPECT_TRUE(std::regex_match(log, layout)) << log;
+  // The time prefix "hh:mm:ss" of each line, with its digits as '#'.
+  std::string shown = log;
+  for (size_t line = 0; line < shown.size(); line = shown.find('\n', line) + 1) {
+    for (size_t i = line; i < line + 8 && i < shown.size(); ++i)
+      if (shown[i] >= '0' && shown[i] <= '9') shown[i] = '#';
+    if (shown.find('\n', line) == std::string::npos) break;
+  }
+  EXPECT_EQ(shown,
+            "##:##:## - INF - Address: joe@x\r\n"
+            "##:##:## - INF - Setup done 100%\r\n"
+            "##:##:## - INF - Downloading - 0\r\n"
+            "##:##:## - ERR - Bad page\r\n");
 }
 
 TEST(SessionLog, UnopenableFileDropsTheLine) {

@@ -58,6 +58,17 @@ TEST(CommandLine, DefaultsAndDroppedValues) {
   EXPECT_TRUE(parse({"--url=http://h/", "--out=/r", "--referrer=a\r\nX: y"}).request.referrer.empty());
 }
 
+TEST(CommandLine, UrlFromTheEnvironment) {
+  // A GET form's URL that carries a password comes the way the password does.
+  setenv("PGF_UNIT_URL", "http://h/login?user=u&pass=s3cret", 1);
+  Parsed p = parse({"--url=env:PGF_UNIT_URL", "--out=/r"});
+  ASSERT_TRUE(p.ok) << p.message;
+  EXPECT_EQ(p.request.url, "http://h/login?user=u&pass=s3cret");
+  setenv("PGF_UNIT_URL", "file:///etc/passwd", 1);
+  EXPECT_FALSE(parse({"--url=env:PGF_UNIT_URL", "--out=/r"}).ok);
+  unsetenv("PGF_UNIT_URL");
+}
+
 TEST(CommandLine, Messages) {
   struct {
     std::vector<std::string> args;

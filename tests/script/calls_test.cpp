@@ -178,6 +178,19 @@ TEST(Calls, StoreOfHostObjectsIntoRegistersKeepsAReference) {
   EXPECT_EQ(member(global(&vm, "o"), "m")->kind, gDateClass.kind);   // a copy in a member
 }
 
+TEST(Calls, StoreNeverTakesOverAHostOwnedObject) {
+  HostMachine vm;
+  JSNode* window = newFromName(u"THost", JSF_FIXED);   // owned by the host, detached
+  ASSERT_TRUE(setMember(vm.globalObject, kIndexNone, nameHash(u"win"), newReferenceTo(window)));
+  ASSERT_TRUE(runAsm(&vm, "SETINT o 0; REF t o; MEMBER t m; STORE t win"));
+  JSNode* m = member(global(&vm, "o"), "m");
+  ASSERT_EQ(m->kind, JSK_REFERENCE);
+  EXPECT_EQ(referencedNode(m), window);
+  EXPECT_EQ(window->parent, nullptr);
+  vm.resetMachine();
+  freeNode(window);
+}
+
 TEST(Calls, LivePropertiesReadAndWriteThroughTheClass) {
   HostMachine vm;
   gTitleReads = 0;

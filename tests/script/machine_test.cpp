@@ -134,6 +134,19 @@ TEST(Machine, RunClockEndsARunOfNestedCalls) {
   EXPECT_EQ(vm.codes(), std::vector<int>{JSVM_ERR_TIMEOUT});
 }
 
+TEST(Machine, RunClockCannotBeSkippedByCalls) {
+  // A call counts its callee's RET and itself: here that skipped count is always a
+  // multiple of 16, which must not keep the clock from being read.
+  RecordingMachine vm;
+  vm.clock = fakeClock;
+  std::string prelude;
+  for (int i = 0; i < 14; i++) prelude += "NOP\n";
+  std::string nops;
+  for (int i = 0; i < 12; i++) nops += "NOP; ";
+  EXPECT_FALSE(runAsm(&vm, prelude + "loop: FRAME; CALLADDR @f; " + nops + "JMP @loop\nf: RET"));
+  EXPECT_EQ(vm.codes(), std::vector<int>{JSVM_ERR_TIMEOUT});
+}
+
 TEST(Machine, RunawayRecursionEndsTheRun) {
   RecordingMachine vm;
   EXPECT_FALSE(runAsm(&vm, "FRAME; CALLADDR @f; RET\nf: FRAME; CALLADDR @f"));
@@ -155,9 +168,13 @@ TEST(Machine, ResetKeepsOnlyTheStandardObjects) {
   EXPECT_TRUE(global(&vm, "Global")->flags & JSF_FIXED);
   EXPECT_EQ(vm.imageList, nullptr);
   EXPECT_EQ(vm.extraScopeCount, 1);
-  // Math cannot be replaced by a script.
+  // Math can neither be replaced nor changed in place by a script.
   EXPECT_FALSE(runAsm(&vm, "SETINT Math 1"));
-  EXPECT_NE(global(&vm, "Math")->kind, JSK_INTEGER);
+  EXPECT_FALSE(runAsm(&vm, "INC Math"));
+  EXPECT_FALSE(runAsm(&vm, "SETINT one 1; ADD Global one"));
+  EXPECT_NE(global(&vm, "Math")->kind, JSK_NAN);
+  EXPECT_TRUE(global(&vm, "Global")->flags & JSF_FIXED);
+  EXPECT_NE(global(&vm, "Global")->kind, JSK_NAN);
 }
 
 TEST(Machine, ExtraScopesAcceptOnlyFixedObjects) {

@@ -111,7 +111,7 @@ time_t gTick = 0;
 time_t fastClock(time_t*) { return gTick += 200; }   // ends endless loops quickly
 
 TEST(Random, ProgramsEndCleanly) {
-  std::mt19937 rng(2);
+  std::mt19937 rng(20261222);
   uint32_t before = liveNodeCount();
   uint64_t executed = 0;
   for (int i = 0; i < kPrograms; i++) {

@@ -1,0 +1,56 @@
+#include "mq/agent/agent_mailbox.h"
+
+#include <new>
+#include <string>
+
+#include "mq/agent/agent_session.h"
+#include "mq/agent/feedback_report.h"
+#include "mq/agent/page_navigation.h"
+#include "mq/html/html_engine.h"
+#include "mq/shell/app.h"
+
+static_assert(kPop3DeletionMark == kMarkedForDeletion, "POP3 marks what the agent deletes");
+
+namespace {
+
+void keepRejectedScript(HtmlEngine*, const WChar* sourcePath) {
+  std::string path = toNarrowString(sourcePath);
+  reportRejectedScript(path.c_str());
+}
+
+}  // namespace
+
+AgentMailbox::~AgentMailbox() { delete s_; }
+
+bool AgentMailbox::setup(const char* user, const char* password) {
+  return s_->setup(user, password);
+}
+bool AgentMailbox::login() { return s_->login(); }
+bool AgentMailbox::ensureList() { return s_->ensureList(); }
+bool AgentMailbox::retrieve(int index) { return s_->retrieve(index); }
+bool AgentMailbox::commitDeletions() { return s_->commitDeletions(); }
+bool AgentMailbox::logout() { return s_->logout(); }
+void AgentMailbox::logCommand(const char* line) { s_->logCommand(line); }
+
+int AgentMailbox::messageCount() const { return s_->messageCount; }
+bool AgentMailbox::hasEntries() const { return s_->messages != nullptr; }
+uint32_t AgentMailbox::flags(int index) const { return s_->messages[index].flags; }
+void AgentMailbox::setFlags(int index, uint32_t flags) { s_->messages[index].flags = flags; }
+FileID AgentMailbox::mailFile(int index) const { return s_->messages[index].mailFile; }
+
+void AgentMailbox::uniqueId(int index, uint32_t id[2]) const {
+  id[0] = s_->messages[index].uid[0];
+  id[1] = s_->messages[index].uid[1];
+}
+
+MailboxAgent* createAgentMailbox() {
+  AgentSession* s = createAgentSession();
+  if (!s) return nullptr;
+  if (App::debugMode()) {
+    s->missingChildHook = reportMissingChild;
+    s->engine->keepFailedScript = keepRejectedScript;
+  }
+  AgentMailbox* agent = new (std::nothrow) AgentMailbox(s);
+  if (!agent) delete s;
+  return agent;
+}

@@ -1,0 +1,167 @@
+// Which control a deletion presses, as a table of list pages. Each control's script
+// asks for a page named after it; with the script compiler but no fetch tool that
+// request fails, but the session log names it, which is all these tests need (nothing
+// leaves the process).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mq/agent/agent_session.h"
+#include "mq/agent/list_rows.h"
+#include "mq/agent/list_session.h"
+#include "mq/agent/page_fetch.h"
+#include "mq/agent/page_navigation.h"
+#include "pgf/fetch_result.h"
+#include "tests/agent/agent_fixture.h"
+
+namespace {
+
+constexpr const char* kUser = "ann@list.test";
+constexpr const char* kPageUrl = "http://127.0.0.1:9/folder";
+
+std::string input(const char* value, const char* name) {
+  return std::string("<input type=\"button\" value=\"") + value +
+         "\" onclick=\"location.href='pressed-" + name + "'\">";
+}
+std::string scriptLink(const char* text, const char* name) {
+  return std::string("<a href=\"javascript:location.href='pressed-") + name + "'\">" + text + "</a>";
+}
+
+std::string listPage(const std::string& before, const std::string& after, const std::string& links) {
+  return "<html><body><form name=\"list\" method=\"post\" action=\"delete\">\n" + before +
+         "<table border=\"1\"><tr><th>&nbsp;</th><th>Date</th><th>From</th><th>Subject</th></tr>\n"
+         "<tr><td><input type=\"checkbox\" name=\"msg0\" value=\"m0\"></td><td>01 Mar 2024</td>"
+         "<td><a href=\"message?id=m0\">Carol</a></td><td><a href=\"message?id=m0\">One</a></td></tr>\n"
+         "<tr><td><input type=\"checkbox\" name=\"msg1\" value=\"m1\"></td><td>02 Mar 2024</td>"
+         "<td><a href=\"message?id=m1\">Dave</a></td><td><a href=\"message?id=m1\">Two</a></td></tr>\n"
+         "</table>\n<select name=\"moveto\"><option value=\"Sent\">Sent</option>"
+         "<option value=\"Trash\">Trash</option></select>\n" + after + "</form>\n" + links +
+         "</body></html>";
+}
+
+// A fetched page as the fetch tool would have written it.
+FileID resultFile(const std::string& html) {
+  FileID id = kNoFile;
+  FILE* f = createScratchFile(&id);
+  if (!f) return kNoFile;
+  FetchResultHeader h;
+  h.words[0] = 200;
+  std::string url = kPageUrl, type = "text/html", charset = "utf-8";
+  bool ok = writeResultHeader(f, h) &&
+            appendResultSection(f, &h, kSectionBody, html.data(), html.size(), false) &&
+            appendResultSection(f, &h, kSectionUrl, url.data(), url.size(), true) &&
+            appendResultSection(f, &h, kSectionContentType, type.data(), type.size(), true) &&
+            appendResultSection(f, &h, kSectionCharset, charset.data(), charset.size(), true) &&
+            writeResultHeader(f, h);
+  std::fclose(f);
+  return ok ? id : kNoFile;
+}
+
+class DeleteControls : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* dist = std::getenv("DIST");
+    ASSERT_TRUE(dist);
+    std::filesystem::create_directories(work.dir.file("exe"));
+    if (!work.exists("exe/sxc"))
+      std::filesystem::create_symlink(std::string(dist) + "/exe/sxc", work.dir.file("exe/sxc"));
+    work.write("def/dic.ini", "[generic]\n" + basicDictionary());
+    work.write("def/error.ini",
+               "[generic]\nMISSING_CHILD=An expected link or button was not found.\n"
+               "DOWNLOAD_ERR=The page could not be fetched.\n");
+    work.write("def/entry.ini", "[generic]\nlist.test=http://127.0.0.1:9/\n");
+    session.reset(createAgentSession());
+    ASSERT_TRUE(session && session->setup(kUser, "pw"));
+  }
+
+  // The page as the session's only list page, with a table of its rows.
+  void showList(const std::string& html) {
+    FileID page = resultFile(html);
+    ASSERT_TRUE(page && convertToText(session.get(), nullptr, page));
+    session->listPages[0] = page;
+    session->listPageCount = 1;
+    ASSERT_TRUE(showFile(session.get(), session->engine, page));
+    FileID list = kNoFile;
+    FILE* out = createScratchFile(&list);
+    ASSERT_TRUE(out);
+    AgentListSession pages(session.get(), 1);
+    int32_t start = -1, end = -1;
+    EXPECT_TRUE(parseListPage(&pages, out, &start, &end));
+    std::fclose(out);
+    std::vector<ListRecord> rows;
+    FILE* in = openScratchFile(list, "rb");
+    for (ListRecord r; in && readListRecord(in, &r);) rows.push_back(r);
+    if (in) std::fclose(in);
+    deleteScratchFile(list);
+    ASSERT_EQ(rows.size(), 2u);
+    session->messages = static_cast<MessageEntry*>(std::calloc(rows.size(), sizeof(MessageEntry)));
+    session->messageCount = int(rows.size());
+    for (size_t i = 0; i < rows.size(); ++i)
+      session->messages[i] = {0, kNoFile, {rows[i].check[0], rows[i].check[1]}, rows[i].checkBox,
+                              rows[i].link, page};
+  }
+
+  std::string log() const { return narrow(utf16Text(work.read("log/" + std::string(kUser) + ".txt"))); }
+
+  AgentWorkDir work;
+  std::unique_ptr<AgentSession> session;
+};
+
+struct ControlCase {
+  const char* name;
+  std::string before, after, links;
+  const char* pressed;   // null: no control
+};
+
+TEST_F(DeleteControls, PressesTheFirstControlInOrder) {
+  const std::vector<ControlCase> cases = {
+      {"delete before", input("Delete", "a"), input("Delete", "b"), "", "a"},
+      {"delete after", input("Move", "c"), input("Delete", "b"), "", "b"},
+      {"move before", input("Move", "c"), input("Move", "d"), scriptLink("Delete", "e"), "c"},
+      {"move after", "", input("Move", "d"), scriptLink("Delete", "e"), "d"},
+      {"delete link", "", "", scriptLink("Trash", "f") + scriptLink("Delete", "e"), "e"},
+      {"trash link", "", "", scriptLink("Move", "g") + scriptLink("Trash", "f"), "f"},
+      {"move link", "", "", scriptLink("Move", "g"), "g"},
+      {"none", "", "", "<a href=\"folder?start=10\">Next</a>", nullptr},
+  };
+  for (const ControlCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    showList(listPage(c.before, c.after, c.links));
+    session->messages[1].flags = kMarkedForDeletion;
+    EXPECT_FALSE(session->commitDeletions());   // the press cannot reach the site
+    std::string text = log();
+    if (c.pressed) {
+      EXPECT_NE(text.find(std::string("GET http://127.0.0.1:9/pressed-") + c.pressed),
+                std::string::npos) << text;
+      EXPECT_EQ(session->messages[1].flags, 0u);   // its box was set
+    } else {
+      EXPECT_EQ(text.find("pressed-"), std::string::npos) << text;
+      EXPECT_NE(text.find("An expected link or button was not found."), std::string::npos);
+    }
+    EXPECT_EQ(text.find("pressed-", text.find("pressed-") + 1), std::string::npos) << "one press";
+    EXPECT_EQ(session->messages[0].flags, 0u);
+  }
+}
+
+TEST_F(DeleteControls, NothingMarkedPressesNothing) {
+  showList(listPage(input("Delete", "a"), "", ""));
+  EXPECT_TRUE(session->commitDeletions());
+  EXPECT_EQ(log().find("pressed-"), std::string::npos);
+}
+
+TEST_F(DeleteControls, AMarkedRowWithoutACheckBoxIsLeft) {
+  showList(listPage(input("Delete", "a"), "", ""));
+  session->messages[1].flags = kMarkedForDeletion;
+  session->messages[1].uid[0] ^= 1;   // no row of the page has this id
+  EXPECT_TRUE(session->commitDeletions());
+  EXPECT_EQ(log().find("pressed-"), std::string::npos);
+  EXPECT_EQ(session->messages[1].flags, kMarkedForDeletion);
+}
+
+}  // namespace
