@@ -20,13 +20,12 @@ HitList* labelTexts(AgentSession* s, HtmlEngine* e, DictionarySlot slot, const c
   return hits;
 }
 
-// The message page's answers stay out of the registry once composed; the session's
-// current page goes back to what the main engine shows.
+// The message page stays out of the registry once composed (composition forgets the
+// answers it fetched itself); the session's current page goes back to what the main
+// engine shows.
 void dropMessagePages(AgentSession* s, HtmlEngine* child, FileID messagePage) {
   forgetAnswer(s, messagePage);
   if (child->pageResult != messagePage) forgetAnswer(s, child->pageResult);
-  if (s->currentPage != messagePage && s->currentPage != child->pageResult)
-    forgetAnswer(s, s->currentPage);
   s->currentPage = s->engine->pageResult;
 }
 

@@ -33,6 +33,8 @@ class ListSession {
   virtual bool recordListPage(FileID page) = 0;
   // How many list pages one listing reads at most.
   virtual int maxListPages() = 0;
+  // The service option DATE_IN_LINK: a date text inside a link counts too.
+  virtual bool dateInLink() { return false; }
 };
 
 // MAX_LIST_PAGES of the settings (absent or unreadable: kDefaultListPages), kept

@@ -44,11 +44,12 @@ bool endRow(RowState* row, FileID page, FILE* out) {
 
 // One node of a data row at the given column.
 void readNode(const HtmlDocument* doc, const LabelTable& labels, int32_t i, int32_t column,
-              RowState* row) {
+              bool dateInLink, RowState* row) {
   int8_t tag = doc->nodes[i].tag;
   if (tag == kTagString) {
     const WChar* text = poolText(doc, doc->nodes[i].data);
-    if (column == labels.column[kListDate] && !row->inLink) row->text[kListDate] = text;
+    if (column == labels.column[kListDate] && (dateInLink || !row->inLink))
+      row->text[kListDate] = text;
     if (column == labels.column[kListSender]) row->text[kListSender] = text;
     if (column == labels.column[kListSubject]) row->text[kListSubject] = text;
   } else if (tag == kTagA && column <= labels.column[kListSubject]) {
@@ -67,7 +68,8 @@ void rowCheckValues(const WChar* date, const WChar* sender, const WChar* subject
   check[1] = crcOf(subject, crcOf(date, crcOf(sender, 0)));
 }
 
-bool readListRows(const HtmlDocument* doc, const LabelTable& labels, FileID page, FILE* out) {
+bool readListRows(const HtmlDocument* doc, const LabelTable& labels, FileID page, FILE* out,
+                  bool dateInLink) {
   int32_t labelRow = labels.row[kListDate];
   int32_t rowNumber = 0, column = 0, span = 1, depth = 0;
   RowState row;
@@ -92,7 +94,7 @@ bool readListRows(const HtmlDocument* doc, const LabelTable& labels, FileID page
       column += span;
       span = listCellSpan(doc, i);
     }
-    if (row.open) readNode(doc, labels, i, column, &row);
+    if (row.open) readNode(doc, labels, i, column, dateInLink, &row);
   }
   return endRow(&row, page, out);
 }

@@ -20,10 +20,12 @@ static_assert(sizeof(ListRecord) == 20, "a list record is five 32-bit words");
 void rowCheckValues(const WChar* date, const WChar* sender, const WChar* subject,
                     uint32_t check[2]);
 
-// Appends one record per data row (below the label row) that has a date text outside
-// links and a message link. Rows left open by a missing "/tr" end at the next row or
-// at the table's end. False on a write error.
-bool readListRows(const HtmlDocument* doc, const LabelTable& labels, FileID page, FILE* out);
+// Appends one record per data row (below the label row) that has a date text and a
+// message link. The date text must lie outside links unless dateInLink is set (sites
+// that link every cell to the message). Rows left open by a missing "/tr" end at the
+// next row or at the table's end. False on a write error.
+bool readListRows(const HtmlDocument* doc, const LabelTable& labels, FileID page, FILE* out,
+                  bool dateInLink = false);
 
 // Writes / reads records as five little-endian words.
 bool writeListRecord(FILE* out, const ListRecord& record);

@@ -16,7 +16,13 @@ HitList* findAttachmentLinks(MailSource* source, const HtmlDocument* doc, int32_
                              int32_t last);
 // The file name of an attachment hit, or empty when the hit is not an attachment.
 std::u16string attachmentName(const HtmlDocument* doc, int32_t linkNode, int32_t textOffset);
-// Downloads the attachment behind link node and writes its part; false when it is left
+// The file name a download answer's raw response headers give in Content-Disposition:
+// filename* (RFC 2231/5987 in UTF-8 or ISO-8859-1, pieces joined) before filename,
+// whose 8-bit bytes are read as UTF-8 when valid and as ISO-8859-1 otherwise. Only the
+// last path component is kept, control characters become blanks; empty when none.
+std::u16string dispositionFileName(const char* rawHeaders);
+// Downloads the attachment behind link node and writes its part, named by the answer's
+// Content-Disposition when it has a name and by name otherwise; false when it is left
 // out (nothing written) or a write failed (w->failed tells which).
 bool addAttachment(MailSource* source, MailWriter* w, const std::u16string& name,
                    int32_t linkNode);

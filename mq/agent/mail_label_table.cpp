@@ -61,6 +61,7 @@ bool TableWalk::step(int32_t i) {
       if (depth == 0) { ++row; column = 0; span = 1; cell = -1; }
       break;
     case kTagTd:
+    case kTagTh:  // header rows of real sites label their fields with th cells
       if (depth == 0) { column += span; span = cellSpan(doc, i, maxSpanChars); cell = i; }
       break;
     default: break;

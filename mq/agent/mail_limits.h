@@ -24,6 +24,9 @@ constexpr long kZoneProbeSeconds = 1048576;    // instant the local zone offset 
 // Attachments.
 constexpr int kMaxAttachmentSteps = 16;        // HTML pages passed through per attachment
 constexpr int kMaxFramesTried = 16;            // frames looked at per attachment page
+constexpr size_t kMaxDispositionChars = 2048;  // Content-Disposition value that is read
+constexpr int kMaxNameContinuations = 64;      // RFC 2231 pieces filename*0 .. *63
+constexpr size_t kMaxFileNameUnits = 255;      // a longer file name is cut
 
 // Feedback reports.
 constexpr const char* kReportPackerPath = "exe/rp";

@@ -27,7 +27,11 @@ struct RegexOwner {
   ~RegexOwner() { freeRegex(r); }
 };
 
-bool isBlank(WChar c) { return c <= 32; }
+constexpr WChar kNoBreakSpace = 0xA0, kIdeographicSpace = 0x3000;
+
+// Sites pad label and value cells with non-breaking and full-width spaces; a text of
+// only those must not take a value's place.
+bool isBlank(WChar c) { return c <= 32 || c == kNoBreakSpace || c == kIdeographicSpace; }
 
 const WChar* textAt(const HtmlDocument* doc, int32_t i) {
   return doc->nodes[i].tag == kTagString ? poolText(doc, doc->nodes[i].data) : nullptr;

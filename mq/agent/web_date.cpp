@@ -31,6 +31,8 @@ std::atomic<int> gLocalZone{INT_MAX};
 const char16_t kNumerals[10] = {0x3007, 0x4E00, 0x4E8C, 0x4E09, 0x56DB,
                                 0x4E94, 0x516D, 0x4E03, 0x516B, 0x4E5D};
 constexpr char16_t kTen = 0x5341, kYear = 0x5E74, kMonth = 0x6708, kDay = 0x65E5;
+// "noon" followed by "before" / "after": the Japanese AM and PM.
+constexpr char16_t kNoon = 0x5348, kBefore = 0x524D, kAfter = 0x5F8C;
 
 int numeralValue(WChar c) {
   for (int i = 0; i < 10; ++i)
@@ -80,6 +82,39 @@ struct DateFields {
   bool dateSet() const { return year != -1 || month != 0 || day != 0; }
 };
 
+enum Meridiem { kNoMeridiem, kAm, kPm };
+
+// "AM", "PM", "A.M." or "P.M." in any case, as a whole token or right after a time
+// ("8:01pm").
+Meridiem meridiemOf(const char* token) {
+  while ((*token >= '0' && *token <= '9') || *token == ':') ++token;
+  char letters[3] = {};
+  size_t n = 0;
+  for (; *token && !Cursor::white(*token); ++token) {
+    if (*token == '.') continue;
+    if (n == 2) return kNoMeridiem;
+    letters[n++] = char(*token | 0x20);
+  }
+  if (n != 2 || letters[1] != 'm') return kNoMeridiem;
+  return letters[0] == 'a' ? kAm : letters[0] == 'p' ? kPm : kNoMeridiem;
+}
+
+Meridiem findMeridiem(const char* s) {
+  for (size_t i = 0; s[i];) {
+    while (Cursor::white(s[i])) ++i;
+    if (!s[i]) break;
+    if (Meridiem m = meridiemOf(s + i)) return m;
+    while (s[i] && !Cursor::white(s[i])) ++i;
+  }
+  return kNoMeridiem;
+}
+
+// A 12-hour clock reading as a 24-hour one; hours outside 1..12 are kept as they are.
+int applyMeridiem(int hour, Meridiem m) {
+  if (m == kNoMeridiem || hour < 1 || hour > 12) return hour;
+  return hour % 12 + (m == kPm ? 12 : 0);
+}
+
 bool tryNumericDate(const char* at, DateFields* d) {
   Cursor c{at};
   int x, y, z;
@@ -101,7 +136,7 @@ bool tryJapaneseDate(const char* at, DateFields* d) {
 }
 
 // "%d %9s" followed by either "%d:%d:%d" (at least hour and minute) or "%d" (the year).
-bool tryWordDate(const char* at, DateFields* d, time_t now) {
+bool tryWordDate(const char* at, DateFields* d, time_t now, Meridiem meridiem) {
   Cursor c{at};
   int day, first;
   char word[kMonthWordChars + 1];
@@ -113,6 +148,7 @@ bool tryWordDate(const char* at, DateFields* d, time_t now) {
   int minute = 0, second = 0;
   if (c.literal(":") && c.number(&minute)) {
     if (c.literal(":")) c.number(&second);
+    first = applyMeridiem(first, meridiem);
     struct tm utc{};
     gmtime_r(&now, &utc);
     struct tm t{};
@@ -136,12 +172,12 @@ int weekday(int year, int month, int day) {
   return (year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7;
 }
 
-bool tryTime(const char* at, DateFields* d) {
+bool tryTime(const char* at, DateFields* d, Meridiem meridiem) {
   Cursor c{at};
   int h, m, s = 0;
   if (!c.number(&h) || !c.literal(":") || !c.number(&m)) return false;
   if (c.literal(":")) c.number(&s);
-  d->hour = h; d->minute = m; d->second = s;
+  d->hour = applyMeridiem(h, meridiem); d->minute = m; d->second = s;
   return true;
 }
 
@@ -212,6 +248,9 @@ std::string japaneseDateToAscii(const WChar* text, size_t length) {
       out += "mn";
     } else if (c == kDay) {
       out += "dy";
+    } else if (c == kNoon && (next == kBefore || next == kAfter)) {
+      out += next == kBefore ? " AM " : " PM ";
+      ++i;
     } else if (c < 0x80) {
       out += char(c);
     }
@@ -226,6 +265,7 @@ bool parseWebDate(const WChar* text, size_t length, struct tm* time, int* zone, 
   *zone = localZoneOffset();
   std::string ascii = japaneseDateToAscii(text, length);
   const char* s = ascii.c_str();
+  Meridiem meridiem = findMeridiem(s);
   DateFields d;
   bool timeSet = false;
   for (size_t i = 0; s[i];) {
@@ -234,9 +274,9 @@ bool parseWebDate(const WChar* text, size_t length, struct tm* time, int* zone, 
     const char* token = s + i;
     if (!d.dateSet()) {
       if (*token >= '0' && *token <= '9')
-        tryNumericDate(token, &d) || tryJapaneseDate(token, &d) || tryWordDate(token, &d, now);
+        tryNumericDate(token, &d) || tryJapaneseDate(token, &d) || tryWordDate(token, &d, now, meridiem);
       timeSet = d.hour || d.minute || d.second;
-    } else if (!timeSet && tryTime(token, &d)) {
+    } else if (!timeSet && tryTime(token, &d, meridiem)) {
       timeSet = d.hour || d.minute || d.second;
     } else {
       tryZone(token, zone);

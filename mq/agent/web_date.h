@@ -16,12 +16,14 @@ int computeLocalZoneOffset();
 int monthFromWord(const char* word);
 
 // The text with Japanese numerals and the year, month and day characters turned into
-// ASCII ("yr", "mn", "dy"); other ASCII stays, everything else is dropped. Twenty and
-// thirty written as numeral + ten read as tens.
+// ASCII ("yr", "mn", "dy"; the AM and PM words as " AM " and " PM "); other ASCII
+// stays, everything else is dropped. Twenty and thirty written as numeral + ten read as
+// tens.
 std::string japaneseDateToAscii(const WChar* text, size_t length);
 
 // Reads a date such as "2004/12/20 10:30 +0900", "12/20/04", "20 Dec 10:30",
-// "Mon, 20 Dec 2004 10:30:00" or a Japanese year-month-day date. On success *time holds
+// "Mon, 20 Dec 2004 10:30:00" or a Japanese year-month-day date; a 12-hour time with
+// AM or PM (or the Japanese words, before or after it) is read as such. On success *time holds
 // the date (tm_year since 1900, tm_wday completed) and *zone the offset in minutes (the
 // page's own, or the local one). now is the current time; 0 means the clock.
 bool parseWebDate(const WChar* text, size_t length, struct tm* time, int* zone,

@@ -10,6 +10,11 @@ namespace {
 const WChar kThisName[] = u"this";
 const WChar kObjectText[] = u"Object";
 
+uint32_t thisHash() {
+  static const uint32_t hash = nameHash(kThisName);
+  return hash;
+}
+
 void report0(JSVirtualMachine* vm, int code) { vm->report(code, 0, nullptr, 0); }
 
 bool imageLoaded(JSVirtualMachine* vm, const JSNode* fn) {
@@ -22,7 +27,7 @@ bool imageLoaded(JSVirtualMachine* vm, const JSNode* fn) {
 // "this" of a call: a reference to the object, else to the with-object, else "Object".
 bool storeThis(JSVirtualMachine* vm, JSNode* frame, JSNode* object, JSNode* with) {
   JSNode* self = object ? newReferenceTo(object) : with ? newReferenceTo(with) : newText(kObjectText);
-  if (self && setPath(frame, kThisName, self)) return true;
+  if (self && setMember(frame, kIndexNone, thisHash(), self)) return true;
   freeNode(self);
   report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
   return false;
@@ -61,7 +66,7 @@ bool execParam(JSVirtualMachine* vm, int32_t a) {
   }
   for (JSNode* c = vm->currentScope->firstChild; c; c = c->next) {
     if (c->nameHash == 0 && c->index == kIndexNone) {
-      c->nameHash = hash;
+      renameChild(c, hash);
       return true;
     }
   }

@@ -98,7 +98,7 @@ WChar* toText(const JSNode* node) {
       std::snprintf(buffer, sizeof buffer, "%d", nodeInt(node));
       return dupNarrow(buffer);
     case JSK_STRING:
-    case JSK_TEXT: return wideDupN(nodeText(node), wlen(nodeText(node)));
+    case JSK_TEXT: return wideDupN(nodeText(node), nodeTextUnits(node));
     case JSK_NAN: return dupNarrow("NaN");
     case JSK_INFINITY: return dupNarrow("Infinity");
     case JSK_BOOLEAN: return dupNarrow(nodeInt(node) ? "true" : "false");

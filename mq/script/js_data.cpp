@@ -71,20 +71,19 @@ bool opAdd(JSVirtualMachine* vm, JSNode* a, JSNode* b) {
     return true;
   }
   if (a->kind == JSK_STRING) {
-    WStringPtr tail(toText(b));
-    if (!tail) {
+    // Text operands are joined straight from their payloads, without a copy.
+    WStringPtr converted(isTextKind(b) ? nullptr : toText(b));
+    if (!isTextKind(b) && !converted) {
       vm->report(JSVM_ERR_SET_FAILED, 0, nullptr, 0);
       return false;
     }
-    size_t n = wlen(nodeText(a)), m = wlen(tail.get());
-    JSNode* joined = newString(nullptr, n + m);
+    const WChar* tail = converted ? converted.get() : nodeText(b);
+    size_t n = nodeTextUnits(a), m = converted ? wlen(tail) : nodeTextUnits(b);
+    JSNode* joined = newStringJoin(nodeText(a), n, tail, m);
     if (!joined) {
       vm->report(JSVM_ERR_SHORT_OF_MEMORY, 0, nullptr, 0);
       return false;
     }
-    WChar* units = reinterpret_cast<WChar*>(joined->payload());
-    std::memcpy(units, nodeText(a), n * sizeof(WChar));
-    std::memcpy(units + n, tail.get(), m * sizeof(WChar));
     JSNode* old = replaceNodeKeep(joined, a);
     if (!old) {
       freeNode(joined);

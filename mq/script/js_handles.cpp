@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <type_traits>
 #include "mq/script/js_constants.h"
 #include "mq/script/js_node.h"
 
@@ -25,16 +26,19 @@ struct HandleTable {
   std::mutex mutex;
 };
 
-HandleTable& table() {
-  static HandleTable* t = new HandleTable;   // lives until exit: static descriptors use it
-  return *t;
-}
+// Constant-initialised and never destroyed, so static descriptors can use it at
+// any time and no access pays for a guard.
+static_assert(std::is_trivially_destructible_v<HandleTable>);
+constinit HandleTable gTable;
 
+HandleTable& table() { return gTable; }
+
+// A slot below the published count sits in a published chunk, so the count's
+// acquire load alone orders the chunk pointer's store before this read.
 Slot* slotAt(uint32_t slot) {
-  HandleTable& t = table();
   uint32_t chunk = slot / kHandleChunkSlots;
-  if (chunk >= t.chunkCount.load(std::memory_order_acquire)) return nullptr;
-  return &t.chunks[chunk].load(std::memory_order_acquire)[slot % kHandleChunkSlots];
+  if (chunk >= gTable.chunkCount.load(std::memory_order_acquire)) return nullptr;
+  return &gTable.chunks[chunk].load(std::memory_order_relaxed)[slot % kHandleChunkSlots];
 }
 
 Slot* slotOf(uint32_t handle) { return handle ? slotAt(handle - 1) : nullptr; }

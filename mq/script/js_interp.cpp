@@ -11,8 +11,20 @@ const WChar kThisName[] = u"this";
 
 int32_t wordAt(const unsigned char* p) { return int32_t(readWord(p)); }
 
+struct OpTable {
+  JSOpInfo ops[256];
+};
+
+constexpr OpTable makeOpTable() {
+  OpTable t{};
+  for (int op = 0; op < 256; op++) t.ops[op] = jsOpInfo(uint8_t(op));
+  return t;
+}
+
+constexpr OpTable kOpTable = makeOpTable();   // one load per instruction, not a switch
+
 bool decode(const JSImage* image, uint32_t pc, JSInstruction* in, uint32_t* size) {
-  JSOpInfo info = jsOpInfo(in->op);
+  const JSOpInfo& info = kOpTable.ops[in->op];
   if (!info.name) return false;
   *size = info.size;
   const unsigned char* p = image->code + pc + 1;
@@ -70,7 +82,8 @@ bool timedOut(JSVirtualMachine* vm) {
 // Normal end: without an explicit return value the activation returns its "this".
 bool finishActivation(JSVirtualMachine* vm, bool returned) {
   if (returned) return true;
-  JSNode* self = findByName(vm->currentScope, nameHash(kThisName));
+  static const uint32_t thisHash = nameHash(kThisName);
+  JSNode* self = findByName(vm->currentScope, thisHash);
   if (!self) return true;
   JSNode* copy = copyNode(self);
   if (!copy) return false;

@@ -2,17 +2,40 @@
 #include "mq/script/js_node.h"
 
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include "mq/script/js_child_index.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_handles.h"
 #include "mq/script/js_image.h"
+#include "mq/script/js_node_pool.h"
 
 namespace {
 
 constexpr uint32_t kMaxPayload = kMaxStringUnits * 2;
 constexpr int kMaxCopyDepth = 512;
 
+void dropIndex(JSNode* parent) {
+  freeChildIndex(parent->childIndex);
+  parent->childIndex = nullptr;
+}
+
+// The lookup table of a long list, made on first use (null for short lists).
+const JSChildIndex* indexOf(const JSNode* parent) {
+  if (parent->childIndex || parent->childCount < kChildIndexThreshold) return parent->childIndex;
+  JSNode* p = const_cast<JSNode*>(parent);   // the table is a cache beside the list
+  p->childIndex = buildChildIndex(parent);
+  return p->childIndex;
+}
+
 void unlink(JSNode* node) {
   JSNode* parent = node->parent;
+  if (parent) {
+    if (parent->childIndex && !indexRemove(parent->childIndex, node)) dropIndex(parent);
+    if (parent->lastChild == node) parent->lastChild = node->previous;
+    if (parent->childCount) parent->childCount--;
+  }
   if (node->previous) node->previous->next = node->next;
   else if (parent && parent->firstChild == node) parent->firstChild = node->next;
   if (node->next) node->next->previous = node->previous;
@@ -79,16 +102,62 @@ JSImage* functionImage(const JSNode* n) {
   return image;
 }
 
-JSNode* newNode(uint16_t kind, const void* bytes, uint32_t length) {
+size_t nodeTextUnits(const JSNode* n) {
+  const WChar* text = nodeText(n);
+  size_t count = nodeTextLength(n), i = 0;
+#if defined(__SSE2__)
+  const __m128i zero = _mm_setzero_si128();
+  for (; i + 8 <= count; i += 8) {
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    if (_mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)) != 0) break;
+  }
+#endif
+  while (i < count && text[i] != 0) i++;
+  return i;
+}
+
+namespace {
+
+// Header zeroed, payload left to the caller, slack zeroed.
+JSNode* allocateNode(uint16_t kind, uint32_t length) {
   if (length > kMaxPayload) return nullptr;
-  JSNode* n = static_cast<JSNode*>(std::calloc(1, sizeof(JSNode) + length + kNodeSlack));
+  uint32_t sizeClass = 0;
+  JSNode* n = static_cast<JSNode*>(poolAllocate(sizeof(JSNode) + length + kNodeSlack, &sizeClass));
   if (!n) return nullptr;
+  std::memset(n, 0, sizeof(JSNode));
+  n->sizeClass = sizeClass;
+  std::memset(n->payload() + length, 0, kNodeSlack);
   n->kind = kind;
   n->length = length;
   n->index = kIndexNone;
+  return n;
+}
+
+JSNode* registerNode(JSNode* n) {
+  if (handleTake(n)) return n;
+  poolFree(n, n->sizeClass);
+  return nullptr;
+}
+
+}  // namespace
+
+JSNode* newStringJoin(const WChar* a, size_t n, const WChar* b, size_t m) {
+  if (n > kMaxStringUnits || m > kMaxStringUnits - n) return nullptr;
+  JSNode* node = allocateNode(JSK_STRING, uint32_t((n + m) * 2));
+  if (!node) return nullptr;
+  WChar* units = reinterpret_cast<WChar*>(node->payload());
+  if (n) std::memcpy(units, a, n * sizeof(WChar));
+  if (m) std::memcpy(units + n, b, m * sizeof(WChar));
+  return registerNode(node);
+}
+
+JSNode* newNode(uint16_t kind, const void* bytes, uint32_t length) {
+  JSNode* n = allocateNode(kind, length);
+  if (!n) return nullptr;
   if (bytes && length) std::memcpy(n->payload(), bytes, length);
+  else std::memset(n->payload(), 0, length);
   if (!handleTake(n)) {
-    std::free(n);
+    poolFree(n, n->sizeClass);
     return nullptr;
   }
   return n;
@@ -153,6 +222,11 @@ void detachNode(JSNode* node) {
   if (node) unlink(node);
 }
 
+void renameChild(JSNode* child, uint32_t hash) {
+  if (child->parent) dropIndex(child->parent);
+  child->nameHash = hash;
+}
+
 // Frees the subtree without recursion: scripts can build deep member chains.
 void freeNode(JSNode* node) {
   if (!node) return;
@@ -166,7 +240,8 @@ void freeNode(JSNode* node) {
       if (cur->next) cur->next->previous = nullptr;
     }
     handleRelease(cur);
-    std::free(cur);
+    freeChildIndex(cur->childIndex);
+    poolFree(cur, cur->sizeClass);
     if (!up) return;
     cur = up;
   }
@@ -180,6 +255,7 @@ JSNode* copyNode(const JSNode* node) {
 
 JSNode* findByName(const JSNode* parent, uint32_t hash) {
   if (!parent || hash == 0) return nullptr;
+  if (const JSChildIndex* index = indexOf(parent)) return indexFindName(index, hash);
   for (JSNode* c = parent->firstChild; c; c = c->next)
     if (c->nameHash == hash) return c;
   return nullptr;
@@ -187,6 +263,7 @@ JSNode* findByName(const JSNode* parent, uint32_t hash) {
 
 JSNode* findByIndex(const JSNode* parent, int32_t index) {
   if (!parent || index == kIndexNone) return nullptr;
+  if (const JSChildIndex* table = indexOf(parent)) return indexFindNumber(table, index);
   for (JSNode* c = parent->firstChild; c; c = c->next)
     if (c->index == index) return c;
   return nullptr;
@@ -229,13 +306,19 @@ bool linkMember(JSNode* parent, int32_t index, uint32_t nameHash, JSNode* node, 
     if (!parent->firstChild) {
       parent->firstChild = node;
     } else {
-      JSNode* last = parent->firstChild;
-      while (last->next) last = last->next;
-      last->next = node;
-      node->previous = last;
+      parent->lastChild->next = node;
+      node->previous = parent->lastChild;
     }
+    parent->lastChild = node;
+    parent->childCount++;
+    if (parent->childIndex && !indexAppend(parent->childIndex, node)) dropIndex(parent);
     return true;
   }
+  if (parent->childIndex) {
+    if (old->nameHash == nameHash && old->index == index) indexReplace(parent->childIndex, old, node);
+    else dropIndex(parent);
+  }
+  if (parent->lastChild == old) parent->lastChild = node;
   handleSwap(old, node);
   node->flags = old->flags;
   node->previous = old->previous;

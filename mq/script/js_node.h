@@ -50,6 +50,10 @@ struct JSNode {
   uint32_t nameHash;    // 0 = no name
   int32_t index;        // -1 = no index
   uint32_t handle;      // slot + 1; 0 = none
+  uint32_t childCount;  // length of the child list
+  uint32_t sizeClass;   // where the node's memory goes back to
+  JSNode* lastChild;
+  struct JSChildIndex* childIndex;   // lookup table of a long child list, or null
 
   unsigned char* payload() { return reinterpret_cast<unsigned char*>(this + 1); }
   const unsigned char* payload() const { return reinterpret_cast<const unsigned char*>(this + 1); }
@@ -61,6 +65,8 @@ inline int32_t nodeInt(const JSNode* n) { int32_t v; std::memcpy(&v, n->payload(
 inline double nodeDouble(const JSNode* n) { double v; std::memcpy(&v, n->payload(), 8); return v; }
 inline const WChar* nodeText(const JSNode* n) { return reinterpret_cast<const WChar*>(n->payload()); }
 inline uint32_t nodeTextLength(const JSNode* n) { return n->length / 2; }
+// Units before the first NUL (at most the payload's length): what wlen would count.
+size_t nodeTextUnits(const JSNode* n);
 inline bool isTextKind(const JSNode* n) { return n->kind == JSK_STRING || n->kind == JSK_TEXT; }
 void setNodeInt(JSNode* n, uint16_t kind, int32_t v);   // integer, boolean, Infinity sign
 void setNodeDouble(JSNode* n, double v);                // JSK_NUMBER
@@ -87,6 +93,7 @@ JSNode* newFunction(uint32_t entry, JSImage* image);
 JSNode* newString(const WChar* chars, size_t count);
 JSNode* newString(const WChar* text);
 JSNode* newStringA(const char* chars, size_t length);
+JSNode* newStringJoin(const WChar* a, size_t n, const WChar* b, size_t m);   // a then b
 JSNode* newText(const WChar* text);   // JSK_TEXT
 
 void freeNode(JSNode* node);          // null is ignored
@@ -102,6 +109,8 @@ bool setIndexed(JSNode* parent, JSNode* node, int32_t index);
 JSNode* findByName(const JSNode* parent, uint32_t hash);
 JSNode* findByIndex(const JSNode* parent, int32_t index);
 void detachNode(JSNode* node);        // unlinks from its parent; the caller owns it
+// Names a child in place (a call argument becoming a parameter).
+void renameChild(JSNode* child, uint32_t nameHash);
 
 // Handles. A reference stores the handle and the slot's generation, so a reference
 // whose node was freed never reaches a later node that reused the slot.

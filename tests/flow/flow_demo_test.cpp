@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "mq/agent/agent_session.h"
 #include "mq/agent/file_registry.h"
@@ -116,10 +117,15 @@ TEST_F(Flow, DeletesTheMarkedMessagesOnTheSite) {
   s->messages[15].flags = kMarkedForDeletion;   // on the second list page
   ASSERT_TRUE(s->commitDeletions());
   for (int i : {0, 1, 15}) EXPECT_EQ(s->messages[i].flags, 0u) << i;
-  int deletePosts = 0;
+  std::vector<std::string> posts;
   for (const std::string& r : site.records())
-    if (r.rfind("POST /delete ", 0) == 0) ++deletePosts;
-  EXPECT_EQ(deletePosts, 2);                    // one press per list page
+    if (r.rfind("POST /delete ", 0) == 0) posts.push_back(r);
+  ASSERT_EQ(posts.size(), 2u);                  // one press per list page, the later first
+  EXPECT_NE(posts[0].find("=m1015"), std::string::npos) << posts[0];
+  // Both rows of the first page in one press of the delete button before the list.
+  for (const char* id : {"=m1000", "=m1001", "cmd_delete="})
+    EXPECT_NE(posts[1].find(id), std::string::npos) << posts[1];
+  EXPECT_EQ(posts[1].find("=m1002"), std::string::npos) << posts[1];
   s.reset();
 
   auto again = session();

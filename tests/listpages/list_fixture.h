@@ -83,11 +83,13 @@ class FixtureSession : public ListSession {
     return listPages.size() <= keepPages;
   }
   int maxListPages() override { return limit; }
+  bool dateInLink() override { return linkedDates; }
 
   uint32_t inbox = 0;
   int limit = 10;
   size_t keepPages = 1000;
   bool failed = true;
+  bool linkedDates = false;
   std::vector<std::string> reports;
   std::vector<FileID> listPages;
 

@@ -169,6 +169,30 @@ TEST_F(ListPages, UnclosedTagsEndAtThePageEnd) {
   EXPECT_EQ(end, -1);   // no "/table": the listing stops after this page
 }
 
+// Sites that link every cell of a row to the message (DATE_IN_LINK).
+TEST_F(ListPages, DateInsideALinkWithTheOption) {
+  const std::string page =
+      "<table><tr><th>#</th><th>Date</th><th>From</th><th>Subject</th></tr>"
+      "<tr><td>1.</td><td><strong><a href=m0>18&nbsp;Mar&nbsp;2024</a></strong></td>"
+      "<td><a href=m0>Frank</a></td><td><a href=m0>News</a></td></tr>"
+      "<tr><td>2.</td><td><a href=m1></a></td><td><a href=m1>Ann</a></td>"
+      "<td><a href=m1>Empty date</a></td></tr></table>";
+  EXPECT_TRUE(parse(page).empty());  // off by default: a linked date is ignored
+  FixtureSession& s = fresh();
+  s.linkedDates = true;
+  s.addPage(page);
+  FILE* f = std::tmpfile();
+  int32_t start = -2, end = -2;
+  ASSERT_TRUE(parseListPage(&s, f, &start, &end));
+  std::vector<ListRecord> r = records(f);
+  ASSERT_EQ(r.size(), 1u);       // the row without a date text still gives none
+  EXPECT_EQ(text(r[0].link + 1), u"News");
+  uint32_t check[2];
+  rowCheckValues(u"18 Mar 2024", u"Frank", u"News", check);  // &nbsp; reads as a space
+  EXPECT_EQ(r[0].check[0], check[0]);
+  EXPECT_EQ(r[0].check[1], check[1]);
+}
+
 TEST_F(ListPages, HeaderOfThCells) {
   std::string page = "<table><tr><th>Date</th><th>From</th><th>Subject</th></tr>" +
                      row("d1", "a", "one") + "</table>";

@@ -84,7 +84,8 @@ bool parseFixturePage(HtmlDocument* doc, const std::string& html) {
 }
 
 FileID makeResultFile(const std::string& body, const std::string& contentType,
-                      const std::string& charset, const std::string& url) {
+                      const std::string& charset, const std::string& url,
+                      const std::string& headers) {
   FileID id = kNoFile;
   FILE* f = createScratchFile(&id);
   if (!f) return kNoFile;
@@ -97,6 +98,8 @@ FileID makeResultFile(const std::string& body, const std::string& contentType,
                                 contentType.size(), true) &&
             (charset.empty() ||
              appendResultSection(f, &h, kSectionCharset, charset.data(), charset.size(), true)) &&
+            (headers.empty() ||
+             appendResultSection(f, &h, kSectionHeaders, headers.data(), headers.size(), true)) &&
             writeResultHeader(f, h);
   if (body.empty()) h.setSection(kSectionBody, 0, 0), ok = ok && writeResultHeader(f, h);
   std::fclose(f);
@@ -146,7 +149,10 @@ bool FixtureSource::fetchFrom(const std::u16string& base, const WChar* ref, Mail
   fetched.push_back(key);
   auto it = answers_.find(key);
   if (it == answers_.end()) return false;
-  FileID id = makeResultFile(it->second.body, it->second.contentType, it->second.charset, key);
+  const FixtureAnswer& a = it->second;
+  auto headers = headers_.find(key);
+  FileID id = makeResultFile(a.body, a.contentType, a.charset, key,
+                             headers == headers_.end() ? std::string() : headers->second);
   if (!id) return false;
   live_.insert(id);
   urls_[id] = key;

@@ -19,9 +19,11 @@ std::string utf16ToUtf8(const std::u16string& s);
 
 // Parses UTF-8 HTML into doc (tables marked); false when parsing fails.
 bool parseFixturePage(HtmlDocument* doc, const std::string& html);
-// A FetchResult file with status 200 and the given sections.
+// A FetchResult file with status 200 and the given sections (raw response headers
+// only when given).
 FileID makeResultFile(const std::string& body, const std::string& contentType,
-                      const std::string& charset, const std::string& url);
+                      const std::string& charset, const std::string& url,
+                      const std::string& headers = "");
 
 struct FixtureAnswer {
   std::string body;
@@ -37,6 +39,11 @@ class FixtureSource : public MailSource {
   // The message page.
   bool load(const std::string& url, const std::string& html, const char* charset);
   void answer(const std::string& url, const FixtureAnswer& a) { answers_[url] = a; }
+  // The same with raw response headers, as pgf stores them.
+  void answer(const std::string& url, const FixtureAnswer& a, const std::string& headers) {
+    answers_[url] = a;
+    headers_[url] = headers;
+  }
   void html(const std::string& url, const std::string& page) {
     answers_[url] = FixtureAnswer{page, "text/html", ""};
   }
@@ -73,6 +80,7 @@ class FixtureSource : public MailSource {
   std::u16string pageUrl_, childUrl_;
   std::string charset_;
   std::map<std::string, FixtureAnswer> answers_;
+  std::map<std::string, std::string> headers_;
   std::map<FileID, std::string> urls_;
   std::set<FileID> live_;
   Regex* patterns_[kDictionarySlots] = {};

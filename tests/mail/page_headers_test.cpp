@@ -135,6 +135,26 @@ TEST_F(PageHeaders, RecipientsAndReplyTo) {
             "X-To-Team: Team A\r\n");
 }
 
+// The shape of real sites: th labels with a blank span after the colon, values in td
+// cells, a 12-hour date; a value cell whose first text is only blank.
+TEST_F(PageHeaders, ThLabelsAndBlankValueTexts) {
+  std::string page =
+      "<table><tr><th>From:<span>&nbsp;</span></th><td><span><a href=q>"
+      "<span>Frank&nbsp;HTML&nbsp;&lt;frank@lab.example&gt;</span></a></span><span></span>"
+      "</td></tr>"
+      "<tr><th>To:<span>&#160;</span></th><td><span>&#160;</span><span>"
+      "bm@lab.example</span></td></tr>"
+      "<tr><th>Date:<span>&nbsp;</span></th><td>&#160;\xE3\x80\x80<span>18 Mar 2024, "
+      "08:01:00 PM</span></td></tr>"
+      "<tr><th>Subject:<span>&nbsp;</span></th><td><span>HTML-only newsletter</span></td></tr>"
+      "</table>";
+  EXPECT_EQ(headersOf(page),
+            "From: Frank HTML <frank@lab.example>\r\n"
+            "To: bm@lab.example\r\n"
+            "Date: Mon, 18 Mar 2024 20:01:00\r\n"
+            "Subject: HTML-only newsletter\r\n");
+}
+
 TEST_F(PageHeaders, NoHeaderBlock) {
   // Labels in different columns, and a page without a sender label.
   EXPECT_EQ(headersOf("<table><tr><td>Date</td><td>From</td><td>Subject</td></tr></table>"),

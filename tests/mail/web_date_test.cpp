@@ -38,6 +38,18 @@ TEST_F(WebDate, ReadsEveryForm) {
       {u"2004\u5E74\u5341\u6708\u5341\u4E94\u65E5(\u6708)", true,
        "Date: Fri, 15 Oct 2004 00:00:00\r\n"},
       {u"2004/12/20 10:30 +0000", true, "Date: Mon, 20 Dec 2004 10:30:00\r\n"},
+      // 12-hour times: a marker before or after the time, in either case.
+      {u"18 Mar 2024, 08:01:00 PM", true, "Date: Mon, 18 Mar 2024 20:01:00\r\n"},
+      {u"19 Mar 2024, 03:44:06 AM", true, "Date: Tue, 19 Mar 2024 03:44:06\r\n"},
+      {u"18 Mar 2024, 12:05:00 AM", true, "Date: Mon, 18 Mar 2024 00:05:00\r\n"},
+      {u"18 Mar 2024, 12:05:00 PM", true, "Date: Mon, 18 Mar 2024 12:05:00\r\n"},
+      {u"2004/12/20 7:15pm +0900", true, "Date: Mon, 20 Dec 2004 19:15:00 +0900\r\n"},
+      {u"12/20/04 7:15 p.m.", true, "Date: Mon, 20 Dec 2004 19:15:00\r\n"},
+      {u"2004\u5E7412\u670820\u65E5 \u5348\u5F8C8:01", true,
+       "Date: Mon, 20 Dec 2004 20:01:00\r\n"},
+      {u"2004/12/20 11:30 \u5348\u524D", true, "Date: Mon, 20 Dec 2004 11:30:00\r\n"},
+      {u"2004/12/20 18:30 PM", true, "Date: Mon, 20 Dec 2004 18:30:00\r\n"},  // kept
+      {u"2004/12/20 8:30 PMX", true, "Date: Mon, 20 Dec 2004 08:30:00\r\n"},  // no marker
       {u"20 August 2004", false, nullptr},
       {u"13/20/2004", false, nullptr},
       {u"2004/12/20 24:00", false, nullptr},
@@ -67,6 +79,8 @@ TEST_F(WebDate, YearOfDatesWithoutOne) {
       {u"10 Jun 10:30", 2026},
       {u"15 Jun 11:59:59", 2026},
       {u"15 Jun 12:30", 2025},     // half an hour from now
+      {u"15 Jun 11:30 AM", 2026},
+      {u"15 Jun 11:30 PM", 2025},  // the marker counts before the year is chosen
   };
   for (const Case& c : cases) {
     std::u16string text(c.text);
@@ -90,6 +104,9 @@ TEST_F(WebDate, JapaneseNumeralsAndTens) {
       {u"\u3007\u4E5D", "09"},
       {u"12\u6708", "12mn"},
       {u"a\u3042b", "ab"},            // other characters are dropped
+      {u"\u5348\u5F8C8:01", " PM 8:01"},
+      {u"\u5348\u524D", " AM "},
+      {u"\u5348", ""},               // noon alone is no marker
   };
   for (const Case& c : cases) {
     std::u16string text(c.text);
