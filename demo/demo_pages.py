@@ -185,15 +185,19 @@ def message(ja, m, html_view):
     else:
         content = _body_html(m)
         if m["html"]:
+            # The HTML version opens on its own, as the mail's own document.
             content = (f'<p>This message has an HTML version. '
-                       f'<a href="message?id={m["id"]}&amp;view=html">{w["html_view"]}</a></p>'
-                       + content)
-    parts = []
+                       f'<a href="message?id={m["id"]}&amp;part=html" target="_blank">'
+                       f'{w["html_view"]}</a></p>' + content)
+    rows = []
     for i, a in enumerate(m["attachments"]):
-        parts.append(f'<p>{w["attachment"]}: {esc(a["name"])} ({len(a["data"])} bytes) '
-                     f'<a href="attachment?id={m["id"]}&amp;part={i}">{w["download"]}</a></p>')
+        rows.append(f'<tr><th align="right">{w["attachment"]}:</th><td>{esc(a["name"])}</td>'
+                    f'<td>({len(a["data"])} bytes)</td>'
+                    f'<td><a href="attachment?id={m["id"]}&amp;part={i}">{w["download"]}</a>'
+                    f'</td></tr>')
+    parts = f'<hr>\n<table class="attachments">{"".join(rows)}</table>\n' if rows else ""
     body = (f'{_nav(w)}\n<p><a href="folder?name=INBOX">{w["back"]}</a></p>\n'
-            f'<table class="header">{head}</table>\n<hr>\n{content}\n' + "".join(parts))
+            f'<table class="header">{head}</table>\n<hr>\n{content}\n' + parts)
     return wrap(ja, m["subject"], body)
 
 

@@ -189,6 +189,9 @@ def message(h, fields, ordered, ja):
     if msg is None:
         h.send(pages.notice(ja, "No such message."), status=404, charset=pages.charset(ja))
         return
+    if fields.get("part") == "html" and msg["html"]:
+        h.send(msg["html"], charset=pages.charset(ja))
+        return
     html_view = fields.get("view") == "html"
     h.send(pages.message(ja, msg, html_view), charset=pages.charset(ja))
 

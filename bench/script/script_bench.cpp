@@ -51,4 +51,31 @@ void BM_StringNodeAllocation(benchmark::State& state) {
 }
 BENCHMARK(BM_StringNodeAllocation);
 
+// Elements set by index into one long list, then each read back: a walk of the list
+// per step would make this quadratic.
+void BM_ArrayFillAndRead(benchmark::State& state) {
+  const int32_t count = int32_t(state.range(0));
+  for (auto _ : state) {
+    JSNode* array = newNode(JSK_SCOPE, nullptr, 0);
+    for (int32_t i = 0; i < count; i++) setIndexed(array, newInteger(i), i);
+    for (int32_t i = 0; i < count; i++) benchmark::DoNotOptimize(findByIndex(array, i));
+    freeNode(array);
+  }
+  state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ArrayFillAndRead)->Arg(100)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// s += "ab", 20000 times, through the machine.
+void BM_StringAppend(benchmark::State& state) {
+  AssembledImage a = assemble(
+      "SETSTR s \"\"; SETSTR t \"ab\"; SETINT n 20000\n"
+      "loop: ADD s t; DEC n; JTRUE n @loop\n");
+  JSVirtualMachine vm;
+  for (auto _ : state) {
+    JSImage* image = loadImageBytes(a.bytes.data(), a.bytes.size(), "bench");
+    if (!linkAndRunImage(&vm, image, nullptr, true)) state.SkipWithError("run failed");
+  }
+}
+BENCHMARK(BM_StringAppend)->Unit(benchmark::kMillisecond);
+
 }  // namespace

@@ -150,7 +150,30 @@ struct Body {
   MailAnswer html;       // a fetched HTML body
 };
 
+// Fetches the page's HTML-mail link into body->html. False when a link is there but
+// cannot be fetched; no link at all is not a failure.
+bool fetchHtmlMail(MailSource* s, const HtmlDocument* doc, Body* body) {
+  const Regex* htmlMail = s->pattern(kSlotHtmlMail);
+  OwnedHits links(htmlMail ? findLinksByText(doc, htmlMail, 0, doc->nodeCount - 1) : nullptr);
+  if (!links) return true;
+  const WChar* href = nullptr;
+  for (int32_t i = 0; i < links.count() && !href; ++i)
+    href = attributeValueAt(doc, links[i].node, kAttrHref);
+  WChar* url = href ? resolveUrl(s->pageUrl(), href) : nullptr;
+  if (!url) return false;
+  bool fetched = s->fetch(url, &body->html);
+  std::free(url);
+  if (!fetched) {
+    body->html = MailAnswer();
+    s->report("DOWNLOAD_ERR");
+    return false;
+  }
+  return true;
+}
+
 // Finds the body range, or fetches the HTML-mail link. False when composition fails.
+// A text body shown next to an HTML-mail link keeps both versions: the HTML one would
+// otherwise be lost, and a failed fetch of it leaves the text alone.
 bool findBody(MailSource* s, const HtmlDocument* doc, int32_t headerEnd, Body* body) {
   bool inner = doc->innerFile != kNoFile && doc->innerNodeCount > 0;
   if (inner) {
@@ -163,27 +186,21 @@ bool findBody(MailSource* s, const HtmlDocument* doc, int32_t headerEnd, Body* b
     body->first = hit.node;
     body->last = hit.node + (hit.extra > 0 ? hit.extra - 1 : 0);
     body->found = true;
+    if (!inner) fetchHtmlMail(s, doc, body);
     return true;
   }
   if (inner) return true;
-  const Regex* htmlMail = s->pattern(kSlotHtmlMail);
-  OwnedHits links(htmlMail ? findLinksByText(doc, htmlMail, 0, doc->nodeCount - 1) : nullptr);
-  if (!links) return true;
-  const WChar* href = nullptr;
-  for (int32_t i = 0; i < links.count() && !href; ++i)
-    href = attributeValueAt(doc, links[i].node, kAttrHref);
-  WChar* url = href ? resolveUrl(s->pageUrl(), href) : nullptr;
-  if (!url) return false;
-  bool fetched = s->fetch(url, &body->html);
-  std::free(url);
-  if (!fetched) {
-    s->report("DOWNLOAD_ERR");
-    return false;
-  }
-  return true;
+  return fetchHtmlMail(s, doc, body);
 }
 
 bool writeBodyPart(MailSource* s, MailWriter* w, const HtmlDocument* doc, const Body& body) {
+  if (body.html.result && body.found) {
+    std::string text = rangeText(w, doc, body.first, body.last);
+    if (!writeTextPart(w, "plain", w->charset, text, true, false)) {
+      s->forget(body.html.result);
+      return false;
+    }
+  }
   if (body.html.result) {
     std::string bytes, charset;
     // The site's bytes are labelled with the site's charset: the answer's own, else the

@@ -97,10 +97,15 @@ bool execCallAddr(JSVirtualMachine* vm, JSInstruction* in) {
   return ok;
 }
 
-JSNode* findCallee(JSVirtualMachine* vm, JSNode* object, JSNode* scope, const WChar* name) {
+// A single name is found by its hash alone, as the path walk would find it.
+JSNode* findCallee(JSVirtualMachine* vm, JSNode* object, JSNode* scope, const WChar* name,
+                   uint32_t hash, bool simple) {
   JSNode* callee = nullptr;
   if (object) {
-    callee = findByName(object, nameHash(name));
+    callee = findByName(object, hash);
+  } else if (simple) {
+    callee = findByName(scope, hash);
+    if (!callee) callee = findByName(vm->globalObject, hash);
   } else {
     JSPathResult r;
     if (lookupPath(scope, name, &r)) callee = r.node;
@@ -147,7 +152,9 @@ bool execCallOp(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* with = vm->withObject ? deref(vm, vm->withObject) : nullptr;
   if (with && with->kind == JSK_REFERENCE) with = nullptr;   // its object is gone
   JSPin withPin = pinNode(with), objectPin = pinNode(object);
-  JSNode* callee = findCallee(vm, object, caller, name);
+  bool simple = false;
+  uint32_t hash = imagePoolHash(vm->currentImage, uint32_t(in->b), &simple);
+  JSNode* callee = findCallee(vm, object, caller, name, hash, simple);
   bool ok = true;
   if (callee && callee->kind == JSK_FUNCTION && imageLoaded(vm, callee)) {
     uint32_t entry = functionEntry(callee);
@@ -162,7 +169,7 @@ bool execCallOp(JSVirtualMachine* vm, JSInstruction* in) {
     if (!storeThis(vm, frame, object, with)) return false;
     vm->currentScope = frame;
     if (!callNative(vm, withPin, objectPin, with != nullptr, object != nullptr,
-                    nameHash(name), frame)) {
+                    hash, frame)) {
       vm->report(JSVM_ERR_MEMBER_NOT_FOUND, 1, name, 0);
       ok = false;
     }

@@ -8,11 +8,11 @@ constexpr uint32_t kHandleMaxChunks = 4096;     // 4M live nodes at most, proces
 constexpr int64_t kMaxThreadNodes = 1 << 20;    // live nodes one thread (session) may hold
 constexpr uint32_t kSlotCacheSize = 256;      // free slots a thread keeps for itself
 constexpr uint32_t kSlotCacheBatch = 128;     // slots moved to or from the table at once
-constexpr uint32_t kChildIndexThreshold = 8;  // children before a list gets a lookup table
+constexpr uint32_t kChildIndexThreshold = 16;  // children before a list gets a lookup table
 constexpr uint32_t kChildIndexMinSlots = 32;  // smallest lookup table (a power of two)
 constexpr uint32_t kPoolGranule = 16;          // node block sizes are multiples of this
 constexpr uint32_t kPoolClasses = 12;          // pooled blocks go up to 192 bytes
-constexpr uint32_t kPoolBlocksPerClass = 4096; // free blocks a thread keeps per size
+constexpr uint32_t kPoolBlocksPerClass = 1024; // free blocks a thread keeps per size
 constexpr size_t kNodeSlack = 8;                // zero bytes after every payload
 constexpr uint32_t kMaxStringUnits = 1u << 24;  // longest string a script can build
 

@@ -35,7 +35,7 @@ HandleTable& table() { return gTable; }
 
 // A slot below the published count sits in a published chunk, so the count's
 // acquire load alone orders the chunk pointer's store before this read.
-Slot* slotAt(uint32_t slot) {
+inline __attribute__((always_inline)) Slot* slotAt(uint32_t slot) {
   uint32_t chunk = slot / kHandleChunkSlots;
   if (chunk >= gTable.chunkCount.load(std::memory_order_acquire)) return nullptr;
   return &gTable.chunks[chunk].load(std::memory_order_relaxed)[slot % kHandleChunkSlots];
@@ -128,7 +128,8 @@ void handleRelease(JSNode* node) {
   Slot* s = slotOf(node->handle);
   if (!s || s->node.load(std::memory_order_relaxed) != node) return;
   s->node.store(nullptr, std::memory_order_release);
-  s->generation.fetch_add(1, std::memory_order_acq_rel);
+  // Only the thread freeing the node writes its slot, so no read-modify-write.
+  s->generation.store(s->generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
   tCache.liveDelta--;
   if (tCache.count == kSlotCacheSize) giveBack(kSlotCacheSize - kSlotCacheBatch);
   tCache.slots[tCache.count++] = node->handle - 1;

@@ -122,3 +122,17 @@ const WChar* imagePoolText(const JSImage* image, uint32_t offset) {
   if (!image || offset >= image->poolSize || (offset & 1)) return nullptr;
   return reinterpret_cast<const WChar*>(image->pool + offset);
 }
+
+uint32_t imagePoolHash(JSImage* image, uint32_t offset, bool* simple) {
+  JSPoolHash& slot = image->poolHashes[(offset >> 1) & (kPoolHashSlots - 1)];
+  if (slot.offset != offset + 1) {
+    const WChar* text = imagePoolText(image, offset);
+    slot.offset = offset + 1;
+    slot.hash = nameHash(text);
+    slot.simple = text[0] != 0;   // the empty name goes the path walk's way: nothing
+    for (const WChar* c = text; *c; c++)
+      if (*c == u'.' || *c == u'[') slot.simple = false;
+  }
+  *simple = slot.simple;
+  return slot.hash;
+}

@@ -33,6 +33,14 @@ struct JSNameInfo {
   uint32_t textHash;       // nameHash of the text (JSN_SIMPLE)
 };
 
+// A pool string's name hash, remembered by offset (callee names of CALL).
+struct JSPoolHash {
+  uint32_t offset;   // + 1; 0 = empty
+  uint32_t hash;
+  bool simple;       // no '.' or '[': a single name, not a path
+};
+constexpr uint32_t kPoolHashSlots = 64;   // a power of two
+
 struct JSImage {
   JSImage* next;
   JSImage* previous;
@@ -48,6 +56,7 @@ struct JSImage {
   uint32_t functionCount;
   uint32_t serial;                  // unique per load: function values name their image by it
   const JSNameInfo* nameInfo;       // nameCount entries, index 0 for name 1
+  JSPoolHash poolHashes[kPoolHashSlots];   // a cache, filled as CALLs run
 };
 
 inline uint32_t readWord(const unsigned char* p) {
@@ -68,3 +77,6 @@ const WChar* imageNameText(const JSImage* image, uint32_t index);
 const JSNameInfo* imageNameInfo(const JSImage* image, uint32_t index);   // null when invalid
 // A pool string, or null when the offset is outside the pool or unterminated.
 const WChar* imagePoolText(const JSImage* image, uint32_t offset);
+// nameHash of the pool string at offset (which must be valid), and whether it is a
+// single name rather than a member path.
+uint32_t imagePoolHash(JSImage* image, uint32_t offset, bool* simple);

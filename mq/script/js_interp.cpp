@@ -140,7 +140,7 @@ bool interpret(JSVirtualMachine* vm) {
       break;
     }
     ok = execControl(vm, &in);
-    freeDeferred(vm);
+    if (vm->graveyard) freeDeferred(vm);
     if (!ok || vm->abortRun) {
       ok = false;
       break;

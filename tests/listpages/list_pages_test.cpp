@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -355,6 +356,43 @@ TEST_F(ListPages, PartlyLabelledPageKeepsWhatWasRead) {
   EXPECT_TRUE(s.failed);
   EXPECT_EQ(scratchFileSize(file), kListRecordBytes);
   deleteScratchFile(file);
+}
+
+// The shipped definitions of the test bed's sqwebmail site: every pattern compiles, and
+// each tells the site's controls from their look-alikes on the same pages.
+TEST(SqwebmailPatch, PatternsTellTheControlsApart) {
+  const char* source = std::getenv("SOURCE_DIR");
+  ASSERT_NE(source, nullptr);
+  SettingsStore patch, dic;
+  ASSERT_TRUE(patch.load((std::string(source) + "/data/def/patch/sqwebmail.localhost.ini").c_str()));
+  const std::u16string entry = u"sqwebmail.localhost";
+  bool on = false;
+  EXPECT_TRUE(readFlag(patch, dic, entry, "DATE_IN_LINK", &on) && on);
+  on = false;
+  EXPECT_TRUE(readFlag(patch, dic, entry, "DISABLE_QLOGIN", &on) && on);
+  struct Case {
+    const char* key;
+    const char16_t* text;
+    bool matches;
+  } cases[] = {
+      {"ATTACH", u"Download", true},         {"ATTACH", u"Download Message", false},
+      {"ATTACH", u"Forward As Attachment", false}, {"DOWNLOAD", u"Download", true},
+      {"FILE_DOWNLOAD", u"Download Message", false}, {"DELETE", u"Delete", true},
+      {"DELETE", u"Delete folder", false},   {"MOVE", u"Go", true},
+      {"NEXT_PAGE", u"Next Page", true},     {"NEXT_PAGE", u"Next Message", false},
+      {"PREVIOUS_PAGE", u"Prev Page", true}, {"PREVIOUS_PAGE", u"Previous Message", false},
+  };
+  for (const Case& c : cases) {
+    WStringPtr value(lookupDictionary(patch, dic, entry, c.key));
+    ASSERT_TRUE(value) << c.key;
+    Regex* r = compileRegex(value.get());
+    ASSERT_NE(r, nullptr) << c.key;
+    RegexSpan* spans = nullptr;
+    EXPECT_EQ(searchRegex(r, c.text, &spans, true) > 0, c.matches)
+        << c.key << " " << std::string(c.text, c.text + std::u16string(c.text).size());
+    freeMatch(spans);
+    freeRegex(r);
+  }
 }
 
 TEST(ListPageLimit, SettingWithinBounds) {

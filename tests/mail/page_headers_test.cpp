@@ -153,6 +153,11 @@ TEST_F(PageHeaders, ThLabelsAndBlankValueTexts) {
             "To: bm@lab.example\r\n"
             "Date: Mon, 18 Mar 2024 20:01:00\r\n"
             "Subject: HTML-only newsletter\r\n");
+  // A th label cell and a td label cell stand in the same column.
+  EXPECT_EQ(headersOf("<table><tr><th>From</th><td>a@b.c</td></tr>"
+                      "<tr><td>Date</td><td>20 Dec 2004</td></tr>"
+                      "<tr><td>Subject</td><td>mixed</td></tr></table>"),
+            "From: a@b.c\r\nDate: Mon, 20 Dec 2004 00:00:00\r\nSubject: mixed\r\n");
 }
 
 TEST_F(PageHeaders, NoHeaderBlock) {
