@@ -43,9 +43,12 @@ def minute_of(date):
 
 
 class WholeMailbox(unittest.TestCase):
+    ENTRY = "/"                      # the English site, in UTF-8
+    ATTACHMENT_LABEL = "Attachment"
+
     @classmethod
     def setUpClass(cls):
-        cls.inst = flow.Installation(delete_mail=0)
+        cls.inst = flow.Installation(delete_mail=0, entry_path=cls.ENTRY)
         try:
             cls.mails = cls.fetch_all(cls.inst)
         except Exception:
@@ -125,12 +128,25 @@ class WholeMailbox(unittest.TestCase):
                        if p.get_content_disposition() == "attachment"]
                 self.assertEqual(got, [(a["name"], a["data"]) for a in want["attachments"]])
 
+    def test_each_list_page_and_the_menu_are_fetched_once(self):
+        # The menu's "Folders" link is no next-page link: no fetch after the last page.
+        fetches = [line.split()[-1] for line in self.inst.log(USER).splitlines()
+                   if " GET http" in line]
+        lists = [url for url in fetches if "/folder?" in url]
+        self.assertEqual(len(lists), len(set(lists)), lists)
+        self.assertEqual(len([url for url in fetches if url.endswith("/menu")]), 1, fetches)
+
     def test_no_attachment_line_is_left_in_the_text(self):
         for raw in self.mails:
             msg = email.message_from_bytes(raw, policy=email.policy.compat32)
             for part in msg.walk():
                 if part.get_content_type() == "text/plain":
-                    self.assertNotIn("Attachment:", part_text(part))
+                    self.assertNotIn(self.ATTACHMENT_LABEL, part_text(part))
+
+
+class WholeMailboxJapanese(WholeMailbox):
+    ENTRY = "/ja/"                   # the same mailbox on the Japanese site, in Shift_JIS
+    ATTACHMENT_LABEL = "\u6dfb\u4ed8"
 
 
 if __name__ == "__main__":

@@ -156,6 +156,44 @@ TEST_F(Compose, HtmlMailLinkWithoutHrefFails) {
   EXPECT_TRUE(s.reports.empty());
 }
 
+// A page that shows the text version and links to the HTML version gives both.
+TEST_F(Compose, TextBodyBesideHtmlMailLinkKeepsBoth) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.load("http://mail.test/read",
+         "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
+         "<tr><td>Subject</td><td>x</td></tr></table><a href=\"h\">HTML view</a>"
+         "<pre>Plain words.</pre>",
+         nullptr);
+  s.answer("http://mail.test/h", {"<p>Rich words.</p>", "text/html", ""});
+  std::string mail = compose(&s);
+  std::string text = std::string("--") + kBoundary +
+                     "\r\nContent-Type: text/plain; charset=ISO-8859-1\r\n\r\nPlain words.\r\n";
+  std::string html = std::string("--") + kBoundary +
+                     "\r\nContent-Type: text/html; charset=ISO-8859-1\r\n\r\n<p>Rich words.</p>\r\n";
+  size_t t = mail.find(text), h = mail.find(html);
+  ASSERT_NE(t, std::string::npos) << mail;
+  ASSERT_NE(h, std::string::npos) << mail;
+  EXPECT_LT(t, h);
+}
+
+TEST_F(Compose, FailedHtmlVersionLeavesTheTextBody) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.load("http://mail.test/read",
+         "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
+         "<tr><td>Subject</td><td>x</td></tr></table><a href=\"gone\">HTML view</a>"
+         "<pre>Plain words.</pre>",
+         nullptr);
+  std::string mail = compose(&s);
+  EXPECT_NE(mail.find("Content-Type: text/plain; charset=ISO-8859-1\r\n\r\nPlain words."),
+            std::string::npos)
+      << mail;
+  EXPECT_EQ(mail.find("text/html"), std::string::npos);
+  ASSERT_EQ(s.reports.size(), 1u);
+  EXPECT_EQ(s.reports[0], "DOWNLOAD_ERR");
+}
+
 TEST_F(Compose, WithoutBodyTheTextPartIsEmpty) {
   FixtureSource s;
   setDefaultPatterns(&s);
