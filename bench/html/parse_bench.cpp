@@ -11,22 +11,6 @@ namespace {
 
 constexpr size_t kPageBytes = 1 << 20;
 
-struct QuietHost : HtmlParseHost {
-  void runScriptBlock(const WChar*, size_t) override {}
-  void runScriptSource(const WChar*) override {}
-  bool flushWrites() override { return true; }
-  void requestNavigation(const WChar*) override {}
-  bool hasFormsArray() override { return false; }
-  bool hasCurrentElements() override { return false; }
-  bool hasCurrentOptions() override { return false; }
-  void registerForm(int32_t) override {}
-  void registerElement(int32_t) override {}
-  void registerOption(int32_t) override {}
-  void endForm() override {}
-  void endSelect() override {}
-  void setOptionText(int32_t) override {}
-};
-
 // A message list of its time: nested layout tables, links, entities, a form, comments.
 const std::string& page() {
   static const std::string text = [] {
@@ -49,7 +33,7 @@ const std::string& page() {
 
 void Tokenizer(benchmark::State& state) {
   std::u16string text(page().begin(), page().end());
-  QuietHost host;
+  NoScriptHost host;
   int64_t nodes = 0;
   for (auto _ : state) {
     HtmlDocument doc;

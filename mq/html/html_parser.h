@@ -35,6 +35,24 @@ class HtmlParseHost {
   virtual void setOptionText(int32_t textOffset) = 0;
 };
 
+// A host for pages read without scripts or forms (tools, fixtures): nothing runs, no
+// form is registered.
+struct NoScriptHost : HtmlParseHost {
+  void runScriptBlock(const WChar*, size_t) override {}
+  void runScriptSource(const WChar*) override {}
+  bool flushWrites() override { return true; }
+  void requestNavigation(const WChar*) override {}
+  bool hasFormsArray() override { return false; }
+  bool hasCurrentElements() override { return false; }
+  bool hasCurrentOptions() override { return false; }
+  void registerForm(int32_t) override {}
+  void registerElement(int32_t) override {}
+  void registerOption(int32_t) override {}
+  void endForm() override {}
+  void endSelect() override {}
+  void setOptionText(int32_t) override {}
+};
+
 // Parses the NUL-terminated text, appending to doc. Always true once parsing began.
 bool parseHtmlText(HtmlDocument* doc, const WChar* text, HtmlParseHost* host);
 

@@ -7,25 +7,6 @@
 #include "common/scratch.h"
 #include "mq/html/html_parser.h"
 
-namespace {
-
-struct QuietHost : HtmlParseHost {
-  void runScriptBlock(const WChar*, size_t) override {}
-  void runScriptSource(const WChar*) override {}
-  bool flushWrites() override { return true; }
-  void requestNavigation(const WChar*) override {}
-  bool hasFormsArray() override { return false; }
-  bool hasCurrentElements() override { return false; }
-  bool hasCurrentOptions() override { return false; }
-  void registerForm(int32_t) override {}
-  void registerElement(int32_t) override {}
-  void registerOption(int32_t) override {}
-  void endForm() override {}
-  void endSelect() override {}
-  void setOptionText(int32_t) override {}
-};
-
-}  // namespace
 
 char gFolder[] = "/tmp/html-fuzz-XXXXXX";
 
@@ -43,7 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<WChar> text(size / 2 + 1, 0);
   for (size_t i = 0; i + 1 < size; i += 2) text[i / 2] = WChar(data[i] | data[i + 1] << 8);
-  QuietHost host;
+  NoScriptHost host;
   HtmlDocument doc;
   parseHtmlText(&doc, text.data(), &host);
   runTablePass(&doc);

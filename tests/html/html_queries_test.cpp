@@ -11,23 +11,6 @@
 
 namespace {
 
-// Pages here hold no scripts or forms: the host does nothing.
-struct QuietHost : HtmlParseHost {
-  void runScriptBlock(const WChar*, size_t) override {}
-  void runScriptSource(const WChar*) override {}
-  bool flushWrites() override { return true; }
-  void requestNavigation(const WChar*) override {}
-  bool hasFormsArray() override { return false; }
-  bool hasCurrentElements() override { return false; }
-  bool hasCurrentOptions() override { return false; }
-  void registerForm(int32_t) override {}
-  void registerElement(int32_t) override {}
-  void registerOption(int32_t) override {}
-  void endForm() override {}
-  void endSelect() override {}
-  void setOptionText(int32_t) override {}
-};
-
 struct Pattern {
   Regex* re;
   explicit Pattern(const char16_t* p) : re(compileRegex(p)) {}
@@ -37,7 +20,7 @@ struct Pattern {
 class Queries : public ::testing::Test {
  protected:
   HtmlDocument doc;
-  QuietHost host;
+  NoScriptHost host;
   void load(const std::string& page) {
     resetDocumentTree(&doc);
     std::u16string text(page.begin(), page.end());

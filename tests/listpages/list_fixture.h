@@ -10,25 +10,9 @@
 #include "mq/html/html_parser.h"
 #include "mq/text/regex.h"
 
-struct QuietHost : HtmlParseHost {
-  void runScriptBlock(const WChar*, size_t) override {}
-  void runScriptSource(const WChar*) override {}
-  bool flushWrites() override { return true; }
-  void requestNavigation(const WChar*) override {}
-  bool hasFormsArray() override { return false; }
-  bool hasCurrentElements() override { return false; }
-  bool hasCurrentOptions() override { return false; }
-  void registerForm(int32_t) override {}
-  void registerElement(int32_t) override {}
-  void registerOption(int32_t) override {}
-  void endForm() override {}
-  void endSelect() override {}
-  void setOptionText(int32_t) override {}
-};
-
 inline std::unique_ptr<HtmlDocument> parsePage(const std::string& html) {
   auto doc = std::make_unique<HtmlDocument>();
-  QuietHost host;
+  NoScriptHost host;
   std::u16string text(html.begin(), html.end());
   parseHtmlText(doc.get(), text.c_str(), &host);
   runTablePass(doc.get());

@@ -10,25 +10,6 @@
 #include "mq/text/regex.h"
 #include "pgf/fetch_result.h"
 
-namespace {
-
-struct NoScriptHost : HtmlParseHost {
-  void runScriptBlock(const WChar*, size_t) override {}
-  void runScriptSource(const WChar*) override {}
-  bool flushWrites() override { return true; }
-  void requestNavigation(const WChar*) override {}
-  bool hasFormsArray() override { return false; }
-  bool hasCurrentElements() override { return false; }
-  bool hasCurrentOptions() override { return false; }
-  void registerForm(int32_t) override {}
-  void registerElement(int32_t) override {}
-  void registerOption(int32_t) override {}
-  void endForm() override {}
-  void endSelect() override {}
-  void setOptionText(int32_t) override {}
-};
-
-}  // namespace
 
 std::u16string utf8ToUtf16(const std::string& s) {
   std::u16string out;
