@@ -5,6 +5,7 @@
 #include "mq/agent/agent_session.h"
 #include "mq/agent/mail_compose.h"
 #include "mq/agent/mail_hits.h"
+#include "mq/agent/mail_raw.h"
 #include "mq/agent/page_forms.h"
 #include "mq/agent/page_navigation.h"
 #include "mq/html/html_engine.h"
@@ -30,6 +31,11 @@ void dropMessagePages(AgentSession* s, HtmlEngine* child, FileID messagePage) {
 }
 
 FileID composeFromChild(AgentSession* s, HtmlEngine* child, const MessageEntry& entry) {
+  // The site's original message, when it offers one, is the exact mail.
+  if (s->rawMessagePattern) {
+    AgentMailSource raw(s, child);
+    if (FileID mail = rawMessageMail(&raw, s->rawMessagePattern)) return mail;
+  }
   OwnedHits date(labelTexts(s, child, kSlotDate, "DATE_NOT_FOUND"));
   OwnedHits from(labelTexts(s, child, kSlotFrom, "FROM_NOT_FOUND"));
   OwnedHits subject(labelTexts(s, child, kSlotSubject, "SUBJECT_NOT_FOUND"));

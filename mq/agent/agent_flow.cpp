@@ -2,6 +2,7 @@
 // retrieval of one entry's mail file.
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include "mq/agent/agent_flow_steps.h"
 #include "mq/agent/agent_session.h"
@@ -15,27 +16,28 @@ static_assert(kMaxListPages >= kMaxListPagesLimit, "a session keeps every list p
 
 namespace {
 
-// The records of a list file copied into a new table; false when unreadable.
+// The records of a list file copied into a new table, each message once; false when
+// unreadable.
 bool readTable(AgentSession* s, FileID file, long size) {
-  int count = int(size / long(kListRecordBytes));
   FILE* f = openScratchFile(file, "rb");
   if (!f) return false;
-  MessageEntry* table = static_cast<MessageEntry*>(std::calloc(size_t(count), sizeof *table));
-  bool ok = table != nullptr;
-  for (int i = 0; ok && i < count; ++i) {
-    ListRecord r;
-    ok = readListRecord(f, &r);
-    if (!ok) break;
-    table[i].uid[0] = r.check[0];
-    table[i].uid[1] = r.check[1];
-    table[i].checkBox = r.checkBox;
-    table[i].link = r.link;
-    table[i].listPage = r.page;
-  }
+  std::vector<ListRecord> rows(size_t(size / long(kListRecordBytes)));
+  bool ok = true;
+  for (size_t i = 0; ok && i < rows.size(); ++i) ok = readListRecord(f, &rows[i]);
   std::fclose(f);
-  if (!ok) { std::free(table); return false; }
+  if (!ok) return false;
+  dropRepeatedRows(&rows);
+  MessageEntry* table = static_cast<MessageEntry*>(std::calloc(rows.size(), sizeof *table));
+  if (!table) return false;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    table[i].uid[0] = rows[i].check[0];
+    table[i].uid[1] = rows[i].check[1];
+    table[i].checkBox = rows[i].checkBox;
+    table[i].link = rows[i].link;
+    table[i].listPage = rows[i].page;
+  }
   s->messages = table;
-  s->messageCount = count;
+  s->messageCount = int(rows.size());
   return true;
 }
 

@@ -78,8 +78,9 @@ void AgentSession::reset() {
   startUrl = aliasTarget = nullptr;
   freeRegex(attachPagePattern);
   freeRegex(checkNewPattern);
-  attachPagePattern = checkNewPattern = nullptr;
-  failed = addressAsUser = quickLoginDisabled = false;
+  freeRegex(rawMessagePattern);
+  attachPagePattern = checkNewPattern = rawMessagePattern = nullptr;
+  failed = addressAsUser = quickLoginDisabled = dateInLink = false;
   explicit_bzero(password, sizeof password);
   std::memset(userName, 0, sizeof userName);
   domain = account = nullptr;
@@ -140,8 +141,11 @@ bool AgentSession::compileDictionary(const SettingsStore& patch, const SettingsS
   if (readFlag(patch, dic, entryName, "ADDRESS_AS_USER", &on)) addressAsUser = on;
   on = false;
   if (readFlag(patch, dic, entryName, "DISABLE_QLOGIN", &on)) quickLoginDisabled = on;
+  on = false;
+  if (readFlag(patch, dic, entryName, "DATE_IN_LINK", &on)) dateInLink = on;
   attachPagePattern = compiledValue(patch, dic, entryName, "ATTACH_PAGE");
   checkNewPattern = compiledValue(patch, dic, entryName, "CHECKNEW");
+  rawMessagePattern = compiledValue(patch, dic, entryName, "RAW_MESSAGE");
   return true;
 }
 

@@ -81,8 +81,10 @@ class AgentSession {
   std::string logPath;                // at most kLogPathBytes - 1 bytes; empty before setup
   bool addressAsUser = false;
   bool quickLoginDisabled = false;
+  bool dateInLink = false;            // DATE_IN_LINK: list rows may show the date as a link
   Regex* attachPagePattern = nullptr;
   Regex* checkNewPattern = nullptr;
+  Regex* rawMessagePattern = nullptr;  // RAW_MESSAGE: the link to the original message
 
   // Fetching.
   FileID currentPage = kNoFile;

@@ -7,29 +7,12 @@
 
 namespace {
 
-bool isCell(int8_t tag) { return tag == kTagTd || tag == kTagTh; }
-
 // Positions of every node of one table walk, by node index minus the table index.
 using WalkPositions = std::vector<CellPosition>;
 
 void walkTable(const HtmlDocument* doc, int32_t table, WalkPositions* out) {
-  CellPosition at;
-  int32_t span = 1, depth = 0;
-  for (int32_t i = table + 1; i < doc->nodeCount; ++i) {
-    int8_t tag = doc->nodes[i].tag;
-    if (tag == kTagEndTable && depth-- == 0) break;
-    if (tag == kTagTable) ++depth;
-    if (depth == 0 && tag == kTagTr) {
-      ++at.row;
-      at.column = 0;
-      span = 1;
-    } else if (depth == 0 && isCell(tag)) {
-      at.column += span;
-      span = listCellSpan(doc, i);
-      at.cell = i;
-    }
-    out->push_back(at);
-  }
+  TableWalk walk{doc, kMaxListColspanChars};
+  for (int32_t i = table + 1; i < doc->nodeCount && walk.step(i); ++i) out->push_back(walk.at);
 }
 
 bool encloses(const HtmlDocument* doc, int32_t table, int32_t node) {
@@ -67,9 +50,9 @@ bool inTable(const HtmlDocument* doc, int32_t node) {
 
 }  // namespace
 
-int32_t listCellSpan(const HtmlDocument* doc, int32_t cell) {
+int32_t cellSpan(const HtmlDocument* doc, int32_t cell, size_t maxSpanChars) {
   const WChar* text = attributeValueAt(doc, cell, kAttrColspan);
-  if (!text || wlen(text) > kMaxColspanChars) return 1;
+  if (!text || wlen(text) > maxSpanChars) return 1;
   int32_t span = 0;
   const WChar* p = text;
   while (*p == u' ') ++p;
@@ -78,11 +61,36 @@ int32_t listCellSpan(const HtmlDocument* doc, int32_t cell) {
   return span > kMaxColspan ? kMaxColspan : span;
 }
 
+int32_t listCellSpan(const HtmlDocument* doc, int32_t cell) {
+  return cellSpan(doc, cell, kMaxListColspanChars);
+}
+
+bool TableWalk::step(int32_t i) {
+  int8_t tag = doc->nodes[i].tag;
+  if (tag == kTagEndTable && depth-- == 0) return false;
+  if (tag == kTagTable) ++depth;
+  if (depth != 0) return true;
+  if (tag == kTagTr) {
+    ++at.row;
+    at.column = 0;
+    at.cell = -1;
+    span = 1;
+  } else if (tag == kTagTd || tag == kTagTh) {  // sites label header rows with th cells
+    at.column += span;
+    span = cellSpan(doc, i, maxSpanChars);
+    at.cell = i;
+  }
+  return true;
+}
+
 bool findLabelTable(const HtmlDocument* doc, const HitList* date, const HitList* sender,
                     const HitList* subject, LabelMode mode, LabelTable* out) {
+  if (!doc) return false;
   Walks walks(doc);
   bool found = false;
   int32_t senders = hitCount(sender);
+  if (hitCount(date) == 0) date = nullptr;
+  if (hitCount(subject) == 0) subject = nullptr;
   int32_t dates = date ? hitCount(date) : 1, subjects = subject ? hitCount(subject) : 1;
   for (int32_t s = 0; s < senders; ++s) {
     int32_t label[3];

@@ -1,5 +1,7 @@
 #include "mq/agent/list_rows.h"
 
+#include <unordered_set>
+
 #include "common/crc32.h"
 #include "mq/agent/list_limits.h"
 
@@ -118,4 +120,12 @@ bool readListRecord(FILE* in, ListRecord* r) {
   r->link = int32_t(getWord(bytes + 12));
   r->page = getWord(bytes + 16);
   return true;
+}
+
+void dropRepeatedRows(std::vector<ListRecord>* rows) {
+  std::unordered_set<uint64_t> seen;
+  size_t kept = 0;
+  for (const ListRecord& r : *rows)
+    if (seen.insert(uint64_t(r.check[0]) << 32 | r.check[1]).second) (*rows)[kept++] = r;
+  rows->resize(kept);
 }

@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 #include "common/scratch.h"
 #include "mq/agent/list_geometry.h"
 
@@ -26,6 +27,10 @@ void rowCheckValues(const WChar* date, const WChar* sender, const WChar* subject
 // next row or at the table's end. False on a write error.
 bool readListRows(const HtmlDocument* doc, const LabelTable& labels, FileID page, FILE* out,
                   bool dateInLink = false);
+
+// Drops every record whose id an earlier one has (a site may fill its last page up with
+// rows of the page before; the id is the message's UID). Order is kept.
+void dropRepeatedRows(std::vector<ListRecord>* rows);
 
 // Writes / reads records as five little-endian words.
 bool writeListRecord(FILE* out, const ListRecord& record);

@@ -39,19 +39,7 @@ bool AgentListSession::recordListPage(FileID page) {
   return true;
 }
 
-// The session keeps only the options its login needs, so a listing option is read from
-// the service's definition files (the same lookup order as the rest of the dictionary).
-bool AgentListSession::dateInLink() {
-  if (dateInLink_ < 0) {
-    std::u16string entryName(s_->aliasTarget ? s_->aliasTarget : s_->domain ? s_->domain : u"");
-    SettingsStore patch, dic;
-    patch.load(patchFilePath(entryName).c_str());
-    dic.load("def/dic.ini");
-    bool on = false;
-    dateInLink_ = readFlag(patch, dic, entryName, "DATE_IN_LINK", &on) && on;
-  }
-  return dateInLink_ == 1;
-}
+bool AgentListSession::dateInLink() { return s_->dateInLink; }
 
 int configuredListPages() {
   GlobalLockGuard lock;

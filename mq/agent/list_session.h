@@ -21,12 +21,11 @@ class AgentListSession : public ListSession {
   bool followFirstLink(const HitList* hits) override;
   bool recordListPage(FileID page) override;
   int maxListPages() override { return maxPages_; }
-  bool dateInLink() override;
+  bool dateInLink() override;  // the session's DATE_IN_LINK, read at its setup
 
  private:
   AgentSession* s_;
   int maxPages_;
-  int dateInLink_ = -1;  // read once per listing; -1 until then
 };
 
 // MAX_LIST_PAGES of mq's settings (read under the GlobalLock), within its bounds.

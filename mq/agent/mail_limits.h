@@ -11,9 +11,7 @@ constexpr size_t kMaxHeaderLineUnits = 900;    // a longer page line is cut (lin
 
 // Header labels on message pages.
 constexpr size_t kLabelExamineUnits = 27;      // characters of a label that are examined
-constexpr size_t kMaxColspanChars = 27;        // a longer colspan text means a span of 1
-constexpr size_t kMaxListColspanChars = 15;    // label-table geometry reads shorter spans
-constexpr size_t kMaxSpan = 1000;              // larger spans are clamped
+constexpr size_t kMaxHeaderColspanChars = 27;       // a longer colspan text means a span of 1
 constexpr size_t kSharedValueMinUnits = 9;     // label and value share a text this long
 
 // Dates.

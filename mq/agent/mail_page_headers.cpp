@@ -4,8 +4,8 @@
 #include <string>
 #include <strings.h>
 
+#include "mq/agent/list_geometry.h"
 #include "mq/agent/mail_header.h"
-#include "mq/agent/mail_label_table.h"
 #include "mq/agent/mail_limits.h"
 #include "mq/agent/mail_source.h"
 #include "mq/agent/mail_writer.h"
@@ -83,7 +83,7 @@ bool copiedField(const std::string& name) {
 struct HeaderWalk {
   MailSource* source;
   const HtmlDocument* doc;
-  const HeaderLabelTable& table;
+  const LabelTable& table;
   MailWriter* w;
   bool haveSubject;
   time_t now;
@@ -102,9 +102,9 @@ void HeaderWalk::label(int32_t node, const WChar* text) {
   if (examined.size() > kLabelExamineUnits) examined.resize(kLabelExamineUnits);
   int b, e;
   // The sender comes first: it stands in for a missing date or subject label.
-  if (node == table.label[kLabelSender]) state = kFrom;
-  else if (node == table.label[kLabelDate]) state = kDate;
-  else if (node == table.label[kLabelSubject]) state = kSubject;
+  if (node == table.label[kListSender]) state = kFrom;
+  else if (node == table.label[kListDate]) state = kDate;
+  else if (node == table.label[kListSubject]) state = kSubject;
   else if (find(source->pattern(kSlotCc), examined.c_str(), &b, &e)) state = kCc;
   else if (find(source->pattern(kSlotReplyTo), examined.c_str(), &b, &e)) state = kReplyTo;
   else if (find(source->pattern(kSlotTo), examined.c_str(), &b, &e)) {
@@ -154,19 +154,19 @@ void HeaderWalk::value(const WChar* text) {
   state = kTaken;
 }
 
-bool oneCellBlock(const HeaderLabelTable& t) {
-  for (int a = 0; a < kHeaderLabels; ++a)
-    for (int b = a + 1; b < kHeaderLabels; ++b)
+bool oneCellBlock(const LabelTable& t) {
+  for (int a = 0; a < kListLabels; ++a)
+    for (int b = a + 1; b < kListLabels; ++b)
       if (t.label[a] != t.label[b] && t.cell[a] == t.cell[b] && t.cell[a] >= 0) return true;
   return false;
 }
 
 // Whether the sender's value shares its text with the label.
-bool sharesText(const HtmlDocument* doc, const HeaderLabelTable& t, int32_t end) {
-  TableWalk walk{doc, kMaxColspanChars};
+bool sharesText(const HtmlDocument* doc, const LabelTable& t, int32_t end) {
+  TableWalk walk{doc, kMaxHeaderColspanChars};
   for (int32_t i = t.table + 1; i < end; ++i) {
     if (!walk.step(i)) break;
-    if (walk.row != t.row[kLabelSender] || walk.column < t.column[kLabelSender]) continue;
+    if (walk.at.row != t.row[kListSender] || walk.at.column < t.column[kListSender]) continue;
     const WChar* text = textAt(doc, i);
     if (!text || allBlank(text)) continue;
     return wlen(skipBlanks(text)) >= kSharedValueMinUnits;
@@ -179,31 +179,31 @@ bool sharesText(const HtmlDocument* doc, const HeaderLabelTable& t, int32_t end)
 int32_t writePageHeaders(MailSource* source, const HtmlDocument* doc, const HitList* date,
                          const HitList* sender, const HitList* subject, MailWriter* w,
                          time_t now) {
-  HeaderLabelTable table;
-  if (!findHeaderLabelTable(doc, date, sender, subject, &table)) return -1;
+  LabelTable table;
+  if (!findLabelTable(doc, date, sender, subject, LabelMode::kColumn, &table)) return -1;
   RegexOwner word(u"[a-zA-Z-]+"), xHeader(u"[\\t\\r\\n ]*X\\-");
   if (!word.r || !xHeader.r) return -1;
   bool oneCell = oneCellBlock(table);
   int32_t lastCell = table.cell[0];
-  for (int k = 1; k < kHeaderLabels; ++k)
+  for (int k = 1; k < kListLabels; ++k)
     if (table.cell[k] > lastCell) lastCell = table.cell[k];
-  int32_t end = oneCell ? headerRowEnd(doc, lastCell) : headerTableEnd(doc, table.table);
+  int32_t end = oneCell ? rowEnd(doc, lastCell) : tableEnd(doc, table.table);
   if (end < 0) end = doc->nodeCount;
 
   HeaderWalk walk{source, doc, table, w, subject && subject->count() > 0, now, word.r,
                   xHeader.r, false, kWaiting, {}};
   walk.shared = sharesText(doc, table, end);
-  TableWalk geometry{doc, kMaxColspanChars};
-  int32_t labelColumn = table.column[kLabelSender];
+  TableWalk geometry{doc, kMaxHeaderColspanChars};
+  int32_t labelColumn = table.column[kListSender];
   for (int32_t i = table.table + 1; i < end && i < doc->nodeCount; ++i) {
     if (!geometry.step(i)) break;
     HtmlTag tag = HtmlTag(doc->nodes[i].tag);
     if (tag == kTagTr && geometry.outside()) walk.state = kWaiting;
     if (oneCell && tag == kTagBr) walk.state = kWaiting;
-    if (geometry.column < labelColumn) continue;
+    if (geometry.at.column < labelColumn) continue;
     const WChar* text = textAt(doc, i);
     if (!text || allBlank(text)) continue;
-    if (geometry.column == labelColumn && walk.state == kWaiting) walk.label(i, text);
+    if (geometry.at.column == labelColumn && walk.state == kWaiting) walk.label(i, text);
     else walk.value(text);
   }
   return end;

@@ -99,12 +99,15 @@ TEST_F(DemoInbox, WithoutAMenuPageThereIsNoListing) {
   EXPECT_EQ(file, kNoFile);
 }
 
-// DATE_IN_LINK is read from the service's definitions, in their lookup order.
+// DATE_IN_LINK is read from the service's definitions at setup, in their lookup order.
 TEST_F(DemoInbox, DateInLinkOptionOfTheService) {
   EXPECT_FALSE(AgentListSession(&session, 10).dateInLink());
   work.write("def/patch/demo.localhost.ini", "[demo.localhost]\nDATE_IN_LINK=True\n");
+  EXPECT_FALSE(AgentListSession(&session, 10).dateInLink());   // not before the next setup
+  ASSERT_TRUE(session.setup("alice@demo.localhost", "secret-alice"));
   EXPECT_TRUE(AgentListSession(&session, 10).dateInLink());
   work.write("def/patch/demo.localhost.ini", "[generic]\nDATE_IN_LINK=yes\n");
+  ASSERT_TRUE(session.setup("alice@demo.localhost", "secret-alice"));
   EXPECT_FALSE(AgentListSession(&session, 10).dateInLink());
 }
 
