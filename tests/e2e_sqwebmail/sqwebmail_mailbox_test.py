@@ -33,7 +33,7 @@ import sqwebmail_testbed as testbed  # noqa: E402
 PROGRAM = None
 SERVICE = "sqwebmail.localhost"
 SKIP = 77
-START_TIMEOUT = 20      # seconds for mq to listen
+START_TIMEOUT = 60      # seconds for mq to listen (a loaded CI machine)
 CLIENT_TIMEOUT = 600    # seconds for one client run over the whole mailbox
 POP_TIMEOUT = 300       # seconds for one POP3 command through mq
 STATE = {}
@@ -41,9 +41,9 @@ STATE = {}
 # skipped with its reason, never the other checks.
 KNOWN_FAULTS = {
     ("headers", "several_recipients"):
-        "agent fault: only the first of several To/Cc addresses on the page is taken",
+        "agent fault: of a header value shown as one link per address only the first is taken",
     ("text", "alternative"):
-        "agent fault: the text part of a multipart/alternative page comes out empty",
+        "the site shows only the HTML alternative; the agent writes an empty text part for it",
 }
 
 
@@ -120,7 +120,8 @@ class Installation:
             return "POP3 server listening on port %d" % self.port in self.output.read()
         if not wait_for(lambda: listening() or self.mq.poll() is not None, START_TIMEOUT) \
                 or not listening():
-            raise RuntimeError("mq did not start its POP3 server")
+            self.output.seek(0)
+            raise RuntimeError("mq did not start its POP3 server: %r" % self.output.read()[-2000:])
 
     def login(self):
         return "%s@%s" % (STATE["user"], SERVICE)
