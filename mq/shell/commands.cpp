@@ -1,8 +1,28 @@
 #include "mq/shell/commands.h"
 
+#include <string>
+
+#include "common/global_lock.h"
+#include "common/settings_store.h"
 #include "mq/pop3/pop3_server.h"
 #include "mq/shell/app.h"
 #include "mq/shell/shell_limits.h"
+
+namespace {
+
+// An address from mq.ini, used only when it is an http(s) address (it is handed to the
+// desktop's opener); the default otherwise.
+void openConfiguredPage(const char* key, const char* fallback) {
+  std::string address;
+  {
+    GlobalLockGuard guard;
+    address = App::settings().text(key, fallback);
+  }
+  bool web = address.rfind("http://", 0) == 0 || address.rfind("https://", 0) == 0;
+  App::openExternalPage(web ? address.c_str() : fallback);
+}
+
+}  // namespace
 
 void runCommand(int id, bool* quit) {
   switch (id) {
@@ -16,10 +36,10 @@ void runCommand(int id, bool* quit) {
       Pop3Server::disconnectAll();
       break;
     case kCommandMakerPage:
-      App::openExternalPage(kMakerPageAddress);
+      openConfiguredPage("MAKER_PAGE_URL", kMakerPageAddress);
       break;
     case kCommandOnlineHelp:
-      App::openExternalPage(kOnlineHelpAddress);
+      openConfiguredPage("HELP_PAGE_URL", kOnlineHelpAddress);
       break;
     case kCommandWelcome:
       App::openLocalPage("welcome");

@@ -18,6 +18,8 @@ constexpr int kCommandOnlineHelp = 1005;
 constexpr int kCommandWelcome = 9999;
 
 // The two outside pages of the menu.
+// The maker's page and the online help: settings MAKER_PAGE_URL and HELP_PAGE_URL in
+// mq.ini, with these defaults.
 constexpr const char* kMakerPageAddress = "https://www.example.com/brisomel/";
 constexpr const char* kOnlineHelpAddress = "https://www.example.com/brisomel/help/";
 

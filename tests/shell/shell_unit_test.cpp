@@ -138,6 +138,22 @@ TEST_F(LocalPage, NothingWithoutTheSettingsServer) {
   EXPECT_EQ(open("setup"), "");
 }
 
+TEST_F(LocalPage, MakerAndHelpPagesComeFromTheSettings) {
+  auto page = [](int command) {
+    bool quit = false;
+    testing::internal::CaptureStdout();
+    runCommand(command, &quit);
+    return testing::internal::GetCapturedStdout();
+  };
+  App::settings().setNarrowText(u"HELP_PAGE_URL", "https://help.example.net/", 25);
+  EXPECT_NE(page(kCommandOnlineHelp).find("https://help.example.net/"), std::string::npos);
+  // Only web addresses are handed on: anything else falls back to the default.
+  App::settings().setNarrowText(u"MAKER_PAGE_URL", "file:///etc/passwd", 18);
+  std::string maker = page(kCommandMakerPage);
+  EXPECT_EQ(maker.find("file:"), std::string::npos);
+  EXPECT_NE(maker.find("https://"), std::string::npos);
+}
+
 TEST(Commands, ExitSetsQuitAndUnknownIdsAreIgnored) {
   bool quit = false;
   runCommand(4242, &quit);
