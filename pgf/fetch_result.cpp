@@ -62,6 +62,19 @@ char* resultFinalUrl(FILE* f) { return readSectionOf(f, kSectionUrl, nullptr); }
 char* resultResponseHeaders(FILE* f) { return readSectionOf(f, kSectionHeaders, nullptr); }
 char* resultBody(FILE* f, size_t* length) { return readSectionOf(f, kSectionBody, length); }
 
+bool resultBodyText(FILE* f, std::string* body) {
+  FetchResultHeader header;
+  if (!readResultHeader(f, &header)) return false;
+  body->clear();
+  if (header.length(kSectionBody) == 0) return true;
+  size_t length = 0;
+  char* bytes = resultBody(f, &length);
+  if (!bytes) return false;
+  body->assign(bytes, length);
+  std::free(bytes);
+  return true;
+}
+
 FileID resultBodyToScratch(FILE* f) {
   FetchResultHeader h;
   if (!readResultHeader(f, &h) || h.offset(kSectionBody) == 0) return kNoFile;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "common/scratch.h"
 
@@ -51,6 +52,9 @@ char* resultLocation(FILE* f);
 char* resultFinalUrl(FILE* f);
 char* resultResponseHeaders(FILE* f);
 char* resultBody(FILE* f, size_t* length);
+// The body as bytes; an answer without body gives an empty text. False when the header
+// or a present body cannot be read.
+bool resultBodyText(FILE* f, std::string* body);
 // Copies the body into a new scratch file; an empty body gives an empty file. 0 on failure
 // (the new file is then deleted).
 FileID resultBodyToScratch(FILE* f);

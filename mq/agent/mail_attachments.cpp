@@ -207,13 +207,7 @@ bool readAnswerBody(FileID result, std::string* body, std::u16string* headerName
     if (raw) *headerName = dispositionFileName(raw);
     std::free(raw);
   }
-  if (ok && header.length(kSectionBody) > 0) {
-    size_t length = 0;
-    char* bytes = resultBody(f, &length);
-    ok = bytes != nullptr;
-    if (ok) body->assign(bytes, length);
-    std::free(bytes);
-  }
+  ok = ok && resultBodyText(f, body);
   std::fclose(f);
   return ok;
 }

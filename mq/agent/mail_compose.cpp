@@ -98,15 +98,7 @@ bool isCharsetToken(const char* name) {
 bool readHtmlBody(FileID result, const char* fallback, std::string* body, std::string* charset) {
   FILE* f = openScratchFile(result, "rb");
   if (!f) return false;
-  FetchResultHeader header;
-  bool ok = readResultHeader(f, &header);
-  if (ok && header.length(kSectionBody) > 0) {
-    size_t length = 0;
-    char* bytes = resultBody(f, &length);
-    ok = bytes != nullptr;
-    if (ok) body->assign(bytes, length);
-    std::free(bytes);
-  }
+  bool ok = resultBodyText(f, body);
   char* own = ok ? resultCharset(f) : nullptr;
   *charset = fallback;
   if (isCharsetToken(own)) *charset = own;

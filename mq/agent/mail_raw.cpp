@@ -48,15 +48,7 @@ void appendCrLf(std::string* out, const char* m, size_t length) {
 bool answerBody(FileID result, std::string* body) {
   FILE* f = openScratchFile(result, "rb");
   if (!f) return false;
-  FetchResultHeader header;
-  bool ok = readResultHeader(f, &header);
-  if (ok && header.length(kSectionBody) > 0) {
-    size_t length = 0;
-    char* bytes = resultBody(f, &length);
-    ok = bytes != nullptr;
-    if (ok) body->assign(bytes, length);
-    std::free(bytes);
-  }
+  bool ok = resultBodyText(f, body);
   std::fclose(f);
   return ok;
 }

@@ -16,21 +16,18 @@ import os
 import poplib
 import re
 import shutil
-import signal
-import socket
-import stat
 import subprocess
 import sys
 import tempfile
-import time
 import unittest
 
 SOURCE_DIR = os.environ.get("SOURCE_DIR", "")
 DIST = os.environ.get("DIST", "")
 sys.path.insert(0, os.path.join(SOURCE_DIR, "testbed"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "flow"))
 import sqwebmail_testbed as testbed  # noqa: E402
+import mq_clients_test as flow  # noqa: E402  (its Installation: mq in a folder of its own)
 
-PROGRAM = None
 SERVICE = "sqwebmail.localhost"
 SKIP = 77
 START_TIMEOUT = 60      # seconds for mq to listen (a loaded CI machine)
@@ -47,27 +44,6 @@ KNOWN_FAULTS = {
 }
 
 
-def wait_for(predicate, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.1)
-    return False
-
-
-def private_file(path, text):
-    with open(path, "w") as f:
-        f.write(text)
-    os.chmod(path, stat.S_IRUSR | stat.S_IWUSR)
-
-
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
-
-
 def entry_line(port):
     """The shipped entry line for the test bed's site, pointed at its real port."""
     with open(os.path.join(DIST, "def", "entry.ini")) as f:
@@ -77,20 +53,17 @@ def entry_line(port):
     raise RuntimeError("no %s line in the shipped entry.ini" % SERVICE)
 
 
-class Installation:
+class Installation(flow.Installation):
     """mq in a fresh installation folder of its own, serving the test bed's site."""
 
     def __init__(self, delete_mail=0, raw=False):
         self.folder = tempfile.mkdtemp(prefix="mq-sqwebmail-")
         try:
             self._prepare(delete_mail, raw)
-            self._start()
+            self._start_mq()
         except Exception:
             self.stop()
             raise
-
-    def path(self, *names):
-        return os.path.join(self.folder, *names)
 
     def _prepare(self, delete_mail, raw):
         for sub in ("exe", "charset", "html"):
@@ -105,23 +78,9 @@ class Installation:
             out.writelines(line for line in f if raw or not line.startswith("RAW_MESSAGE="))
         with open(self.path("def", "entry.ini"), "w") as f:
             f.write("[generic]\n%s\n" % entry_line(STATE["port"]))
-        self.port = free_port()
+        self.port = flow.free_port()
         with open(self.path("mq.ini"), "w", newline="") as f:
             f.write("[generic]\r\nPOP3_PORT=%d\r\nDELETE_MAIL=%d\r\n" % (self.port, delete_mail))
-
-    def _start(self):
-        env = dict(os.environ, TMP=tempfile.mkdtemp(prefix="tmp-", dir=self.folder))
-        self.output = open(self.path("console.txt"), "w+")
-        self.mq = subprocess.Popen([PROGRAM], cwd=self.folder, env=env, stdout=self.output,
-                                   stderr=subprocess.STDOUT)
-
-        def listening():
-            self.output.seek(0)
-            return "POP3 server listening on port %d" % self.port in self.output.read()
-        if not wait_for(lambda: listening() or self.mq.poll() is not None, START_TIMEOUT) \
-                or not listening():
-            self.output.seek(0)
-            raise RuntimeError("mq did not start its POP3 server: %r" % self.output.read()[-2000:])
 
     def login(self):
         return "%s@%s" % (STATE["user"], SERVICE)
@@ -137,19 +96,6 @@ class Installation:
             raise
         return session
 
-    def stop(self):
-        p = getattr(self, "mq", None)
-        if p and p.poll() is None:
-            p.send_signal(signal.SIGTERM)
-            try:
-                p.wait(timeout=30)
-            except subprocess.TimeoutExpired:
-                p.kill()
-                p.wait()
-        if getattr(self, "output", None):
-            self.output.close()
-        shutil.rmtree(self.folder, ignore_errors=True)
-
 
 def read_folder(folder):
     mails = []
@@ -164,7 +110,7 @@ def fetch_with_mpop(inst):
     for sub in ("cur", "new", "tmp"):
         os.makedirs(os.path.join(maildir, sub))
     rc = inst.path("mpoprc")
-    private_file(rc, "account default\nhost 127.0.0.1\nport %d\nuser %s\npassword %s\n"
+    flow.private_file(rc, "account default\nhost 127.0.0.1\nport %d\nuser %s\npassword %s\n"
                  "auth user\ntls off\ntimeout %d\ndelivery maildir %s\nuidls_file %s\n"
                  % (inst.port, inst.login(), STATE["password"], POP_TIMEOUT, maildir,
                     inst.path("mpop-uidls")))
@@ -189,7 +135,7 @@ def fetch_with_fetchmail(inst):
     with open(deliver, "w") as f:
         f.write(DELIVER)
     rc = inst.path("fetchmailrc")
-    private_file(rc, 'poll 127.0.0.1 service %d protocol pop3 auth password timeout %d\n'
+    flow.private_file(rc, 'poll 127.0.0.1 service %d protocol pop3 auth password timeout %d\n'
                  '  user "%s" password "%s" keep fetchall sslproto ""\n'
                  '  mda "%s %s %s"\n'
                  % (inst.port, POP_TIMEOUT, inst.login(), STATE["password"],
@@ -461,8 +407,8 @@ class ZLastDeletion(unittest.TestCase):
 
 
 def main():
-    global PROGRAM
-    PROGRAM = sys.argv.pop(1)
+    flow.PROGRAM = sys.argv.pop(1)
+    flow.START_TIMEOUT = START_TIMEOUT
     directory = tempfile.mkdtemp(prefix="brisomel-sqwebmail-")
     try:
         STATE.update(testbed.up(directory))

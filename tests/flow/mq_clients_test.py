@@ -101,7 +101,8 @@ class Installation:
             return "POP3 server listening on port %d" % self.port in self.output.read()
         if not wait_for(lambda: listening() or self.mq.poll() is not None, START_TIMEOUT) \
                 or not listening():
-            raise RuntimeError("mq did not start its POP3 server")
+            self.output.seek(0)
+            raise RuntimeError("mq did not start its POP3 server: %r" % self.output.read()[-2000:])
 
     def log(self, user):
         """The session log of user (UTF-16LE) as text."""
