@@ -14,6 +14,7 @@ const WChar* AgentMailSource::pageUrl() { return page_->pageUrl; }
 const char* AgentMailSource::pageCharset() { return page_->charset; }
 const Regex* AgentMailSource::pattern(DictionarySlot slot) { return s_->pattern(slot); }
 const Regex* AgentMailSource::attachPagePattern() { return s_->attachPagePattern; }
+const Regex* AgentMailSource::htmlBodyPattern() { return s_->htmlBodyPattern; }
 CharsetCache* AgentMailSource::converter() { return s_->converter; }
 const char* AgentMailSource::versionText() { return App::versionText(); }
 void AgentMailSource::report(const char* key) { s_->report(key); }

@@ -20,6 +20,7 @@ class AgentMailSource : public MailSource {
   const char* pageCharset() override;
   const Regex* pattern(DictionarySlot slot) override;
   const Regex* attachPagePattern() override;
+  const Regex* htmlBodyPattern() override;
   CharsetCache* converter() override;
   const char* versionText() override;
   void report(const char* key) override;

@@ -79,7 +79,8 @@ void AgentSession::reset() {
   freeRegex(attachPagePattern);
   freeRegex(checkNewPattern);
   freeRegex(rawMessagePattern);
-  attachPagePattern = checkNewPattern = rawMessagePattern = nullptr;
+  freeRegex(htmlBodyPattern);
+  attachPagePattern = checkNewPattern = rawMessagePattern = htmlBodyPattern = nullptr;
   failed = addressAsUser = quickLoginDisabled = dateInLink = false;
   explicit_bzero(password, sizeof password);
   std::memset(userName, 0, sizeof userName);
@@ -146,6 +147,7 @@ bool AgentSession::compileDictionary(const SettingsStore& patch, const SettingsS
   attachPagePattern = compiledValue(patch, dic, entryName, "ATTACH_PAGE");
   checkNewPattern = compiledValue(patch, dic, entryName, "CHECKNEW");
   rawMessagePattern = compiledValue(patch, dic, entryName, "RAW_MESSAGE");
+  htmlBodyPattern = compiledValue(patch, dic, entryName, "HTML_BODY");
   return true;
 }
 

@@ -85,6 +85,7 @@ class AgentSession {
   Regex* attachPagePattern = nullptr;
   Regex* checkNewPattern = nullptr;
   Regex* rawMessagePattern = nullptr;  // RAW_MESSAGE: the link to the original message
+  Regex* htmlBodyPattern = nullptr;    // HTML_BODY: the notice before an inline HTML body
 
   // Fetching.
   FileID currentPage = kNoFile;

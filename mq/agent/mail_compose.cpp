@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "mq/agent/list_geometry.h"
 #include "mq/agent/mail_attachments.h"
 #include "mq/agent/mail_header.h"
 #include "mq/agent/mail_page_headers.h"
@@ -59,6 +60,34 @@ std::string rangeText(MailWriter* w, const HtmlDocument* doc, int32_t first, int
       else text += *t;
     }
   }
+  return encodeForMail(w, text.data(), text.size());
+}
+
+// The text of an HTML body shown inline. The page's texts come trimmed and its
+// paragraph tags are not kept, so neighbouring texts are set apart by a space; line
+// breaks, divisions and table rows end lines.
+std::string inlineHtmlText(MailWriter* w, const HtmlDocument* doc, int32_t first, int32_t last) {
+  std::u16string text;
+  bool lineStart = true;
+  for (int32_t i = first; i >= 0 && i <= last && i < doc->nodeCount; ++i) {
+    HtmlTag tag = HtmlTag(doc->nodes[i].tag);
+    if (tag == kTagBr || tag == kTagDiv || tag == kTagEndDiv || tag == kTagTr ||
+        tag == kTagEndTable) {
+      if (!lineStart || tag == kTagBr) text += u"\r\n";
+      lineStart = true;
+      continue;
+    }
+    const WChar* t = textAt(doc, i);
+    if (!t || !*t) continue;
+    if (!lineStart) text += u' ';
+    for (; *t; ++t) {
+      if (*t == '\r' && t[1] == '\n') ++t;
+      if (*t == '\r' || *t == '\n') text += u"\r\n";
+      else text += *t;
+    }
+    lineStart = false;
+  }
+  if (!lineStart) text += u"\r\n";
   return encodeForMail(w, text.data(), text.size());
 }
 
@@ -139,6 +168,7 @@ int32_t innerLastNode(const HtmlDocument* doc) {
 struct Body {
   int32_t first = 0, last = 0;
   bool found = false;
+  bool inlineHtml = false;  // the range is an HTML body the site shows inline
   MailAnswer html;       // a fetched HTML body
 };
 
@@ -163,6 +193,39 @@ bool fetchHtmlMail(MailSource* s, const HtmlDocument* doc, Body* body) {
   return true;
 }
 
+// The notice's box: the outermost table around it that begins after the header block;
+// the notice itself when no such table holds it.
+int32_t noticeBox(const HtmlDocument* doc, int32_t notice, int32_t headerEnd) {
+  int32_t box = notice;
+  for (int32_t t = doc->nodes[notice].table; t > headerEnd; t = doc->nodes[t].table) box = t;
+  return box;
+}
+
+// A site that shows an HTML body inline puts its notice (HTML_BODY) in front of it; the
+// body is the content of the first table after the notice's box. False without one.
+bool findInlineHtmlBody(MailSource* s, const HtmlDocument* doc, int32_t headerEnd, Body* body) {
+  const Regex* notice = s->htmlBodyPattern();
+  if (!notice || headerEnd + 1 >= doc->nodeCount) return false;
+  OwnedHits texts(findTexts(doc, notice, headerEnd + 1, doc->nodeCount - 1, false));
+  if (!texts) return false;
+  int32_t first = texts[0].node;
+  for (int32_t i = 1; i < texts.count(); ++i)
+    if (texts[i].node < first) first = texts[i].node;
+  int32_t box = noticeBox(doc, first, headerEnd);
+  int32_t after = doc->nodes[box].tag == kTagTable ? tableEnd(doc, box) : box;
+  if (after < 0) return false;
+  for (int32_t i = after + 1; i < doc->nodeCount; ++i) {
+    if (doc->nodes[i].tag != kTagTable) continue;
+    int32_t end = tableEnd(doc, i);
+    if (end < 0) return false;
+    body->first = i + 1;
+    body->last = end - 1;
+    body->found = body->inlineHtml = true;
+    return true;
+  }
+  return false;
+}
+
 // Finds the body range, or fetches the HTML-mail link. False when composition fails.
 // A text body shown next to an HTML-mail link keeps both versions: the HTML one would
 // otherwise be lost, and a failed fetch of it leaves the text alone.
@@ -173,6 +236,10 @@ bool findBody(MailSource* s, const HtmlDocument* doc, int32_t headerEnd, Body* b
     body->last = innerLastNode(doc);
   }
   OwnedHits regions(findBodyRegion(doc, headerEnd));
+  // Text lines found inside an inline HTML body are pieces of it; preformatted text is a
+  // text part of its own.
+  bool pre = regions && doc->nodes[regions[0].node].tag == kTagPre;
+  if (!inner && !pre && findInlineHtmlBody(s, doc, headerEnd, body)) return true;
   if (regions) {
     const ScoredHit& hit = regions[chooseBodyRegion(doc, regions.list)];
     body->first = hit.node;
@@ -183,6 +250,12 @@ bool findBody(MailSource* s, const HtmlDocument* doc, int32_t headerEnd, Body* b
   }
   if (inner) return true;
   return fetchHtmlMail(s, doc, body);
+}
+
+std::string bodyText(MailWriter* w, const HtmlDocument* doc, const Body& body) {
+  if (!body.found) return std::string();
+  return body.inlineHtml ? inlineHtmlText(w, doc, body.first, body.last)
+                         : rangeText(w, doc, body.first, body.last);
 }
 
 bool writeBodyPart(MailSource* s, MailWriter* w, const HtmlDocument* doc, const Body& body) {
@@ -208,8 +281,7 @@ bool writeBodyPart(MailSource* s, MailWriter* w, const HtmlDocument* doc, const 
     return innerDocumentBytes(w, doc->innerFile, &bytes) &&
            writeTextPart(w, "html", w->charset, bytes, true, false);
   }
-  std::string text = body.found ? rangeText(w, doc, body.first, body.last) : std::string();
-  return writeTextPart(w, "plain", w->charset, text, true, false);
+  return writeTextPart(w, "plain", w->charset, bodyText(w, doc, body), true, false);
 }
 
 bool writeAttachments(MailSource* s, MailWriter* w, const HtmlDocument** doc, Body* body) {
@@ -271,7 +343,7 @@ FileID composeMail(MailSource* s, const HitList* date, const HitList* sender,
   bool attachments = hasAttachments(s, doc, body.first, body.last);
   bool single = body.found && !body.html.result && !attachments;
   std::string text;
-  if (single) text = rangeText(&w, doc, body.first, body.last);
+  if (single) text = bodyText(&w, doc, body);
   bool qp = single && hasEightBitBytes(text) && (!w.charset[0] || charsetIsEightBit(w.charset));
 
   bool ok = writeLiteral(&w, "MIME-Version: 1.0\r\n") &&

@@ -92,10 +92,30 @@ struct HeaderWalk {
   bool shared = false;
   int state = kWaiting;
   std::string name;  // the header name of state kOther
+  // A recipient field is held until its line ends: sites often show each address as a
+  // text (a link) of its own, and every one of them belongs to the field.
+  const char* listName = nullptr;
+  std::u16string list;
 
   void label(int32_t node, const WChar* text);
   void value(const WChar* text);
+  void moreAddresses(const WChar* text);
+  void endLine();
 };
+
+void HeaderWalk::endLine() {
+  if (listName) writeHeader(w, listName, list.data(), list.size());
+  listName = nullptr;
+  list.clear();
+  state = kWaiting;
+}
+
+void HeaderWalk::moreAddresses(const WChar* text) {
+  size_t start = 0, part = 0;
+  if (!addressPart(text, &start, &part)) return;
+  list += u", ";
+  list.append(text + start, part);
+}
 
 void HeaderWalk::label(int32_t node, const WChar* text) {
   std::u16string examined(skipBlanks(text));
@@ -129,6 +149,7 @@ void HeaderWalk::label(int32_t node, const WChar* text) {
 }
 
 void HeaderWalk::value(const WChar* text) {
+  if (listName) return moreAddresses(text);
   if (*text == ':' || *text == kFullWidthColon) ++text;
   size_t length = wlen(text), start = 0, part = 0;
   switch (state) {
@@ -138,14 +159,21 @@ void HeaderWalk::value(const WChar* text) {
       if (parseWebDate(text, length, &t, &zone, now)) writeDateHeader(w, t, zone);
       break;
     }
-    case kFrom: case kTo: case kCc:
-      if (addressPart(text, &start, &part))
-        writeHeader(w, state == kFrom ? "From" : state == kTo ? "To" : "Cc", text + start, part);
+    case kFrom:
+      if (addressPart(text, &start, &part)) writeHeader(w, "From", text + start, part);
+      break;
+    case kTo: case kCc:
+      if (!addressPart(text, &start, &part)) break;
+      listName = state == kTo ? "To" : "Cc";
+      list.assign(text + start, part);
       break;
     case kSubject:
       if (haveSubject) writeHeader(w, "Subject", text, length);
       break;
-    case kReplyTo: writeHeader(w, "Reply-To", text, length); break;
+    case kReplyTo:
+      listName = "Reply-To";
+      list.assign(text, length);
+      break;
     case kOther:
       if (copiedField(name)) writeHeader(w, name.c_str(), text, length);
       break;
@@ -191,20 +219,21 @@ int32_t writePageHeaders(MailSource* source, const HtmlDocument* doc, const HitL
   if (end < 0) end = doc->nodeCount;
 
   HeaderWalk walk{source, doc, table, w, subject && subject->count() > 0, now, word.r,
-                  xHeader.r, false, kWaiting, {}};
+                  xHeader.r, false, kWaiting, {}, nullptr, {}};
   walk.shared = sharesText(doc, table, end);
   TableWalk geometry{doc, kMaxHeaderColspanChars};
   int32_t labelColumn = table.column[kListSender];
   for (int32_t i = table.table + 1; i < end && i < doc->nodeCount; ++i) {
     if (!geometry.step(i)) break;
     HtmlTag tag = HtmlTag(doc->nodes[i].tag);
-    if (tag == kTagTr && geometry.outside()) walk.state = kWaiting;
-    if (oneCell && tag == kTagBr) walk.state = kWaiting;
+    if (tag == kTagTr && geometry.outside()) walk.endLine();
+    if (oneCell && tag == kTagBr) walk.endLine();
     if (geometry.at.column < labelColumn) continue;
     const WChar* text = textAt(doc, i);
     if (!text || allBlank(text)) continue;
     if (geometry.at.column == labelColumn && walk.state == kWaiting) walk.label(i, text);
     else walk.value(text);
   }
+  walk.endLine();
   return end;
 }

@@ -27,6 +27,7 @@ class MailSource {
   virtual const char* pageCharset() = 0;        // the page's charset name, may be null
   virtual const Regex* pattern(DictionarySlot slot) = 0;  // null when not defined
   virtual const Regex* attachPagePattern() = 0;           // null when not defined
+  virtual const Regex* htmlBodyPattern() = 0;             // null when not defined
   virtual CharsetCache* converter() = 0;
   virtual const char* versionText() = 0;
   // A progress or error key into the session log (error keys mark the session failed).

@@ -139,13 +139,16 @@ TEST_F(AgentSetupDetails, FlagsAndOptionalPatterns) {
                         {"false", false}, {"TRUEly", true}};
   for (const Case& c : cases) {
     work.write("def/dic.ini", "[generic]\n" + basicDictionary() + "DISABLE_QLOGIN=" + c.value +
-               "\nADDRESS_AS_USER=" + c.value + "\nCHECKNEW=Check mail\n");
+               "\nADDRESS_AS_USER=" + c.value + "\nCHECKNEW=Check mail\n"
+               "HTML_BODY=^HTML content follows$\n");
     AgentSession session;
     ASSERT_TRUE(session.setup("alice@svc.example", "pw")) << c.value;
     EXPECT_EQ(session.quickLoginDisabled, c.on) << c.value;
     EXPECT_EQ(session.addressAsUser, c.on) << c.value;
     EXPECT_NE(session.checkNewPattern, nullptr);
+    EXPECT_TRUE(matches(session.htmlBodyPattern, u"HTML content follows"));
     EXPECT_EQ(session.attachPagePattern, nullptr);
+    EXPECT_EQ(session.rawMessagePattern, nullptr);
   }
 }
 

@@ -11,6 +11,7 @@ import email.policy
 import email.utils
 import datetime
 import hashlib
+import html.parser
 import json
 import os
 import poplib
@@ -36,12 +37,7 @@ POP_TIMEOUT = 300       # seconds for one POP3 command through mq
 STATE = {}
 # Checks that fail because of known agent faults, by (check, message kind): each one is
 # skipped with its reason, never the other checks.
-KNOWN_FAULTS = {
-    ("headers", "several_recipients"):
-        "agent fault: of a header value shown as one link per address only the first is taken",
-    ("text", "alternative"):
-        "the site shows only the HTML alternative; the agent writes an empty text part for it",
-}
+KNOWN_FAULTS = {}
 
 
 def entry_line(port):
@@ -166,6 +162,38 @@ def words(text):
     return [w for w in (text or "").split() if w.strip(">")]
 
 
+class ShownText(html.parser.HTMLParser):
+    """The text a page shows of an HTML body: no script, style or head text except the
+    title, which the site keeps."""
+
+    def __init__(self):
+        super().__init__()
+        self.parts, self.hidden = [], 0
+
+    def handle_starttag(self, tag, attrs):
+        if tag in ("script", "style"):
+            self.hidden += 1
+
+    def handle_endtag(self, tag):
+        if tag in ("script", "style"):
+            self.hidden -= 1
+
+    def handle_data(self, data):
+        if not self.hidden:
+            self.parts.append(data)
+
+
+def shown_words(html_text):
+    shown = ShownText()
+    shown.feed(html_text)
+    return words(" ".join(shown.parts))
+
+
+def body_words(text):
+    # In front of each link the site shows its host, as "[www.example.com]".
+    return [w for w in words(text) if not re.fullmatch(r"\[[\w.-]+\]", w)]
+
+
 def parse(raw):
     return email.message_from_bytes(raw, policy=email.policy.compat32)
 
@@ -253,7 +281,7 @@ class Mailbox:
 
     def test_text_bodies_match(self):
         for want in manifest():
-            if want["text"] is None:
+            if want["text"] is None and want["html"] is None:
                 continue
             with self.subTest(message=want["index"], kind=want["kind"]):
                 msg = self.matching(want)
@@ -262,7 +290,9 @@ class Mailbox:
                 texts = [p for p in msg.walk() if p.get_content_type() == "text/plain"
                          and p.get_content_disposition() != "attachment"]
                 self.assertTrue(texts, "no text part")
-                self.assertEqual(words(part_text(texts[0])), words(want["text"]))
+                # The site shows the HTML version of a message that has one, and only it.
+                shown = shown_words(want["html"]) if want["html"] else words(want["text"])
+                self.assertEqual(body_words(part_text(texts[0])), shown)
 
     def test_attachments_match_byte_for_byte(self):
         for want in manifest():

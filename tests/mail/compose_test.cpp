@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "mq/agent/mail_compose.h"
@@ -206,6 +207,50 @@ TEST_F(Compose, WithoutBodyTheTextPartIsEmpty) {
                       "\r\nContent-Type: text/plain; charset=ISO-8859-1\r\n\r\n\r\n--" +
                       kBoundary + "--\r\n"),
             std::string::npos);
+}
+
+// A site that shows an HTML body inline, behind a notice box (the sqwebmail shape): the
+// body is the first table after the box; attachments after it stay attachments. Without
+// HTML_BODY the page has no body.
+TEST_F(Compose, InlineHtmlBodyBehindItsNotice) {
+  const char page[] =
+      "<table><tr><td><table><tr><th>From:</th><td>a@b.c</td></tr>"
+      "<tr><th>Date:</th><td>20 Dec 2004</td></tr><tr><th>Subject:</th><td>x</td></tr></table>"
+      "<hr><table><tr><td><table><tr><td>HTML content follows</td></tr></table></td></tr></table>"
+      "<br><br><table><tr><td>\n<h1>March news</h1>\n<p>Read <a href=r>the story</a>.<br>"
+      "Bye</p>\n</td></tr></table>%s</td></tr></table>"
+      "<table><tr><td><a href=n>Next Message</a> Message 1 of 2</td></tr></table>";
+  const char attachment[] =
+      "<table><tr><td>Attachment: text/plain</td></tr><tr><td><a href=f>Download</a></td></tr>"
+      "</table>";
+  auto composeWith = [&](const char16_t* notice, const char* extra) {
+    FixtureSource s;
+    setDefaultPatterns(&s);
+    s.setPattern(kSlotAttach, u"^Download$");
+    if (notice) s.setHtmlBodyPattern(notice);
+    char html[2048];
+    std::snprintf(html, sizeof html, page, extra);
+    s.load("http://mail.test/read", html, nullptr);
+    s.answer("http://mail.test/f", {"file bytes", "text/plain", ""});
+    return compose(&s);
+  };
+  std::string mail = composeWith(u"^HTML content follows$", "");
+  EXPECT_NE(mail.find("Content-Type: text/plain; charset=ISO-8859-1\r\n\r\n"
+                      "March news Read the story .\r\nBye\r\n"),
+            std::string::npos)
+      << mail;
+  EXPECT_EQ(mail.find("multipart"), std::string::npos);
+  EXPECT_EQ(mail.find("Message 1"), std::string::npos);
+
+  mail = composeWith(u"^HTML content follows$", attachment);
+  EXPECT_NE(mail.find("the story .\r\nBye\r\n\r\n--"), std::string::npos) << mail;
+  EXPECT_NE(mail.find("filename=\"Download\""), std::string::npos);
+  EXPECT_NE(mail.find("ZmlsZSBieXRlcw=="), std::string::npos);
+
+  mail = composeWith(nullptr, "");
+  EXPECT_EQ(mail.find("March news"), std::string::npos);
+  mail = composeWith(u"^No such notice$", "");
+  EXPECT_EQ(mail.find("March news"), std::string::npos);
 }
 
 TEST_F(Compose, EmptyAttachmentIsKept) {

@@ -96,6 +96,7 @@ FixtureSource::FixtureSource() : cache_(createCharsetCache()) {}
 FixtureSource::~FixtureSource() {
   for (Regex*& r : patterns_) freeRegex(r);
   freeRegex(attachPage_);
+  freeRegex(htmlBody_);
   for (FileID id : live_) deleteScratchFile(id);
   destroyCharsetCache(cache_);
 }
@@ -115,6 +116,11 @@ void FixtureSource::setPattern(DictionarySlot slot, const char16_t* text) {
 void FixtureSource::setAttachPagePattern(const char16_t* text) {
   freeRegex(attachPage_);
   attachPage_ = text ? compileRegex(text) : nullptr;
+}
+
+void FixtureSource::setHtmlBodyPattern(const char16_t* text) {
+  freeRegex(htmlBody_);
+  htmlBody_ = text ? compileRegex(text) : nullptr;
 }
 
 HitList* FixtureSource::labelHits(DictionarySlot slot) {

@@ -49,6 +49,7 @@ class FixtureSource : public MailSource {
   }
   void setPattern(DictionarySlot slot, const char16_t* text);
   void setAttachPagePattern(const char16_t* text);
+  void setHtmlBodyPattern(const char16_t* text);
   // The date, sender and subject label hits of the page (findTexts, anchored).
   HitList* labelHits(DictionarySlot slot);
 
@@ -60,6 +61,7 @@ class FixtureSource : public MailSource {
   const char* pageCharset() override { return charset_.empty() ? nullptr : charset_.c_str(); }
   const Regex* pattern(DictionarySlot slot) override { return patterns_[slot]; }
   const Regex* attachPagePattern() override { return attachPage_; }
+  const Regex* htmlBodyPattern() override { return htmlBody_; }
   CharsetCache* converter() override { return cache_; }
   const char* versionText() override { return "Brisomel/1.0.8"; }
   void report(const char* key) override { reports.push_back(key); }
@@ -85,6 +87,7 @@ class FixtureSource : public MailSource {
   std::set<FileID> live_;
   Regex* patterns_[kDictionarySlots] = {};
   Regex* attachPage_ = nullptr;
+  Regex* htmlBody_ = nullptr;
   CharsetCache* cache_ = nullptr;
 };
 

@@ -160,6 +160,34 @@ TEST_F(PageHeaders, ThLabelsAndBlankValueTexts) {
             "From: a@b.c\r\nDate: Mon, 20 Dec 2004 00:00:00\r\nSubject: mixed\r\n");
 }
 
+// Each address its own link, separated by ", " texts: every one belongs to the field,
+// up to the end of its row (or line, in a one-cell block).
+TEST_F(PageHeaders, OneTextPerAddress) {
+  std::string page =
+      "<table><tr><th>From:</th><td><a href=q><span>Alice &lt;a@lab.example&gt;</span></a></td></tr>"
+      "<tr><th>To:</th><td><a href=q>Test&nbsp;Bed&nbsp;&lt;bm@lab.example&gt;</a>, "
+      "<a href=q>Bob &lt;bob@lab.example&gt;</a>, <a href=q>carol@lab.example</a></td></tr>"
+      "<tr><th>Cc:</th><td><a href=q>Dave &lt;dave@lab.example&gt;</a>, "
+      "<a href=q>Eve M\xC3\xBCller &lt;eve@lab.example&gt;</a></td><td>note</td></tr>"
+      "<tr><th>Reply-To:</th><td><a href=q>Desk &lt;desk@lab.example&gt;</a>, "
+      "<a href=q>two@lab.example</a></td></tr>"
+      "<tr><th>Date:</th><td>18 Mar 2024, 08:01:00 PM</td></tr>"
+      "<tr><th>Subject:</th><td>Meeting</td><td>x@lab.example is no recipient</td></tr>"
+      "</table>";
+  EXPECT_EQ(headersOf(page),
+            "From: Alice <a@lab.example>\r\n"
+            "To: Test Bed <bm@lab.example>, Bob <bob@lab.example>, carol@lab.example\r\n"
+            "Cc: Dave <dave@lab.example>, Eve =?UTF-8?B?TcO8bGxlcg==?= <eve@lab.example>\r\n"
+            "Reply-To: Desk <desk@lab.example>, two@lab.example\r\n"
+            "Date: Mon, 18 Mar 2024 20:01:00\r\n"
+            "Subject: Meeting\r\n");
+  EXPECT_EQ(headersOf("<table><tr><td>Date: 2004/12/20 10:30 +0000<br>From: a@ex.com<br>"
+                      "Subject: Hi<br>To: b@ex.com, <a href=q>c@ex.com</a><br>"
+                      "<a href=q>d@ex.com</a></td></tr></table>"),
+            "Date: Mon, 20 Dec 2004 10:30:00\r\nFrom: a@ex.com\r\nSubject: Hi\r\n"
+            "To: b@ex.com, c@ex.com\r\n");
+}
+
 TEST_F(PageHeaders, NoHeaderBlock) {
   // Labels in different columns, and a page without a sender label.
   EXPECT_EQ(headersOf("<table><tr><td>Date</td><td>From</td><td>Subject</td></tr></table>"),
