@@ -49,7 +49,7 @@ def curl_login(state, folder):
     data = urllib.parse.urlencode({"username": state["user"], "password": state["password"],
                                    "do.login": "Login", "sameip": "on"})
     body = os.path.join(folder, "login.data")
-    e2e.private_file(body, data)
+    e2e.flow.private_file(body, data)
     got = subprocess.run(["curl", "-sS", "-o", "/dev/null", "-D", "-", "--data-binary",
                           "@" + body, state["base_url"]], capture_output=True,
                          timeout=CURL_TIMEOUT)
@@ -85,13 +85,40 @@ def curl_run(state, urls, folder, per_page):
     return elapsed
 
 
-def mq_run(raw):
-    inst = e2e.Installation(delete_mail=0, raw=raw)
+def fetchmail_bsmtp(inst):
+    """fetchmail over the whole mailbox, writing every mail into one BSMTP file: no
+    delivery program per mail, whose start-up would be timed with mq's work. The
+    number of mails it wrote."""
+    out = inst.path("mails.bsmtp")
+    rc = inst.path("fetchmailrc")
+    e2e.flow.private_file(rc, 'poll 127.0.0.1 service %d protocol pop3 auth password timeout %d\n'
+                          '  user "%s" password "%s" keep fetchall sslproto ""\n'
+                          '  bsmtp "%s"\n'
+                          % (inst.port, e2e.POP_TIMEOUT, inst.login(), e2e.STATE["password"], out))
+    env = dict(os.environ, FETCHMAILHOME=inst.folder, HOME=inst.folder)
+    got = subprocess.run(["fetchmail", "-f", rc, "--nodetach", "--nosyslog", "-s"],
+                         capture_output=True, timeout=e2e.CLIENT_TIMEOUT, env=env)
+    if got.returncode != 0:
+        sys.exit("fetchmail failed (%d): %r" % (got.returncode, got.stdout + got.stderr))
+    with open(out, "rb") as f:
+        return len(re.findall(rb"^DATA\r?$", f.read(), re.M))
+
+
+def cache_hits(inst):
+    """Pages the agent took from its page cache instead of fetching them (logged in
+    debug mode)."""
+    path = inst.path("log", inst.login() + ".txt")
+    with open(path, "rb") as f:
+        return f.read().decode("utf-16").count("Cached: ")
+
+
+def mq_run(raw, debug=0):
+    inst = e2e.Installation(delete_mail=0, raw=raw, debug=debug)
     try:
         start = time.perf_counter()
-        mails = e2e.fetch_with_fetchmail(inst)
+        count = fetchmail_bsmtp(inst)
         elapsed = time.perf_counter() - start
-        return elapsed, len(mails), fetched_urls(inst)
+        return elapsed, count, fetched_urls(inst), cache_hits(inst)
     finally:
         inst.stop()
 
@@ -102,7 +129,8 @@ def main():
     parser.add_argument("--compose", action="store_true")
     parser.add_argument("--mq", default=os.path.join(os.environ.get("DIST", ""), "mq"))
     args = parser.parse_args()
-    e2e.PROGRAM = os.path.abspath(args.mq)
+    e2e.flow.PROGRAM = os.path.abspath(args.mq)
+    e2e.flow.START_TIMEOUT = e2e.START_TIMEOUT
     directory = tempfile.mkdtemp(prefix="brisomel-sqwebmail-")
     try:
         e2e.STATE.update(testbed.up(directory))
@@ -113,7 +141,7 @@ def main():
         mq_times, curl_times, ratios, each_times, each_ratios = [], [], [], [], []
         with tempfile.TemporaryDirectory() as folder:
             for _ in range(max(1, args.runs)):
-                t_mq, count, urls = mq_run(not args.compose)
+                t_mq, count, urls, _ = mq_run(not args.compose)
                 t_curl = curl_run(e2e.STATE, urls, folder, False)
                 t_each = curl_run(e2e.STATE, urls, folder, True)
                 mq_times.append(t_mq)
@@ -121,9 +149,12 @@ def main():
                 each_times.append(t_each)
                 ratios.append(t_mq / t_curl)
                 each_ratios.append(t_mq / t_each)
+        # Only debug mode logs the pages taken from the cache: one more run counts them.
+        cached = mq_run(not args.compose, debug=1)[3]
         gets = [u for m, u in urls if m == "GET"]
-        print("mails: %d  pages fetched by mq: %d (%d GET, %d distinct; %d POST)"
-              % (count, len(urls), len(gets), len(set(gets)), len(urls) - len(gets)))
+        print("mails: %d  pages fetched by mq: %d (%d GET, %d distinct; %d POST), "
+              "%d more from its cache"
+              % (count, len(urls), len(gets), len(set(gets)), len(urls) - len(gets), cached))
         print("mq+fetchmail median %.3f s, curl median %.3f s, median ratio %.2f (%d runs)"
               % (statistics.median(mq_times), statistics.median(curl_times),
                  statistics.median(ratios), len(ratios)))

@@ -49,6 +49,7 @@ MailboxAgent* createAgentMailbox() {
   if (App::debugMode()) {
     s->missingChildHook = reportMissingChild;
     s->engine->keepFailedScript = keepRejectedScript;
+    s->logCacheHits = true;
   }
   AgentMailbox* agent = new (std::nothrow) AgentMailbox(s);
   if (!agent) delete s;

@@ -108,6 +108,7 @@ class AgentSession {
 
   // Feedback reports for MISSING_CHILD in debug mode; null: none are made.
   void (*missingChildHook)(AgentSession*) = nullptr;
+  bool logCacheHits = false;  // debug mode: a page taken from the cache is logged too
 
  private:
   void reset();

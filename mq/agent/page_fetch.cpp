@@ -71,11 +71,14 @@ bool describeRequest(AgentSession* s, const WChar* referrer, const char* method,
   return true;
 }
 
+std::u16string shownUrl(AgentSession* s, const WChar* url) {
+  static const std::vector<std::u16string> kNoNames;
+  return maskUrlSecrets(url, s->password, s->secretFieldNames ? *s->secretFieldNames : kNoNames);
+}
+
 void logRequest(AgentSession* s, const char* method, const WChar* url) {
   if (std::strlen(method) > kMaxLoggedMethod) return;
-  static const std::vector<std::u16string> kNoNames;
-  std::u16string shown = maskUrlSecrets(url, s->password,
-                                        s->secretFieldNames ? *s->secretFieldNames : kNoNames);
+  std::u16string shown = shownUrl(s, url);
   WStringPtr m(wideFromNarrow(method));
   s->info(u"%s %s", {m.get(), shown.c_str()});
 }
@@ -95,7 +98,11 @@ bool fetchPage(AgentSession* s, const WChar* referrer, const char* method, const
   *result = kNoFile;
   bool get = strcasecmp(method, "GET") == 0;
   if (get) {
-    if (FileID cached = FileRegistry::pageFor(url)) { *result = cached; return true; }
+    if (FileID cached = FileRegistry::pageFor(url)) {
+      if (s->logCacheHits) s->info(u"From the cache: %s", {shownUrl(s, url).c_str()});
+      *result = cached;
+      return true;
+    }
   }
   if (wlen(url) >= kMaxFetchUrlUnits) return false;
   logRequest(s, method, url);

@@ -1,5 +1,7 @@
 #include "mq/pop3/pop3_server.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -54,6 +56,10 @@ void onAccepted(int socket, const sockaddr_in& peer, void*) {
   // A client that stops reading must not hold a sending thread for ever.
   timeval sendLimit{gTimeout, 0};
   setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
+  // Replies are short and the client waits for each one: without this a reply sent in
+  // two pieces waits for the client's delayed acknowledgement (40 ms on Linux).
+  int on = 1;
+  setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   try {
     std::thread(runConnection, connection).detach();
   } catch (const std::system_error&) {

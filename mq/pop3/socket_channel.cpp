@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -102,7 +103,9 @@ bool SocketChannel::sendBytes(const void* data, size_t length) {
 bool SocketChannel::sendText(const char* text) { return sendBytes(text, std::strlen(text)); }
 
 bool SocketChannel::sendLine(const char* text) {
-  return sendText(text) && sendBytes("\r\n", 2);
+  std::string line(text);
+  line += "\r\n";
+  return sendBytes(line.data(), line.size());
 }
 
 void SocketChannel::shutdownBoth() {

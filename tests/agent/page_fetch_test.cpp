@@ -111,6 +111,12 @@ TEST_F(PageFetch, CachedGetRunsNothingAndToolFailureIsReported) {
   EXPECT_TRUE(fetchPage(&session, nullptr, "GET", u"http://mail.example/cached", 0, 0, &got));
   EXPECT_EQ(got, cached);
   EXPECT_EQ(log(), before);
+  session.logCacheHits = true;  // debug mode
+  EXPECT_TRUE(fetchPage(&session, nullptr, "GET", u"http://mail.example/cached", 0, 0, &got));
+  EXPECT_EQ(log(), before + log().substr(before.size(), 8) +
+                       " - INF - From the cache: http://mail.example/cached\r\n");
+  session.logCacheHits = false;
+  before = log();
   // No fetch tool in this folder: the run fails and is reported.
   EXPECT_FALSE(fetchPage(&session, nullptr, "GET", u"http://mail.example/new", 0, 0, &got));
   EXPECT_TRUE(session.failed);

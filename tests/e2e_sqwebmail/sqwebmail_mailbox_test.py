@@ -52,16 +52,16 @@ def entry_line(port):
 class Installation(flow.Installation):
     """mq in a fresh installation folder of its own, serving the test bed's site."""
 
-    def __init__(self, delete_mail=0, raw=False):
+    def __init__(self, delete_mail=0, raw=False, debug=0):
         self.folder = tempfile.mkdtemp(prefix="mq-sqwebmail-")
         try:
-            self._prepare(delete_mail, raw)
+            self._prepare(delete_mail, raw, debug)
             self._start_mq()
         except Exception:
             self.stop()
             raise
 
-    def _prepare(self, delete_mail, raw):
+    def _prepare(self, delete_mail, raw, debug):
         for sub in ("exe", "charset", "html"):
             os.symlink(os.path.join(DIST, sub), self.path(sub))
         for sub in ("def", "def/patch", "log", "report"):
@@ -76,7 +76,8 @@ class Installation(flow.Installation):
             f.write("[generic]\n%s\n" % entry_line(STATE["port"]))
         self.port = flow.free_port()
         with open(self.path("mq.ini"), "w", newline="") as f:
-            f.write("[generic]\r\nPOP3_PORT=%d\r\nDELETE_MAIL=%d\r\n" % (self.port, delete_mail))
+            f.write("[generic]\r\nPOP3_PORT=%d\r\nDELETE_MAIL=%d\r\nDEBUG_MODE=%d\r\n"
+                    % (self.port, delete_mail, debug))
 
     def login(self):
         return "%s@%s" % (STATE["user"], SERVICE)
