@@ -253,20 +253,6 @@ TEST_F(Compose, InlineHtmlBodyBehindItsNotice) {
   EXPECT_EQ(mail.find("March news"), std::string::npos);
 }
 
-TEST_F(Compose, EmptyAttachmentIsKept) {
-  FixtureSource s;
-  setDefaultPatterns(&s);
-  s.setPattern(kSlotAttach, u"\\.txt$");
-  s.load("http://mail.test/read",
-         "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
-         "<tr><td>Subject</td><td>x</td></tr></table><pre>text\nmore</pre>"
-         "<a href=\"f\">empty.txt</a>",
-         nullptr);
-  s.answer("http://mail.test/f", {"", "text/plain", ""});
-  std::string mail = compose(&s);
-  EXPECT_NE(mail.find("\tfilename=\"empty.txt\"\r\n\r\n\r\n--"), std::string::npos);
-}
-
 TEST_F(Compose, NoHeaderBlockNoMail) {
   FixtureSource s;
   setDefaultPatterns(&s);
@@ -279,18 +265,28 @@ TEST_F(Compose, AttachmentPageIsOpened) {
   EXPECT_NE(mail.find("\tfilename=\"photo.jpg\""), std::string::npos);
 }
 
-TEST_F(Compose, QuotesInFileNamesAreEscaped) {
-  FixtureSource s;
-  setDefaultPatterns(&s);
-  s.setPattern(kSlotAttach, u"\\.txt$");
-  s.load("http://mail.test/read",
-         "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
-         "<tr><td>Subject</td><td>x</td></tr></table><pre>text\nmore</pre>"
-         "<a href=\"f\">say &quot;hi&quot;.txt</a>",
-         nullptr);
-  s.answer("http://mail.test/f", {"hi", "text/plain", ""});
-  std::string mail = compose(&s);
-  EXPECT_NE(mail.find("\tname=\"say \\\"hi\\\".txt\"\r\n"), std::string::npos);
+// One attachment link after a text body: what its part carries.
+TEST_F(Compose, AttachmentParts) {
+  struct Case {
+    const char* link;     // the link text, as written on the page
+    const char* content;  // the download's body
+    const char* expected;
+  } cases[] = {
+      {"empty.txt", "", "\tfilename=\"empty.txt\"\r\n\r\n\r\n--"},   // kept, empty
+      {"say &quot;hi&quot;.txt", "hi", "\tname=\"say \\\"hi\\\".txt\"\r\n"},  // quotes escaped
+  };
+  for (const Case& c : cases) {
+    FixtureSource s;
+    setDefaultPatterns(&s);
+    s.setPattern(kSlotAttach, u"\\.txt$");
+    s.load("http://mail.test/read",
+           "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
+           "<tr><td>Subject</td><td>x</td></tr></table><pre>text\nmore</pre>"
+           "<a href=\"f\">" + std::string(c.link) + "</a>",
+           nullptr);
+    s.answer("http://mail.test/f", {c.content, "text/plain", ""});
+    EXPECT_NE(compose(&s).find(c.expected), std::string::npos) << c.link;
+  }
 }
 
 TEST(BodyRegion, HeaderLikeLines) {
