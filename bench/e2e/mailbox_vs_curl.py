@@ -1,8 +1,11 @@
 #!/usr/bin/env python3
 """Whole-mailbox download from the sqwebmail test bed: fetchmail through mq, against
 curl fetching the same pages (the login, then every URL the agent fetched, rewritten to
-curl's own session) in the same run. Prints both medians, the median ratio, and the
-pages mq fetched. Not a test; needs root (the test bed).
+curl's own session) in the same run: once with one curl for all pages, once with one
+curl per page, as mq runs one fetch tool per page. fetchmail writes the mails into one
+BSMTP file, so no delivery program is timed. Prints the medians, the median ratios, the
+pages mq fetched and (from one more run in debug mode) how many it took from its cache.
+Not a test; needs root (the test bed).
 
 Usage: mailbox_vs_curl.py [--runs N] [--compose] [--mq PATH]
   (env DIST and SOURCE_DIR; default PATH: $DIST/mq; --compose: without RAW_MESSAGE)
