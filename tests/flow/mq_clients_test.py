@@ -27,10 +27,8 @@ import demo_data  # noqa: E402  (the demo site's own mailbox, for the expectatio
 USERS = {"alice": "secret-alice", "bob": "secret-bob"}
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from loopback import free_port, wait_for  # noqa: E402
 
 
 def read_text(path):
@@ -39,15 +37,6 @@ def read_text(path):
             return f.read()
     except OSError:
         return ""
-
-
-def wait_for(predicate, timeout):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.1)
-    return False
 
 
 class Installation:

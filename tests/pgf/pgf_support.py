@@ -1,6 +1,7 @@
 """Shared helpers of the pgf integration tests: run the built tool, read its result file,
 pick free loopback ports. Everything talks to 127.0.0.1 only."""
 import os
+import sys
 import socket
 import struct
 import subprocess
@@ -12,10 +13,8 @@ PGF = os.path.join(DIST, "exe", "pgf")
 WORDS = 14
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from loopback import free_port  # noqa: E402
 
 
 def wait_port(port, timeout=10.0):

@@ -1,9 +1,9 @@
 """Starts the built mq in a fresh installation folder of its own and stops it again."""
 import os
+import sys
 import re
 import shutil
 import signal
-import socket
 import subprocess
 import tempfile
 import time
@@ -11,10 +11,8 @@ import time
 START_TIMEOUT = 20
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from loopback import free_port  # noqa: E402
 
 
 class MqInstance:

@@ -3,6 +3,7 @@
 on SIGUSR1 and shuts down on SIGTERM with sessions open. Loopback only.
 Usage: DIST=build/dist python3 tests/shell/measure_signals.py"""
 import os
+import sys
 import shutil
 import signal
 import socket
@@ -11,10 +12,8 @@ import tempfile
 import time
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from loopback import free_port  # noqa: E402
 
 
 def main():

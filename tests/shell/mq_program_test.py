@@ -19,10 +19,8 @@ DEFAULTS = ("AUTO_MB=0", "POP3_PORT=110", "SMTP_PORT=25", "USE_WAN=0", "SETUP_WA
             "PROXY_INDEX=0", "DELETE_MAIL=0")
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind(("127.0.0.1", 0))
-        return s.getsockname()[1]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
+from loopback import free_port  # noqa: E402
 
 
 def connect(port, source="127.0.0.1"):
