@@ -8,6 +8,7 @@ constexpr int kBase64LineChars = 76;           // attachment Base64 lines
 constexpr int kQuotedPrintableLine = 76;       // quoted-printable lines, soft break included
 constexpr size_t kEncodedWordUnits = 12;       // units per encoded word, so each stays short
 constexpr size_t kMaxHeaderLineUnits = 900;    // a longer page line is cut (lines < 998)
+constexpr size_t kAddressFoldUnits = 76;       // a recipient list starts a new line past this
 
 // Header labels on message pages.
 constexpr size_t kLabelExamineUnits = 27;      // characters of a label that are examined

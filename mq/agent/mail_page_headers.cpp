@@ -96,6 +96,7 @@ struct HeaderWalk {
   // text (a link) of its own, and every one of them belongs to the field.
   const char* listName = nullptr;
   std::u16string list;
+  size_t lineStart = 0;  // where the list's current line begins
 
   void label(int32_t node, const WChar* text);
   void value(const WChar* text);
@@ -107,13 +108,20 @@ void HeaderWalk::endLine() {
   if (listName) writeHeader(w, listName, list.data(), list.size());
   listName = nullptr;
   list.clear();
+  lineStart = 0;
   state = kWaiting;
 }
 
+// Long lists are folded, one line per stretch of addresses, so that no line is cut.
 void HeaderWalk::moreAddresses(const WChar* text) {
   size_t start = 0, part = 0;
   if (!addressPart(text, &start, &part)) return;
-  list += u", ";
+  if (list.size() - lineStart + part + 2 > kAddressFoldUnits) {
+    list += u",\n";
+    lineStart = list.size();
+  } else {
+    list += u", ";
+  }
   list.append(text + start, part);
 }
 
@@ -219,7 +227,7 @@ int32_t writePageHeaders(MailSource* source, const HtmlDocument* doc, const HitL
   if (end < 0) end = doc->nodeCount;
 
   HeaderWalk walk{source, doc, table, w, subject && subject->count() > 0, now, word.r,
-                  xHeader.r, false, kWaiting, {}, nullptr, {}};
+                  xHeader.r, false, kWaiting, {}, nullptr, {}, 0};
   walk.shared = sharesText(doc, table, end);
   TableWalk geometry{doc, kMaxHeaderColspanChars};
   int32_t labelColumn = table.column[kListSender];

@@ -186,6 +186,23 @@ TEST_F(PageHeaders, OneTextPerAddress) {
                       "<a href=q>d@ex.com</a></td></tr></table>"),
             "Date: Mon, 20 Dec 2004 10:30:00\r\nFrom: a@ex.com\r\nSubject: Hi\r\n"
             "To: b@ex.com, c@ex.com\r\n");
+  // A long list is folded between addresses into short lines; none is cut off.
+  std::string many = "<table><tr><td>From</td><td>a@ex.com</td></tr><tr><td>To:</td><td>";
+  std::string unfolded = "From: a@ex.com\r\nTo: ";
+  for (int i = 0; i < 40; ++i) {
+    std::string address = "person" + std::to_string(i) + "@example.com";
+    many += "<a href=q>" + address + "</a>, ";
+    unfolded += address + (i == 39 ? "\r\n" : ", ");
+  }
+  std::string got = headersOf(many + "</td></tr></table>");
+  size_t lines = 0;
+  for (size_t at = 0, end; (end = got.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    EXPECT_LE(end - at, 80u) << got;
+    ++lines;
+  }
+  EXPECT_GT(lines, 10u);
+  for (size_t fold; (fold = got.find("\r\n\t")) != std::string::npos;) got.replace(fold, 3, " ");
+  EXPECT_EQ(got, unfolded);
 }
 
 TEST_F(PageHeaders, NoHeaderBlock) {
