@@ -33,6 +33,21 @@ function(brisomel_script_test name)
     LABELS "integration;${T_LABELS}" TIMEOUT ${T_TIMEOUT})
 endfunction()
 
+# brisomel_demo_test(NAME TEST sources... LIBS libs...): a GoogleTest binary that runs the
+# agent against the demo site with the real fetch tool and compiler, registered as one
+# whole-program test TEST (labelled integration, so the sanitizer pass leaves it out).
+function(brisomel_demo_test name test)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} brisomel_test_env GTest::gtest
+                        GTest::gtest_main Threads::Threads)
+  brisomel_script_test(${test} $<TARGET_FILE:${name}> TIMEOUT 300)
+  add_dependencies(${name} pgf sxc data_def data_def_dictionary)
+  if(TARGET charset_tables)
+    add_dependencies(${name} charset_tables)
+  endif()
+endfunction()
+
 # Linked as an object library so that its static initializer is never dropped.
 function(brisomel_test_support)
   if(NOT TARGET brisomel_test_env)
