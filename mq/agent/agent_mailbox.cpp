@@ -30,6 +30,7 @@ bool AgentMailbox::ensureList() { return s_->ensureList(); }
 bool AgentMailbox::retrieve(int index) { return s_->retrieve(index); }
 bool AgentMailbox::commitDeletions() { return s_->commitDeletions(); }
 bool AgentMailbox::logout() { return s_->logout(); }
+void AgentMailbox::endSession() { s_->endSession(); }
 void AgentMailbox::logCommand(const char* line) { s_->logCommand(line); }
 
 int AgentMailbox::messageCount() const { return s_->messageCount; }

@@ -18,6 +18,7 @@ class AgentMailbox : public MailboxAgent {
   bool retrieve(int index) override;
   bool commitDeletions() override;
   bool logout() override;
+  void endSession() override;
   void logCommand(const char* line) override;
 
   int messageCount() const override;

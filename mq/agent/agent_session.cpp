@@ -32,17 +32,20 @@ Regex* compiledValue(const SettingsStore& patch, const SettingsStore& dic,
 AgentSession::AgentSession() { converter = createCharsetCache(); }
 
 AgentSession::~AgentSession() {
-  if (record_) {
-    bool keep = !quickLoginDisabled && !failed && loadWord(record_, kAccountInbox) &&
-                loadWord(record_, kAccountTrash);
-    if (!keep || !FileRegistry::saveAccount(userName, record_)) FileRegistry::dropAccount(userName);
-    std::free(record_);
-    record_ = nullptr;
-  }
+  endSession();
   reset();
   destroyCharsetCache(converter);
   if (engine && destroyEngine) destroyEngine(engine);
   engine = nullptr;
+}
+
+void AgentSession::endSession() {
+  if (!record_) return;
+  bool keep = !quickLoginDisabled && !failed && loadWord(record_, kAccountInbox) &&
+              loadWord(record_, kAccountTrash);
+  if (!keep || !FileRegistry::saveAccount(userName, record_)) FileRegistry::dropAccount(userName);
+  std::free(record_);
+  record_ = nullptr;
 }
 
 uint32_t AgentSession::accountWord(AccountWord w) const {

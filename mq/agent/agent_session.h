@@ -57,6 +57,10 @@ class AgentSession {
   bool commitDeletions();
   bool logout() { return true; }  // the site is not contacted
   void logCommand(const char* line);
+  // Gives the account record back to the registry: saved for a quick login, or dropped.
+  // The destructor does it too; the POP3 side calls it before its last reply, so that a
+  // client may log in again as soon as it has read that reply.
+  void endSession();
 
   // A new copy of the message text of key in def/error.ini, or null.
   WChar* messageText(const char* key) const;

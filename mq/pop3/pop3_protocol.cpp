@@ -215,10 +215,12 @@ Outcome expectPass(Session& s, char* line, bool* loggedIn) {
     // The password lives on in the agent only; the line buffer forgets it now.
     std::memset(word, 0, length);
     if (!ready) {
+      if (s.agent) s.agent->endSession();
       reply(s, "-ERR cannot login");
       return Outcome::kDrop;
     }
     if (!s.agent->login()) {
+      s.agent->endSession();
       reply(s, "-ERR login failed");
       return Outcome::kDrop;
     }
@@ -266,9 +268,11 @@ bool runPop3Conversation(SocketChannel& channel, MailboxAgent* agent, const Pop3
     if (transaction(s, channel.line)) continue;
     if (config.deleteOnQuit && config.deleteOnQuit()) agent->commitDeletions();
     agent->logout();
+    agent->endSession();
     reply(s, "+OK Good bye!!");
     return true;
   }
   agent->logout();
+  agent->endSession();
   return false;
 }

@@ -23,6 +23,9 @@ class MailboxAgent {
   // Removes the marked messages on the site; the result is informational.
   virtual bool commitDeletions() = 0;
   virtual bool logout() = 0;
+  // Lets go of the account, so that the same user may log in again at once; called
+  // after setup, before the conversation's last reply. Nothing else is called after it.
+  virtual void endSession() {}
   // Every line received after the login, before it is handled.
   virtual void logCommand(const char* line) = 0;
 

@@ -179,6 +179,9 @@ TEST_F(AgentSetupDetails, LogIsReplacedAndAccountIsHeldOnce) {
   }
   AgentSession third;  // the first session failed nothing but found no menu: dropped
   EXPECT_TRUE(third.setup("alice@svc.example", "pw"));
+  third.endSession();  // let go while the object lives on, as before a POP3 farewell
+  AgentSession fourth;
+  EXPECT_TRUE(fourth.setup("alice@svc.example", "pw"));
 }
 
 TEST_F(AgentSetupDetails, ErrorKeysMarkTheSessionAndMissingChildCallsTheHook) {

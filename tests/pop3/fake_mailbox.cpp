@@ -85,6 +85,8 @@ bool FakeMailbox::logout() {
   return true;
 }
 
+void FakeMailbox::endSession() { event("end"); }
+
 void FakeMailbox::logCommand(const char* line) { event(std::string(">> ") + line); }
 
 void FakeMailbox::uniqueId(int index, uint32_t id[2]) const {

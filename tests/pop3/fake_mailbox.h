@@ -19,6 +19,7 @@ class FakeMailbox : public MailboxAgent {
   bool retrieve(int index) override;
   bool commitDeletions() override;
   bool logout() override;
+  void endSession() override;
   void logCommand(const char* line) override;
 
   int messageCount() const override { return int(entries_.size()); }

@@ -169,10 +169,11 @@ TEST_F(Pop3Dialogue, FailedSetupClosesWithoutFarewell) {
   line();
   EXPECT_EQ(ask("USER me@unknown.test"), "+OK `me@unknown.test' ok.");
   EXPECT_EQ(ask("PASS secret"), "-ERR cannot login");
+  // The account is let go before the reply: the client may try again at once.
+  EXPECT_EQ(dir.read("events.log"), "setup me@unknown.test\nend\n");  // no login, no logout
   EXPECT_TRUE(closedByServer());
   finish();
   EXPECT_FALSE(endedByQuit);
-  EXPECT_EQ(dir.read("events.log"), "setup me@unknown.test\n");  // no login, no logout
 }
 
 TEST_F(Pop3Dialogue, FailedLoginClosesWithoutLogout) {
@@ -180,9 +181,9 @@ TEST_F(Pop3Dialogue, FailedLoginClosesWithoutLogout) {
   line();
   ask("USER me@example.test");
   EXPECT_EQ(ask("PASS wrong"), "-ERR login failed");
+  EXPECT_EQ(dir.read("events.log"), "setup me@example.test\nlogin\nend\n");
   EXPECT_TRUE(closedByServer());
   finish();
-  EXPECT_EQ(dir.read("events.log"), "setup me@example.test\nlogin\n");
 }
 
 TEST_F(Pop3Dialogue, WithoutAgentEveryLoginIsRefused) {
@@ -282,10 +283,11 @@ TEST_F(Pop3Dialogue, QuitWithoutDeleteOnQuitLeavesTheSite) {
   login();
   ask("DELE 1");
   EXPECT_EQ(ask("QUIT"), "+OK Good bye!!");
+  // Read before the conversation ends: the account was let go before the farewell.
+  EXPECT_EQ(dir.read("events.log"),
+            "setup me@example.test\nlogin\n>> DELE 1\nlist 3\n>> QUIT\nlogout\nend\n");
   finish();
   EXPECT_TRUE(exists("1.eml"));
-  EXPECT_EQ(dir.read("events.log"),
-            "setup me@example.test\nlogin\n>> DELE 1\nlist 3\n>> QUIT\nlogout\n");
 }
 
 TEST_F(Pop3Dialogue, PasswordSentAgainIsNotLogged) {
@@ -308,7 +310,7 @@ TEST_F(Pop3Dialogue, QuitWithDeleteOnQuitRemovesMarkedBeforeFarewell) {
   EXPECT_TRUE(exists("2.eml"));
   EXPECT_FALSE(exists("3.eml"));
   finish();
-  EXPECT_NE(dir.read("events.log").find("commit 2\nlogout\n"), std::string::npos);
+  EXPECT_NE(dir.read("events.log").find("commit 2\nlogout\nend\n"), std::string::npos);
 }
 
 TEST_F(Pop3Dialogue, DroppedConnectionAfterDeleRemovesNothing) {
@@ -322,7 +324,7 @@ TEST_F(Pop3Dialogue, DroppedConnectionAfterDeleRemovesNothing) {
   EXPECT_TRUE(exists("1.eml"));
   std::string events = dir.read("events.log");
   EXPECT_EQ(events.find("commit"), std::string::npos);
-  EXPECT_NE(events.find("logout\n"), std::string::npos);
+  EXPECT_NE(events.find("logout\nend\n"), std::string::npos);
 }
 
 TEST(Pop3SendSize, HeaderEndAndLines) {
