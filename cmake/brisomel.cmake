@@ -42,10 +42,7 @@ function(brisomel_demo_test name test)
   target_link_libraries(${name} PRIVATE ${T_LIBS} brisomel_test_env GTest::gtest
                         GTest::gtest_main Threads::Threads)
   brisomel_script_test(${test} $<TARGET_FILE:${name}> TIMEOUT 300)
-  add_dependencies(${name} pgf sxc data_def data_def_dictionary)
-  if(TARGET charset_tables)
-    add_dependencies(${name} charset_tables)
-  endif()
+  add_dependencies(${name} pgf sxc data_def data_def_dictionary charset_tables)
 endfunction()
 
 # Linked as an object library so that its static initializer is never dropped.

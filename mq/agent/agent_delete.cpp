@@ -6,11 +6,10 @@
 #include "mq/agent/agent_flow_limits.h"
 #include "mq/agent/agent_flow_steps.h"
 #include "mq/agent/agent_session.h"
-#include "mq/agent/list_rows.h"
-#include "mq/agent/list_session.h"
-#include "mq/agent/mail_hits.h"
-#include "mq/agent/page_forms.h"
-#include "mq/agent/page_navigation.h"
+#include "mq/list/list_rows.h"
+#include "mq/agent/agent_list_session.h"
+#include "mq/web/page_forms.h"
+#include "mq/web/page_navigation.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
 
@@ -24,7 +23,7 @@ struct ShownList {
   std::vector<ListRecord> rows;
 };
 
-bool parseShownPage(AgentSession* s, ShownList* list) {
+bool parseShownPage(AgentSession& s, ShownList* list) {
   FileID file = kNoFile;
   FILE* out = createScratchFile(&file);
   if (!out) return false;
@@ -39,20 +38,17 @@ bool parseShownPage(AgentSession* s, ShownList* list) {
   return ok && in;
 }
 
-MessageEntry* markedEntry(AgentSession* s, const uint32_t id[2]) {
-  for (int i = 0; i < s->messageCount; ++i) {
-    MessageEntry& m = s->messages[i];
+MessageEntry* markedEntry(Mailbox& mailbox, const uint32_t id[2]) {
+  for (MessageEntry& m : mailbox.messages)
     if ((m.flags & kMarkedForDeletion) && m.uid[0] == id[0] && m.uid[1] == id[1]) return &m;
-  }
   return nullptr;
 }
 
 // Sets the boxes of the marked rows; *form gets the form of the last box set.
-int checkMarkedRows(AgentSession* s, const ShownList& list, int32_t* form) {
-  HtmlEngine* e = s->engine;
+int checkMarkedRows(HtmlEngine* e, Mailbox& mailbox, const ShownList& list, int32_t* form) {
   int checked = 0;
   for (const ListRecord& r : list.rows) {
-    MessageEntry* m = markedEntry(s, r.check);
+    MessageEntry* m = markedEntry(mailbox, r.check);
     if (!m || r.checkBox < 0 || r.checkBox >= e->doc.nodeCount) continue;
     if (!setChecked(e, r.checkBox, true)) continue;
     m->flags &= ~kMarkedForDeletion;
@@ -62,93 +58,95 @@ int checkMarkedRows(AgentSession* s, const ShownList& list, int32_t* form) {
   return checked;
 }
 
-HitList* inputsMatching(AgentSession* s, DictionarySlot slot, int32_t first, int32_t last) {
-  const Regex* p = s->pattern(slot);
-  const HtmlDocument* doc = &s->engine->doc;
+HitList* inputsMatching(const Browser& b, DictionarySlot slot, int32_t first, int32_t last) {
+  const Regex* p = b.login().pattern(slot);
+  const HtmlDocument* doc = &b.engine()->doc;
   if (!p || first > last) return nullptr;
   HitList* inputs = findInputs(doc, first, last, kPressableInputs);
   return inputs ? matchInputValues(doc, p, inputs) : nullptr;
 }
 
-HitList* scriptLinksMatching(AgentSession* s, DictionarySlot slot) {
-  const Regex* p = s->pattern(slot);
-  const HtmlDocument* doc = &s->engine->doc;
+HitList* scriptLinksMatching(const Browser& b, DictionarySlot slot) {
+  const Regex* p = b.login().pattern(slot);
+  const HtmlDocument* doc = &b.engine()->doc;
   HitList* links = p ? findScriptLinks(doc) : nullptr;
   return links ? filterLinksByText(doc, links, p) : nullptr;
 }
 
-void selectTrashOption(AgentSession* s, int32_t form) {
-  const Regex* trash = s->pattern(kSlotTrash);
+void selectTrashOption(const Browser& b, int32_t form) {
+  const Regex* trash = b.login().pattern(kSlotTrash);
   if (!trash || form < 0) return;
-  OwnedHits options(findFormOptions(&s->engine->doc, trash, form));
-  if (options) selectOptionByText(s->engine, trash, options.list);
+  OwnedHits options(findFormOptions(&b.engine()->doc, trash, form));
+  if (options) selectOptionByText(b.engine(), trash, options.list);
 }
 
 enum class Press { kPressed, kFailed, kNone };
 
-Press pressInput(AgentSession* s, HitList* hits, bool move, int32_t form) {
+Press pressInput(Browser& b, HitList* hits, bool move, int32_t form) {
   OwnedHits h(hits);
   if (!h) return Press::kNone;
-  if (move) selectTrashOption(s, form);
-  return clickFirst(s, s->engine, h.list) ? Press::kPressed : Press::kFailed;
+  if (move) selectTrashOption(b, form);
+  return clickFirst(b, b.engine(), h.list) ? Press::kPressed : Press::kFailed;
 }
 
-Press pressLink(AgentSession* s, HitList* hits, bool move, int32_t form) {
+Press pressLink(Browser& b, HitList* hits, bool move, int32_t form) {
   OwnedHits h(hits);
   if (!h) return Press::kNone;
-  if (move) selectTrashOption(s, form);
-  return followFirstLink(s, s->engine, h.list) ? Press::kPressed : Press::kFailed;
+  if (move) selectTrashOption(b, form);
+  return followFirstLink(b, b.engine(), h.list) ? Press::kPressed : Press::kFailed;
 }
 
 // The first control that exists, in the order delete, move, script links.
-Press pressDeleteControl(AgentSession* s, const ShownList& list, int32_t form) {
-  int32_t before = list.start - 1, after = list.end + 1, last = s->engine->doc.nodeCount - 1;
-  Press p = pressInput(s, inputsMatching(s, kSlotDelete, 0, before), false, form);
-  if (p == Press::kNone) p = pressInput(s, inputsMatching(s, kSlotDelete, after, last), false, form);
-  if (p == Press::kNone) p = pressInput(s, inputsMatching(s, kSlotMove, 0, before), true, form);
-  if (p == Press::kNone) p = pressInput(s, inputsMatching(s, kSlotMove, after, last), true, form);
-  if (p == Press::kNone) p = pressLink(s, scriptLinksMatching(s, kSlotDelete), false, form);
-  if (p == Press::kNone) p = pressLink(s, scriptLinksMatching(s, kSlotTrash), false, form);
-  if (p == Press::kNone) p = pressLink(s, scriptLinksMatching(s, kSlotMove), true, form);
+Press pressDeleteControl(Browser& b, const ShownList& list, int32_t form) {
+  int32_t before = list.start - 1, after = list.end + 1, last = b.engine()->doc.nodeCount - 1;
+  Press p = pressInput(b, inputsMatching(b, kSlotDelete, 0, before), false, form);
+  if (p == Press::kNone) p = pressInput(b, inputsMatching(b, kSlotDelete, after, last), false, form);
+  if (p == Press::kNone) p = pressInput(b, inputsMatching(b, kSlotMove, 0, before), true, form);
+  if (p == Press::kNone) p = pressInput(b, inputsMatching(b, kSlotMove, after, last), true, form);
+  if (p == Press::kNone) p = pressLink(b, scriptLinksMatching(b, kSlotDelete), false, form);
+  if (p == Press::kNone) p = pressLink(b, scriptLinksMatching(b, kSlotTrash), false, form);
+  if (p == Press::kNone) p = pressLink(b, scriptLinksMatching(b, kSlotMove), true, form);
   return p;
 }
 
 enum class PageOutcome { kFailed, kUnchanged, kChanged };
 
 // Checks the marked rows of the shown list page and presses its delete control.
-PageOutcome deleteOnShownPage(AgentSession* s, ShownList* list) {
+PageOutcome deleteOnShownPage(AgentSession& s, ShownList* list) {
+  Browser& b = s.browser;
   if (!parseShownPage(s, list)) return PageOutcome::kFailed;
   int32_t form = -1;
-  FileID before = s->currentPage;
-  if (checkMarkedRows(s, *list, &form) > 0) {
-    Press p = pressDeleteControl(s, *list, form);
-    if (p == Press::kNone) s->report("MISSING_CHILD");
+  FileID before = b.page;
+  if (checkMarkedRows(b.engine(), s.mailbox, *list, &form) > 0) {
+    Press p = pressDeleteControl(b, *list, form);
+    if (p == Press::kNone) s.log.report(MessageKey::kMissingChild);
     if (p != Press::kPressed) return PageOutcome::kFailed;
   }
-  return s->currentPage == before ? PageOutcome::kUnchanged : PageOutcome::kChanged;
+  return b.page == before ? PageOutcome::kUnchanged : PageOutcome::kChanged;
 }
 
-bool followPreviousPage(AgentSession* s, const ShownList& list) {
-  const Regex* p = s->pattern(kSlotPreviousPage);
-  const HtmlDocument* doc = &s->engine->doc;
+bool followPreviousPage(Browser& b, const ShownList& list) {
+  const Regex* p = b.login().pattern(kSlotPreviousPage);
+  const HtmlDocument* doc = &b.engine()->doc;
   if (!p) return false;
   OwnedHits links(list.start > 0 ? findLinksByText(doc, p, 0, list.start - 1) : nullptr);
   if (!links && list.end >= 0) links.list = findLinksByText(doc, p, list.end + 1, doc->nodeCount - 1);
-  return links && followFirstLink(s, s->engine, links.list);
+  return links && followFirstLink(b, b.engine(), links.list);
 }
 
-bool anyMarked(const AgentSession* s, FileID page) {
-  for (int i = 0; i < s->messageCount; ++i)
-    if ((s->messages[i].flags & kMarkedForDeletion) && (!page || s->messages[i].listPage == page))
-      return true;
+bool anyMarked(const Mailbox& mailbox, FileID page) {
+  for (const MessageEntry& m : mailbox.messages)
+    if ((m.flags & kMarkedForDeletion) && (!page || m.listPage == page)) return true;
   return false;
 }
 
 // Rows on later list pages are deleted from those pages first, last page first, so
 // that no deletion shifts a page still to be worked on.
-void deleteOnLaterPages(AgentSession* s) {
-  for (int i = s->listPageCount - 1; i >= 1; --i) {
-    if (!anyMarked(s, s->listPages[i]) || !showFile(s, s->engine, s->listPages[i])) continue;
+void deleteOnLaterPages(AgentSession& s) {
+  const std::vector<FileID>& pages = s.mailbox.listPages;
+  for (size_t i = pages.size(); i-- > 1;) {
+    if (!anyMarked(s.mailbox, pages[i]) || !showFile(s.browser, s.browser.engine(), pages[i]))
+      continue;
     ShownList list;
     deleteOnShownPage(s, &list);
   }
@@ -157,17 +155,17 @@ void deleteOnLaterPages(AgentSession* s) {
 }  // namespace
 
 bool AgentSession::commitDeletions() {
-  if (!messages || !anyMarked(this, kNoFile)) return true;
-  if (listPageCount == 0 || !engine) return false;
-  deleteOnLaterPages(this);
-  if (!anyMarked(this, kNoFile)) return true;
-  if (!showFile(this, engine, listPages[0])) return false;
+  if (mailbox.messages.empty() || !anyMarked(mailbox, kNoFile)) return true;
+  if (!mailbox.listed() || !browser.engine()) return false;
+  deleteOnLaterPages(*this);
+  if (!anyMarked(mailbox, kNoFile)) return true;
+  if (!showFile(browser, browser.engine(), mailbox.listPages[0])) return false;
   for (int page = 0; page < kMaxDeletionPages; ++page) {
     ShownList list;
-    PageOutcome outcome = deleteOnShownPage(this, &list);
+    PageOutcome outcome = deleteOnShownPage(*this, &list);
     if (outcome == PageOutcome::kFailed) return false;
     if (outcome == PageOutcome::kUnchanged) return true;
-    if (!followPreviousPage(this, list)) return true;
+    if (!followPreviousPage(browser, list)) return true;
   }
   return true;
 }

@@ -1,46 +1,38 @@
 // Downloading one message: its link on the list page is followed into a child engine,
 // whose page is composed into a mail file.
+#include <memory>
+
 #include "mq/agent/agent_flow_steps.h"
 #include "mq/agent/agent_mail_source.h"
 #include "mq/agent/agent_session.h"
-#include "mq/agent/mail_compose.h"
-#include "mq/agent/mail_hits.h"
-#include "mq/agent/mail_raw.h"
-#include "mq/agent/page_forms.h"
-#include "mq/agent/page_navigation.h"
+#include "mq/mail/mail_compose.h"
+#include "mq/mail/mail_raw.h"
+#include "mq/web/page_forms.h"
+#include "mq/web/page_navigation.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
 
 namespace {
 
-HitList* labelTexts(AgentSession* s, HtmlEngine* e, DictionarySlot slot, const char* missing) {
-  const Regex* p = s->pattern(slot);
+HitList* labelTexts(AgentSession& s, HtmlEngine* e, DictionarySlot slot, MessageKey missing) {
+  const Regex* p = s.site.pattern(slot);
   HitList* hits = p && e->doc.nodeCount > 0
                       ? findTexts(&e->doc, p, 0, e->doc.nodeCount - 1, true) : nullptr;
-  if (!hits) s->report(missing);
+  if (!hits) s.log.report(missing);
   return hits;
 }
 
-// The message page stays out of the registry once composed (composition forgets the
-// answers it fetched itself); the session's current page goes back to what the main
-// engine shows.
-void dropMessagePages(AgentSession* s, HtmlEngine* child, FileID messagePage) {
-  forgetAnswer(s, messagePage);
-  if (child->pageResult != messagePage) forgetAnswer(s, child->pageResult);
-  s->currentPage = s->engine->pageResult;
-}
-
-FileID composeFromChild(AgentSession* s, HtmlEngine* child, const MessageEntry& entry) {
+FileID composeFromChild(AgentSession& s, HtmlEngine* child, const MessageEntry& entry) {
   // The site's original message, when it offers one, is the exact mail.
-  if (s->rawMessagePattern) {
+  if (const Regex* rawLink = s.site.rawMessagePattern.get()) {
     AgentMailSource raw(s, child);
-    if (FileID mail = rawMessageMail(&raw, s->rawMessagePattern)) return mail;
+    if (FileID mail = rawMessageMail(&raw, rawLink)) return mail;
   }
-  OwnedHits date(labelTexts(s, child, kSlotDate, "DATE_NOT_FOUND"));
-  OwnedHits from(labelTexts(s, child, kSlotFrom, "FROM_NOT_FOUND"));
-  OwnedHits subject(labelTexts(s, child, kSlotSubject, "SUBJECT_NOT_FOUND"));
+  OwnedHits date(labelTexts(s, child, kSlotDate, MessageKey::kDateNotFound));
+  OwnedHits from(labelTexts(s, child, kSlotFrom, MessageKey::kFromNotFound));
+  OwnedHits subject(labelTexts(s, child, kSlotSubject, MessageKey::kSubjectNotFound));
   if (!date && !from && !subject) {
-    s->failed = true;
+    s.log.failed = true;
     return kNoFile;
   }
   AgentMailSource source(s, child);
@@ -49,21 +41,21 @@ FileID composeFromChild(AgentSession* s, HtmlEngine* child, const MessageEntry& 
 
 }  // namespace
 
-FileID downloadMessage(AgentSession* s, int index) {
-  const MessageEntry& entry = s->messages[index];
-  s->report("DOWNLOAD_START", index);
-  if (!s->engine) return kNoFile;
-  if (!mainShows(s, entry.listPage) && !showFile(s, s->engine, entry.listPage)) return kNoFile;
-  HtmlEngine* child = createChildEngine(s->engine);
+FileID downloadMessage(AgentSession& s, const MessageEntry& entry, int index) {
+  Browser& b = s.browser;
+  s.log.report(MessageKey::kDownloadStart, index);
+  if (!b.engine()) return kNoFile;
+  if (!mainShows(b, entry.listPage) && !showFile(b, b.engine(), entry.listPage)) return kNoFile;
+  std::unique_ptr<HtmlEngine> child(createChildEngine(b.engine()));
   if (!child) return kNoFile;
-  FileID mail = kNoFile, messagePage = kNoFile;
-  s->currentPage = kNoFile;
-  if (followLinkInto(s, child, s->engine, entry.link)) {
-    messagePage = s->currentPage;
-    mail = composeFromChild(s, child, entry);
-  }
-  dropMessagePages(s, child, messagePage);
-  delete child;
-  if (mail) s->report("DOWNLOAD_SUCCESS");
+  FileID mail = kNoFile;
+  Visit message = followLinkInto(b, child.get(), b.engine(), entry.link);
+  if (message) mail = composeFromChild(s, child.get(), entry);
+  // The message page stays out of the registry once composed (composition forgets the
+  // answers it fetched itself).
+  FileID messagePage = message ? message.answer : kNoFile;
+  forgetAnswer(s, messagePage);
+  if (child->pageResult != messagePage) forgetAnswer(s, child->pageResult);
+  if (mail) s.log.report(MessageKey::kDownloadSuccess);
   return mail;
 }

@@ -1,24 +1,23 @@
 // The message table: built once per session from the inbox list pages, and the
 // retrieval of one entry's mail file.
 #include <cstdio>
-#include <cstdlib>
 #include <vector>
 
 #include "mq/agent/agent_flow_steps.h"
 #include "mq/agent/agent_session.h"
-#include "mq/agent/file_registry.h"
-#include "mq/agent/list_limits.h"
-#include "mq/agent/list_rows.h"
-#include "mq/agent/list_session.h"
+#include "mq/core/file_registry.h"
+#include "mq/list/list_limits.h"
+#include "mq/list/list_rows.h"
+#include "mq/agent/agent_list_session.h"
 #include "mq/html/html_engine.h"
 
 static_assert(kMaxListPages >= kMaxListPagesLimit, "a session keeps every list page read");
 
 namespace {
 
-// The records of a list file copied into a new table, each message once; false when
+// The records of a list file as the message table, each message once; false when
 // unreadable.
-bool readTable(AgentSession* s, FileID file, long size) {
+bool readTable(FileID file, long size, std::vector<MessageEntry>* table) {
   FILE* f = openScratchFile(file, "rb");
   if (!f) return false;
   std::vector<ListRecord> rows(size_t(size / long(kListRecordBytes)));
@@ -27,17 +26,15 @@ bool readTable(AgentSession* s, FileID file, long size) {
   std::fclose(f);
   if (!ok) return false;
   dropRepeatedRows(&rows);
-  MessageEntry* table = static_cast<MessageEntry*>(std::calloc(rows.size(), sizeof *table));
-  if (!table) return false;
+  table->assign(rows.size(), MessageEntry());
   for (size_t i = 0; i < rows.size(); ++i) {
-    table[i].uid[0] = rows[i].check[0];
-    table[i].uid[1] = rows[i].check[1];
-    table[i].checkBox = rows[i].checkBox;
-    table[i].link = rows[i].link;
-    table[i].listPage = rows[i].page;
+    MessageEntry& m = (*table)[i];
+    m.uid[0] = rows[i].check[0];
+    m.uid[1] = rows[i].check[1];
+    m.checkBox = rows[i].checkBox;
+    m.link = rows[i].link;
+    m.listPage = rows[i].page;
   }
-  s->messages = table;
-  s->messageCount = int(rows.size());
   return true;
 }
 
@@ -51,42 +48,43 @@ long fileSize(FileID file) {
 
 }  // namespace
 
-bool mainShows(const AgentSession* s, FileID page) {
-  return s->engine && page && s->engine->pageResult == page;
+bool mainShows(const Browser& b, FileID page) {
+  return b.engine() && page && b.engine()->pageResult == page;
 }
 
-bool keptPage(const AgentSession* s, FileID page) {
-  if (mainShows(s, page) || page == FileRegistry::menuPageOf(s->userName)) return true;
-  for (int i = 0; i < s->listPageCount; ++i)
-    if (s->listPages[i] == page) return true;
+bool keptPage(const AgentSession& s, FileID page) {
+  if (mainShows(s.browser, page) || page == FileRegistry::menuPageOf(s.site.userName)) return true;
+  for (FileID listPage : s.mailbox.listPages)
+    if (listPage == page) return true;
   return false;
 }
 
-void forgetAnswer(const AgentSession* s, FileID page) {
+void forgetAnswer(const AgentSession& s, FileID page) {
   if (page && !keptPage(s, page)) FileRegistry::forgetPage(page);
 }
 
 bool AgentSession::ensureList() {
-  if (accountWord(kAccountInbox) == 0 && accountWord(kAccountTrash) == 0) return false;
-  if (listPageCount > 0) return true;
+  if (site.record.word(kAccountInbox) == 0 && site.record.word(kAccountTrash) == 0) return false;
+  if (mailbox.listed()) return true;
   FileID file = kNoFile;
-  if (!listInbox(this, configuredListPages(), &file)) {
-    failed = true;
+  if (!listInbox(*this, configuredListPages(), &file)) {
+    log.failed = true;
     return false;
   }
   long size = fileSize(file);
   bool ok = size >= 0;
-  if (ok && size >= long(kListRecordBytes)) ok = readTable(this, file, size);
+  if (ok && size >= long(kListRecordBytes)) ok = readTable(file, size, &mailbox.messages);
   deleteScratchFile(file);
-  if (!ok) failed = true;
+  if (!ok) log.failed = true;
   return ok;
 }
 
 bool AgentSession::retrieve(int index) {
-  if (!ensureList() || index < 0 || index >= messageCount || !messages) return false;
-  if (messages[index].mailFile) return true;
-  FileID mail = downloadMessage(this, index);
+  if (!ensureList() || index < 0 || index >= int(mailbox.messages.size())) return false;
+  MessageEntry& entry = mailbox.messages[size_t(index)];
+  if (entry.mailFile) return true;
+  FileID mail = downloadMessage(*this, entry, index);
   if (!mail) return false;
-  messages[index].mailFile = mail;
+  entry.mailFile = mail;
   return true;
 }

@@ -4,17 +4,19 @@
 #include "common/scratch.h"
 
 class AgentSession;
-class HtmlEngine;
+class Browser;
+struct Mailbox;
+struct MessageEntry;
 
 // The full web login, from the start URL to the menu links; false on any failure.
-bool webLogin(AgentSession* s);
-// Downloads entry index of the message table into a new mail file; 0 on failure.
-FileID downloadMessage(AgentSession* s, int index);
+bool webLogin(AgentSession& s);
+// Downloads a message of the table into a new mail file; 0 on failure.
+FileID downloadMessage(AgentSession& s, const MessageEntry& entry, int index);
 // Whether the main engine shows the registered page file.
-bool mainShows(const AgentSession* s, FileID page);
+bool mainShows(const Browser& b, FileID page);
 // Whether a page file is one the session still needs (the main engine's page, a list
 // page, the menu page): the page cache may hand such a file out for another link, and
 // it must not be forgotten with that link's answer.
-bool keptPage(const AgentSession* s, FileID page);
+bool keptPage(const AgentSession& s, FileID page);
 // Forgets a fetched answer unless the session still needs that file.
-void forgetAnswer(const AgentSession* s, FileID page);
+void forgetAnswer(const AgentSession& s, FileID page);

@@ -1,13 +1,14 @@
 // Logging in on the site: a resumed account goes straight on; otherwise the full web
 // login (frames, login links, the filled form and its button), then the inbox and
 // trash links of the menu page the login led to.
+#include <memory>
+
 #include "mq/agent/agent_flow_limits.h"
 #include "mq/agent/agent_flow_steps.h"
 #include "mq/agent/agent_session.h"
-#include "mq/agent/file_registry.h"
-#include "mq/agent/mail_hits.h"
-#include "mq/agent/page_forms.h"
-#include "mq/agent/page_navigation.h"
+#include "mq/core/file_registry.h"
+#include "mq/web/page_forms.h"
+#include "mq/web/page_navigation.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
 
@@ -15,18 +16,18 @@ namespace {
 
 int32_t lastNode(const HtmlEngine* e) { return e->doc.nodeCount - 1; }
 
-HitList* linksByText(AgentSession* s, DictionarySlot slot) {
-  const Regex* p = s->pattern(slot);
-  return p ? findLinksByText(&s->engine->doc, p, 0, lastNode(s->engine)) : nullptr;
+HitList* linksByText(const Browser& b, DictionarySlot slot) {
+  const Regex* p = b.login().pattern(slot);
+  return p ? findLinksByText(&b.engine()->doc, p, 0, lastNode(b.engine())) : nullptr;
 }
 
-HitList* linksNearText(AgentSession* s, DictionarySlot slot) {
-  const Regex* p = s->pattern(slot);
-  return p ? findLinksNearText(&s->engine->doc, p, 0, lastNode(s->engine)) : nullptr;
+HitList* linksNearText(const Browser& b, DictionarySlot slot) {
+  const Regex* p = b.login().pattern(slot);
+  return p ? findLinksNearText(&b.engine()->doc, p, 0, lastNode(b.engine())) : nullptr;
 }
 
-bool missingChild(AgentSession* s) {
-  s->report("MISSING_CHILD");
+bool missingChild(Browser& b) {
+  b.log().report(MessageKey::kMissingChild);
   return false;
 }
 
@@ -38,11 +39,11 @@ struct FrameWalk {
   bool active() const { return next != nullptr; }
   bool exhausted() const { return !next || !*next; }
   // Follows the next frame URL in the main engine and advances past it.
-  bool follow(AgentSession* s) {
+  bool follow(Browser& b) {
     if (exhausted()) return false;
     const WChar* url = next;
     next += wlen(url) + 1;
-    return followUrl(s, s->engine, url);
+    return bool(followUrl(b, b.engine(), url));
   }
   bool start(HtmlEngine* e) {
     list.reset(frameUrls(e));
@@ -53,110 +54,111 @@ struct FrameWalk {
 };
 
 // Frames: the first frame whose page holds a login form.
-bool loginFormInFrames(AgentSession* s, int32_t* form) {
+bool loginFormInFrames(Browser& b, int32_t* form) {
   FrameWalk frames;
-  if (!frames.start(s->engine)) return false;
+  if (!frames.start(b.engine())) return false;
   while (!frames.exhausted())
-    if (frames.follow(s) && fillLoginForm(s, s->engine, s->addressAsUser, form)) return true;
+    if (frames.follow(b) && fillLoginForm(b, b.engine(), form)) return true;
   return false;
 }
 
 // Without frames: login links are followed until a page holds the login form.
-bool loginFormByLinks(AgentSession* s, int32_t* form) {
+bool loginFormByLinks(Browser& b, int32_t* form) {
   for (int hop = 0; hop <= kMaxLoginLinkHops; ++hop) {
-    if (fillLoginForm(s, s->engine, s->addressAsUser, form)) return true;
+    if (fillLoginForm(b, b.engine(), form)) return true;
     if (hop == kMaxLoginLinkHops) break;
-    OwnedHits links(linksByText(s, kSlotLogin));
-    if (!links) links.list = linksNearText(s, kSlotLogin);
-    if (!links) return missingChild(s);
-    if (firstLinkWithHref(s, s->engine, links.list) < 0) return false;
-    if (!followFirstLink(s, s->engine, links.list)) return false;
+    OwnedHits links(linksByText(b, kSlotLogin));
+    if (!links) links.list = linksNearText(b, kSlotLogin);
+    if (!links) return missingChild(b);
+    if (firstLinkWithHref(b.engine(), links.list) < 0) return false;
+    if (!followFirstLink(b, b.engine(), links.list)) return false;
   }
   return false;
 }
 
 // The check-new link, when the service has one, is followed in a child engine so
 // that the site refreshes the inbox; the main engine's page stays.
-void followCheckNew(AgentSession* s) {
-  if (!s->checkNewPattern) return;
-  OwnedHits links(findLinksByText(&s->engine->doc, s->checkNewPattern, 0, lastNode(s->engine)));
+void followCheckNew(AgentSession& s) {
+  Browser& b = s.browser;
+  const Regex* checkNew = s.site.checkNewPattern.get();
+  if (!checkNew) return;
+  OwnedHits links(findLinksByText(&b.engine()->doc, checkNew, 0, lastNode(b.engine())));
   if (!links) return;
-  HtmlEngine* child = createChildEngine(s->engine);
+  std::unique_ptr<HtmlEngine> child(createChildEngine(b.engine()));
   if (!child) return;
-  FileID page = s->currentPage;
-  followFirstLinkInto(s, child, s->engine, links.list);
-  if (child->pageResult != page) forgetAnswer(s, child->pageResult);
-  delete child;
-  s->currentPage = page;
+  followFirstLinkInto(b, child.get(), b.engine(), links.list);
+  if (child->pageResult != b.page) forgetAnswer(s, child->pageResult);
 }
 
 // The inbox and trash links as a pair on the current page; binds the menu page.
-bool bindMenuLinks(AgentSession* s) {
-  OwnedHits inbox(linksByText(s, kSlotInbox)), trash(linksByText(s, kSlotTrash));
+bool bindMenuLinks(Browser& b, SiteLogin& site) {
+  OwnedHits inbox(linksByText(b, kSlotInbox)), trash(linksByText(b, kSlotTrash));
   if (!inbox || !trash) {
     freeHitList(inbox.release());
     freeHitList(trash.release());
-    inbox.list = linksNearText(s, kSlotInbox);
-    trash.list = linksNearText(s, kSlotTrash);
+    inbox.list = linksNearText(b, kSlotInbox);
+    trash.list = linksNearText(b, kSlotTrash);
   }
   if (!inbox || !trash) return false;
-  int32_t in = firstLinkWithHref(s, s->engine, inbox.list);
-  int32_t out = firstLinkWithHref(s, s->engine, trash.list);
-  if (in != -1) s->setAccountWord(kAccountInbox, uint32_t(in));
-  if (out != -1) s->setAccountWord(kAccountTrash, uint32_t(out));
-  FileRegistry::bindMenuPage(s->userName, s->currentPage);
+  int32_t in = firstLinkWithHref(b.engine(), inbox.list);
+  int32_t out = firstLinkWithHref(b.engine(), trash.list);
+  if (in != -1) site.record.setWord(kAccountInbox, uint32_t(in));
+  if (out != -1) site.record.setWord(kAccountTrash, uint32_t(out));
+  FileRegistry::bindMenuPage(site.userName, b.page);
   return true;
 }
 
-bool menuFailure(AgentSession* s) {
-  if (s->accountWord(kAccountInbox) == 0) s->report("INBOX_NOT_FOUND");
-  if (s->accountWord(kAccountTrash) == 0) s->report("TRASH_NOT_FOUND");
-  return missingChild(s);
+bool menuFailure(Browser& b, const SiteLogin& site) {
+  if (site.record.word(kAccountInbox) == 0) b.log().report(MessageKey::kInboxNotFound);
+  if (site.record.word(kAccountTrash) == 0) b.log().report(MessageKey::kTrashNotFound);
+  return missingChild(b);
 }
 
-bool findMenuLinks(AgentSession* s) {
-  s->report("FIND_LINKS_START");
+bool findMenuLinks(AgentSession& s) {
+  Browser& b = s.browser;
+  b.log().report(MessageKey::kFindLinksStart);
   FrameWalk frames;
-  if (hasFrames(s->engine)) {
-    if (!frames.start(s->engine) || !frames.follow(s)) return menuFailure(s);
+  if (hasFrames(b.engine())) {
+    if (!frames.start(b.engine()) || !frames.follow(b)) return menuFailure(b, s.site);
   }
   for (int hop = 0; hop <= kMaxMenuHops; ++hop) {
     followCheckNew(s);
-    if (bindMenuLinks(s)) return true;
+    if (bindMenuLinks(b, s.site)) return true;
     if (hop == kMaxMenuHops) break;
-    FileID before = s->currentPage;
-    OwnedHits next(linksByText(s, kSlotFolderList));
+    FileID before = b.page;
+    OwnedHits next(linksByText(b, kSlotFolderList));
     if (!next && frames.active()) {
-      if (!frames.follow(s)) return menuFailure(s);
+      if (!frames.follow(b)) return menuFailure(b, s.site);
       continue;
     }
-    if (!next) next.list = linksByText(s, kSlotMail);
-    if (!next) return menuFailure(s);
-    if (!followFirstLink(s, s->engine, next.list) || s->currentPage == before) return false;
+    if (!next) next.list = linksByText(b, kSlotMail);
+    if (!next) return menuFailure(b, s.site);
+    if (!followFirstLink(b, b.engine(), next.list) || b.page == before) return false;
     frames.stop();
   }
-  return menuFailure(s);
+  return menuFailure(b, s.site);
 }
 
 }  // namespace
 
-bool webLogin(AgentSession* s) {
-  if (!s->engine || !s->startUrl) return false;
-  s->report("LOGIN_START");
-  requestNavigation(s->engine, s->startUrl);
-  if (!runNavigation(s, s->engine)) return false;
+bool webLogin(AgentSession& s) {
+  Browser& b = s.browser;
+  if (!b.engine() || !s.site.startUrl) return false;
+  b.log().report(MessageKey::kLoginStart);
+  requestNavigation(b.engine(), s.site.startUrl.get());
+  if (!runNavigation(b, b.engine())) return false;
   int32_t form = -1, button = -1;
-  if (hasFrames(s->engine) ? !loginFormInFrames(s, &form) : !loginFormByLinks(s, &form))
+  if (hasFrames(b.engine()) ? !loginFormInFrames(b, &form) : !loginFormByLinks(b, &form))
     return false;
-  if (!findLoginButton(s, s->engine, form, &button)) return missingChild(s);
-  s->report("TRANSMIT_LOGIN");
-  if (!clickElement(s, s->engine, button)) return false;
+  if (!findLoginButton(s.site, b.engine(), form, &button)) return missingChild(b);
+  b.log().report(MessageKey::kTransmitLogin);
+  if (!clickElement(b, b.engine(), button)) return false;
   if (!findMenuLinks(s)) return false;
-  s->report("LOGIN_SUCCESS");
+  b.log().report(MessageKey::kLoginSuccess);
   return true;
 }
 
 bool AgentSession::login() {
-  if (accountWord(kAccountInbox) && accountWord(kAccountTrash)) return true;
-  return webLogin(this);
+  if (site.record.word(kAccountInbox) && site.record.word(kAccountTrash)) return true;
+  return webLogin(*this);
 }

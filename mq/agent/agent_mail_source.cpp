@@ -2,34 +2,53 @@
 
 #include "mq/agent/agent_flow_steps.h"
 #include "mq/agent/agent_session.h"
-#include "mq/agent/page_fetch.h"
-#include "mq/agent/page_forms.h"
-#include "mq/agent/page_navigation.h"
-#include "mq/agent/url_resolve.h"
+#include "mq/web/page_fetch.h"
+#include "mq/web/page_forms.h"
+#include "mq/web/page_navigation.h"
+#include "mq/core/url_resolve.h"
 #include "mq/html/html_engine.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 
-const HtmlDocument* AgentMailSource::page() { return &page_->doc; }
-const WChar* AgentMailSource::pageUrl() { return page_->pageUrl; }
-const char* AgentMailSource::pageCharset() { return page_->charset; }
-const Regex* AgentMailSource::pattern(DictionarySlot slot) { return s_->pattern(slot); }
-const Regex* AgentMailSource::attachPagePattern() { return s_->attachPagePattern; }
-const Regex* AgentMailSource::htmlBodyPattern() { return s_->htmlBodyPattern; }
-CharsetCache* AgentMailSource::converter() { return s_->converter; }
-const char* AgentMailSource::versionText() { return App::versionText(); }
-void AgentMailSource::report(const char* key) { s_->report(key); }
+namespace {
 
-bool AgentMailSource::fetch(const WChar* url, MailAnswer* answer) {
+// The answer of an engine action; an action that fetched nothing (a script link doing
+// nothing) gives no answer.
+bool answerOf(const Visit& visit, MailAnswer* answer) {
+  if (!visit || !visit.answer) return false;
+  answer->result = visit.answer;
+  answer->html = visit.kind == kContentHtml;
+  return true;
+}
+
+bool fetchedAnswer(Browser& b, HtmlEngine* e, const WChar* url, MailAnswer* answer) {
   FileID file = kNoFile;
-  if (!::fetch(s_, page_, "GET", url, kNoFile, kNoFile, &file)) return false;
+  if (!fetchFor(b, e, url, &file)) return false;
   answer->result = file;
   answer->html = contentKind(file) == kContentHtml;
   return true;
 }
 
+}  // namespace
+
+const HtmlDocument* AgentMailSource::page() { return &page_->doc; }
+const WChar* AgentMailSource::pageUrl() { return page_->pageUrl; }
+const char* AgentMailSource::pageCharset() { return page_->charset; }
+const Regex* AgentMailSource::pattern(DictionarySlot slot) { return s_.site.pattern(slot); }
+const Regex* AgentMailSource::attachPagePattern() { return s_.site.attachPagePattern.get(); }
+const Regex* AgentMailSource::htmlBodyPattern() { return s_.site.htmlBodyPattern.get(); }
+CharsetCache* AgentMailSource::converter() { return s_.browser.converter(); }
+const char* AgentMailSource::versionText() { return App::versionText(); }
+void AgentMailSource::report(MessageKey key) { s_.log.report(key); }
+
+bool AgentMailSource::fetch(const WChar* url, MailAnswer* answer) {
+  return fetchedAnswer(s_.browser, page_, url, answer);
+}
+
 void AgentMailSource::forget(FileID result) { forgetAnswer(s_, result); }
 
-bool AgentMailSource::followPageLink(int32_t node) { return followLink(s_, page_, node); }
+bool AgentMailSource::followPageLink(int32_t node) {
+  return bool(followLink(s_.browser, page_, node));
+}
 
 bool AgentMailSource::openChild() {
   closeChild();
@@ -42,49 +61,28 @@ void AgentMailSource::closeChild() {
   child_ = nullptr;
 }
 
-// Navigation leaves its last answer as the session's current page; an action that
-// fetched nothing (a script link doing nothing) gives no answer.
-bool AgentMailSource::answerOf(bool acted, MailAnswer* answer) {
-  if (!acted || !s_->currentPage) return false;
-  answer->result = s_->currentPage;
-  answer->html = s_->lastContentKind == kContentHtml;
-  return true;
-}
-
 bool AgentMailSource::followIntoChild(int32_t node, bool fromChild, MailAnswer* answer) {
   if (!child_) return false;
-  FileID before = s_->currentPage;
-  s_->currentPage = kNoFile;
-  bool ok = answerOf(followLinkInto(s_, child_, fromChild ? child_ : page_, node), answer);
-  if (!ok) s_->currentPage = before;
-  return ok;
+  return answerOf(followLinkInto(s_.browser, child_, fromChild ? child_ : page_, node), answer);
 }
 
 const HtmlDocument* AgentMailSource::loadIntoChild(const MailAnswer& answer) {
   if (!child_ || !answer.result) return nullptr;
   // Following a link already loaded an HTML answer; anything else is loaded here.
   bool loaded = child_->pageResult == answer.result ||
-                (convertToText(s_, nullptr, answer.result) && showFile(s_, child_, answer.result));
+                (convertToText(s_.browser, nullptr, answer.result) &&
+                 showFile(s_.browser, child_, answer.result));
   forgetAnswer(s_, answer.result);
   return loaded ? &child_->doc : nullptr;
 }
 
 bool AgentMailSource::clickInChild(int32_t node, MailAnswer* answer) {
   if (!child_) return false;
-  FileID before = s_->currentPage;
-  s_->currentPage = kNoFile;
-  bool ok = answerOf(clickElement(s_, child_, node), answer);
-  if (!ok) s_->currentPage = before;
-  return ok;
+  return answerOf(clickElement(s_.browser, child_, node), answer);
 }
 
 bool AgentMailSource::fetchChildFrame(const WChar* url, MailAnswer* answer) {
   if (!child_) return false;
   WStringPtr resolved(resolveUrl(child_->pageUrl, url));
-  FileID file = kNoFile;
-  if (!resolved || !::fetch(s_, child_, "GET", resolved.get(), kNoFile, kNoFile, &file))
-    return false;
-  answer->result = file;
-  answer->html = contentKind(file) == kContentHtml;
-  return true;
+  return resolved && fetchedAnswer(s_.browser, child_, resolved.get(), answer);
 }

@@ -2,7 +2,7 @@
 // the session (a child of the main engine during a download), answers come through
 // the session's fetching, attachment pages load into a child of that engine.
 #pragma once
-#include "mq/agent/mail_source.h"
+#include "mq/mail/mail_source.h"
 
 class AgentSession;
 class HtmlEngine;
@@ -10,7 +10,7 @@ class HtmlEngine;
 class AgentMailSource : public MailSource {
  public:
   // page: the engine that shows the message page; neither is owned.
-  AgentMailSource(AgentSession* session, HtmlEngine* page) : s_(session), page_(page) {}
+  AgentMailSource(AgentSession& session, HtmlEngine* page) : s_(session), page_(page) {}
   ~AgentMailSource() override { closeChild(); }
   AgentMailSource(const AgentMailSource&) = delete;
   AgentMailSource& operator=(const AgentMailSource&) = delete;
@@ -23,7 +23,7 @@ class AgentMailSource : public MailSource {
   const Regex* htmlBodyPattern() override;
   CharsetCache* converter() override;
   const char* versionText() override;
-  void report(const char* key) override;
+  void report(MessageKey key) override;
 
   bool fetch(const WChar* url, MailAnswer* answer) override;
   void forget(FileID result) override;
@@ -37,10 +37,7 @@ class AgentMailSource : public MailSource {
   bool fetchChildFrame(const WChar* url, MailAnswer* answer) override;
 
  private:
-  // The answer an engine action left as the session's current page.
-  bool answerOf(bool acted, MailAnswer* answer);
-
-  AgentSession* s_;
+  AgentSession& s_;
   HtmlEngine* page_;
   HtmlEngine* child_ = nullptr;
 };

@@ -5,9 +5,8 @@
 
 #include "mq/agent/agent_session.h"
 #include "mq/agent/feedback_report.h"
-#include "mq/agent/page_navigation.h"
 #include "mq/html/html_engine.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 
 static_assert(kPop3DeletionMark == kMarkedForDeletion, "POP3 marks what the agent deletes");
 
@@ -33,24 +32,34 @@ bool AgentMailbox::logout() { return s_->logout(); }
 void AgentMailbox::endSession() { s_->endSession(); }
 void AgentMailbox::logCommand(const char* line) { s_->logCommand(line); }
 
-int AgentMailbox::messageCount() const { return s_->messageCount; }
-bool AgentMailbox::hasEntries() const { return s_->messages != nullptr; }
-uint32_t AgentMailbox::flags(int index) const { return s_->messages[index].flags; }
-void AgentMailbox::setFlags(int index, uint32_t flags) { s_->messages[index].flags = flags; }
-FileID AgentMailbox::mailFile(int index) const { return s_->messages[index].mailFile; }
+int AgentMailbox::messageCount() const { return int(s_->mailbox.messages.size()); }
+bool AgentMailbox::hasEntries() const { return !s_->mailbox.messages.empty(); }
+uint32_t AgentMailbox::flags(int index) const { return entry(index).flags; }
+void AgentMailbox::setFlags(int index, uint32_t flags) {
+  s_->mailbox.messages[size_t(index)].flags = flags;
+}
+FileID AgentMailbox::mailFile(int index) const { return entry(index).mailFile; }
 
 void AgentMailbox::uniqueId(int index, uint32_t id[2]) const {
-  id[0] = s_->messages[index].uid[0];
-  id[1] = s_->messages[index].uid[1];
+  id[0] = entry(index).uid[0];
+  id[1] = entry(index).uid[1];
+}
+
+const MessageEntry& AgentMailbox::entry(int index) const {
+  return s_->mailbox.messages[size_t(index)];
 }
 
 MailboxAgent* createAgentMailbox() {
-  AgentSession* s = createAgentSession();
+  AgentSession* s = new (std::nothrow) AgentSession;
+  if (s && !s->ready()) {
+    delete s;
+    return nullptr;
+  }
   if (!s) return nullptr;
   if (App::debugMode()) {
-    s->missingChildHook = reportMissingChild;
-    s->engine->keepFailedScript = keepRejectedScript;
-    s->logCacheHits = true;
+    s->log.onMissingChild = [s] { reportMissingChild(*s); };
+    s->browser.engine()->keepFailedScript = keepRejectedScript;
+    s->browser.logCacheHits = true;
   }
   AgentMailbox* agent = new (std::nothrow) AgentMailbox(s);
   if (!agent) delete s;

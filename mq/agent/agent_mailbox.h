@@ -4,6 +4,7 @@
 #include "mq/pop3/pop3_protocol_agent.h"
 
 class AgentSession;
+struct MessageEntry;
 
 class AgentMailbox : public MailboxAgent {
  public:
@@ -31,6 +32,8 @@ class AgentMailbox : public MailboxAgent {
   AgentSession* session() { return s_; }
 
  private:
+  const MessageEntry& entry(int index) const;
+
   AgentSession* s_;
 };
 

@@ -8,8 +8,9 @@
 
 #include "common/process.h"
 #include "mq/agent/agent_session.h"
-#include "mq/agent/mail_limits.h"
-#include "mq/agent/session_log.h"
+#include "mq/agent/agent_limits.h"
+#include "mq/core/program_paths.h"
+#include "mq/core/session_log.h"
 #include "pgf/fetch_result.h"
 #include "platform/files.h"
 
@@ -127,10 +128,10 @@ bool makeReport(const char* prefix, const std::vector<ReportEntry>& entries) {
   return false;
 }
 
-void reportMissingChild(AgentSession* session) {
-  if (!session || session->currentPage == kNoFile) return;
-  saveReport(toNarrowString(session->userName).c_str(), session->currentPage,
-             session->password);
+void reportMissingChild(const AgentSession& session) {
+  FileID page = session.browser.page;
+  if (page == kNoFile) return;
+  saveReport(toNarrowString(session.site.userName).c_str(), page, session.site.password);
 }
 
 bool reportRejectedScript(const char* sourcePath) {

@@ -34,6 +34,6 @@ std::vector<std::string> packerCommand(const std::string& archive,
                                        const std::vector<ReportEntry>& entries);
 
 // A missing link or button in debug mode: the session's current page and its log.
-void reportMissingChild(AgentSession* session);
+void reportMissingChild(const AgentSession& session);
 // A page script the compiler rejected in debug mode: "SR" + number, with script.txt.
 bool reportRejectedScript(const char* sourcePath);

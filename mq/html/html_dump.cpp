@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include "mq/agent/session_log.h"
+#include "mq/core/session_log.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
 #include "mq/text/charset_convert.h"

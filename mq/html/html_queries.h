@@ -24,6 +24,23 @@ struct HitList {
 };
 void freeHitList(HitList* list);
 
+// The one owner of a hit list: freed with its scope.
+struct OwnedHits {
+  HitList* list;
+  explicit OwnedHits(HitList* l = nullptr) : list(l) {}
+  ~OwnedHits() { freeHitList(list); }
+  OwnedHits(const OwnedHits&) = delete;
+  OwnedHits& operator=(const OwnedHits&) = delete;
+  HitList* release() {
+    HitList* l = list;
+    list = nullptr;
+    return l;
+  }
+  int32_t count() const { return list ? list->count() : 0; }
+  const ScoredHit& operator[](int32_t i) const { return (*list)[i]; }
+  explicit operator bool() const { return count() > 0; }
+};
+
 // Input type bits.
 enum InputType : int32_t {
   kInputButton = 1, kInputCheckbox = 2, kInputFile = 4, kInputHidden = 8, kInputImage = 16,

@@ -1,7 +1,7 @@
 // The engine's error reporter: script machine errors as lines of the session log.
 #include <cstdio>
 #include <string>
-#include "mq/agent/session_log.h"
+#include "mq/core/session_log.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_limits.h"
 #include "mq/script/js_constants.h"

@@ -8,7 +8,7 @@
 #include "mq/pop3/access_filter.h"
 #include "mq/pop3/connection_table.h"
 #include "mq/pop3/pop3_connection.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "mq/pop3/pop3_connection.h"
 #include "mq/pop3/pop3_protocol.h"
 #include "mq/pop3/pop3_protocol_limits.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 
 namespace {
 std::atomic<MailboxAgentFactory> gFactory{nullptr};

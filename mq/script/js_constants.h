@@ -26,7 +26,6 @@ constexpr size_t kMaxPathLength = 4096;         // longest member path walked
 
 constexpr size_t kCommandLineLimit = 2048;      // bytes of the compiler command line
 constexpr size_t kChecksumBlock = 128;
-constexpr const char* kCompilerPath = "exe/sxc";
 
 // Error codes given to JSVirtualMachine::report.
 enum JSError : int {

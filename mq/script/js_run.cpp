@@ -6,7 +6,8 @@
 #include <vector>
 #include "common/crc32.h"
 #include "common/process.h"
-#include "mq/agent/file_registry.h"
+#include "mq/core/file_registry.h"
+#include "mq/core/program_paths.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_path.h"

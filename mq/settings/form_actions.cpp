@@ -11,7 +11,7 @@
 #include "mq/settings/form_fields.h"
 #include "mq/settings/http_connection.h"
 #include "mq/settings/proxy_list.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 
 namespace {
 constexpr int kDefaultSmtpPort = 25;

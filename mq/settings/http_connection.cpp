@@ -6,7 +6,7 @@
 #include <string>
 #include "mq/settings/template_expander.h"
 #include "mq/settings/template_vars.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 
 namespace {
 const char* reasonPhrase(int code) {

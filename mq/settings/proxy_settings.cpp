@@ -4,9 +4,9 @@
 #include <string>
 #include "common/global_lock.h"
 #include "common/settings_store.h"
-#include "mq/settings/fetch_proxy.h"
+#include "mq/core/fetch_proxy.h"
 #include "mq/settings/proxy_list.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 
 namespace {
 constexpr int kMaxPort = 65535;

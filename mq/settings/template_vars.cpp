@@ -10,7 +10,7 @@
 #include "mq/pop3/pop3_server.h"
 #include "mq/settings/http_connection.h"
 #include "mq/settings/proxy_list.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 
 namespace {
 constexpr int kDefaultSmtpPort = 25;

@@ -5,7 +5,7 @@
 #include "common/global_lock.h"
 #include "common/settings_store.h"
 #include "mq/pop3/pop3_server.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 #include "mq/shell/shell_limits.h"
 
 namespace {

@@ -10,7 +10,8 @@
 #include "mq/pop3/access_filter.h"
 #include "mq/pop3/pop3_limits.h"
 #include "mq/pop3/pop3_server.h"
-#include "mq/shell/app.h"
+#include "mq/settings/settings_server.h"
+#include "mq/core/app.h"
 #include "mq/shell/commands.h"
 #include "mq/shell/module_hooks.h"
 #include "mq/shell/shell_limits.h"
@@ -19,9 +20,6 @@
 #include "platform/instance_lock.h"
 #include "platform/process_runner.h"
 #include "platform/signals.h"
-#ifdef BRISOMEL_HAVE_SETTINGS
-#include "mq/settings/settings_server.h"
-#endif
 
 namespace {
 
@@ -32,9 +30,7 @@ void say(const char* line) {
 }
 
 void startSettingsServer() {
-#ifdef BRISOMEL_HAVE_SETTINGS
   if (SettingsServer::start(kSettingsFirstPort)) App::setSettingsPort(SettingsServer::port());
-#endif
   char line[kConsoleLineSize];
   if (App::settingsPort() != 0) {
     std::snprintf(line, sizeof line, "Settings pages at http://127.0.0.1:%d/",
@@ -88,9 +84,7 @@ void runLoop(TrayHost& tray, TrayRecord& record, std::deque<int>& posted) {
 void shutDown(TrayHost& tray) {
   tray.remove();
   platform::signalRunningChildren(SIGTERM);
-#ifdef BRISOMEL_HAVE_SETTINGS
   SettingsServer::stop();
-#endif
   App::setSettingsPort(0);
   Pop3Server::stop();
   if (!Pop3Server::waitForSessions()) say("Some POP3 connections did not end in time");

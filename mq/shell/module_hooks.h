@@ -1,8 +1,8 @@
-// The places where modules built after the shell join start-up and shutdown. Each call
-// is compiled in when its module's library is part of the build.
+// Where the modules join start-up and shutdown.
 #pragma once
 
-// Start-up step after the access rules are loaded: the HTML engine's tag tables.
+// Start-up step after the access rules are loaded: POP3 logins are served by the
+// web-mail agent (installs the mailbox factory).
 void startModules();
 // Shutdown step after the settings are saved: the cached file registry is cleared
 // (every registered scratch file is deleted).

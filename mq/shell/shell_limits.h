@@ -4,7 +4,6 @@
 
 constexpr int kTimerPeriodMs = 500;
 constexpr size_t kTooltipSize = 64;
-constexpr size_t kPageAddressSize = 128;       // a settings page address
 constexpr size_t kConsoleLineSize = 256;
 constexpr int kIdleIcon = 101;
 constexpr int kBusyIcon = 102;

@@ -2,7 +2,7 @@
 
 #include "mq/pop3/pop3_limits.h"
 #include "mq/pop3/pop3_server.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 #include "mq/shell/shell_limits.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 
 void HeadlessTray::take(const TrayRecord& record) {
   icon_ = record.icon;

@@ -10,6 +10,7 @@
 // A compiled expression is never changed by searching, so several threads may
 // search with one at the same time.
 #pragma once
+#include <memory>
 #include "common/wstring.h"
 
 struct Regex;
@@ -23,6 +24,12 @@ struct RegexSpan {
 // Null when memory runs out or the pattern exceeds the limits in text_limits.h.
 Regex* compileRegex(const WChar* pattern);
 void freeRegex(Regex* regex);
+
+// An owned compiled expression.
+struct RegexFree {
+  void operator()(Regex* r) const { freeRegex(r); }
+};
+using RegexPtr = std::unique_ptr<Regex, RegexFree>;
 
 // Number of span slots a search reports: group count + 1.
 int regexSpanCount(const Regex* regex);

@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "mq/agent/agent_session.h"
-#include "mq/agent/page_fetch.h"
-#include "mq/agent/page_forms.h"
-#include "mq/agent/page_navigation.h"
+#include "mq/web/page_fetch.h"
+#include "mq/web/page_forms.h"
+#include "mq/web/page_navigation.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
 #include "tests/agent/agent_fixture.h"
@@ -47,25 +47,27 @@ class AgentDemo : public ::testing::Test {
   }
 
   bool start(const char* user, const char* password = "secret-alice") {
-    return session.setup(user, password) && attachMainEngine(&session);
+    return session.setup(user, password) && session.ready();
   }
-  HtmlEngine* engine() { return session.engine; }
+  HtmlEngine* engine() { return session.browser.engine(); }
   std::string pageUrl() { return engine()->pageUrl ? narrow(engine()->pageUrl) : ""; }
   bool go(const std::string& url) {
     std::u16string wide(url.begin(), url.end());
-    return followUrl(&session, engine(), wide.c_str());
+    last = followUrl(session.browser, engine(), wide.c_str());
+    return bool(last);
   }
   std::string log() { return narrow(utf16Text(work.read("log/" + user_ + ".txt"))); }
 
   // Loads the start page with a login variant, fills the form and presses its button.
   bool login(const std::string& variant, int32_t* button = nullptr) {
-    std::string start = narrow(session.startUrl) + (variant.empty() ? "" : "?variant=" + variant);
+    std::string start = narrow(session.site.startUrl.get()) + (variant.empty() ? "" : "?variant=" + variant);
     if (!go(start)) return step("start page", start);
     int32_t form = -1, pressed = -1;
-    if (!fillLoginForm(&session, engine(), false, &form)) return step("fillLoginForm", start);
-    if (!findLoginButton(&session, engine(), form, &pressed)) return step("findLoginButton", start);
+    if (!fillLoginForm(session.browser, engine(), &form)) return step("fillLoginForm", start);
+    if (!findLoginButton(session.site, engine(), form, &pressed)) return step("findLoginButton", start);
     if (button) *button = pressed;
-    return clickElement(&session, engine(), pressed) || step("clickElement", start);
+    last = clickElement(session.browser, engine(), pressed);
+    return last || step("clickElement", start);
   }
 
   bool step(const char* what, const std::string& start) {
@@ -89,6 +91,7 @@ class AgentDemo : public ::testing::Test {
   AgentWorkDir work;
   DemoSite site;
   AgentSession session;
+  Visit last;  // of the last go() or login()
   std::string user_ = "alice@demo.localhost";
 };
 
@@ -98,16 +101,16 @@ TEST_F(AgentDemo, LogsInThroughTheRealPages) {
   ASSERT_TRUE(login("", &button));
   // The answer's script moved on from the welcome page to the menu.
   EXPECT_EQ(pageUrl(), site.url("/menu"));
-  EXPECT_EQ(session.lastContentKind, kContentHtml);
+  EXPECT_EQ(last.kind, kContentHtml);
   std::vector<std::string> r = site.records();
   ASSERT_FALSE(r.empty());
   EXPECT_EQ(r[0], "POST /login [none] lang=en&username=alice&password=secret%2Dalice"
                   "&domain=demo.localhost&do_login=Login");
-  HitList* inbox = findLinksByText(&engine()->doc, session.pattern(kSlotInbox), 0,
+  HitList* inbox = findLinksByText(&engine()->doc, session.site.pattern(kSlotInbox), 0,
                                    engine()->doc.nodeCount - 1);
   ASSERT_NE(inbox, nullptr);
-  EXPECT_GE(firstLinkWithHref(&session, engine(), inbox), 0);
-  ASSERT_TRUE(followFirstLink(&session, engine(), inbox));
+  EXPECT_GE(firstLinkWithHref(engine(), inbox), 0);
+  ASSERT_TRUE(followFirstLink(session.browser, engine(), inbox));
   freeHitList(inbox);
   EXPECT_EQ(pageUrl(), site.url("/folder?name=INBOX"));
   std::string text = log();
@@ -115,7 +118,7 @@ TEST_F(AgentDemo, LogsInThroughTheRealPages) {
   EXPECT_NE(text.find(" - INF - POST " + site.url("/login") + "\r\n"), std::string::npos);
   EXPECT_NE(text.find(" - INF - GET " + site.url("/menu") + "\r\n"), std::string::npos);
   EXPECT_EQ(text.find("secret-alice"), std::string::npos);
-  EXPECT_FALSE(session.failed);
+  EXPECT_FALSE(session.log.failed);
 }
 
 TEST_F(AgentDemo, LoginButtonChoice) {
@@ -128,20 +131,20 @@ TEST_F(AgentDemo, LoginButtonChoice) {
   for (const Case& c : cases) {
     AgentSession other;
     ASSERT_TRUE(other.setup("alice@demo.localhost", "secret-alice"));
-    ASSERT_TRUE(attachMainEngine(&other));
-    std::u16string start(other.startUrl);
+    ASSERT_TRUE(other.ready());
+    std::u16string start(other.site.startUrl.get());
     std::string url = narrow(start) + "?variant=" + c.variant;
-    ASSERT_TRUE(followUrl(&other, other.engine, std::u16string(url.begin(), url.end()).c_str()));
+    ASSERT_TRUE(followUrl(other.browser, other.browser.engine(), std::u16string(url.begin(), url.end()).c_str()));
     int32_t form = -1, button = -1;
-    ASSERT_TRUE(fillLoginForm(&other, other.engine, false, &form)) << c.variant;
-    ASSERT_TRUE(findLoginButton(&other, other.engine, form, &button)) << c.variant;
-    ASSERT_TRUE(clickElement(&other, other.engine, button)) << c.variant;
+    ASSERT_TRUE(fillLoginForm(other.browser, other.browser.engine(), &form)) << c.variant;
+    ASSERT_TRUE(findLoginButton(other.site, other.browser.engine(), form, &button)) << c.variant;
+    ASSERT_TRUE(clickElement(other.browser, other.browser.engine(), button)) << c.variant;
     std::string posted;
     for (const std::string& line : site.records())
       if (line.rfind("POST /login", 0) == 0) posted = line;
     EXPECT_NE(posted.find(c.sent), std::string::npos) << posted;
     EXPECT_EQ(posted.find(c.notSent), std::string::npos) << posted;
-    EXPECT_EQ(narrow(other.engine->pageUrl), site.url("/menu")) << c.variant;
+    EXPECT_EQ(narrow(other.browser.engine()->pageUrl), site.url("/menu")) << c.variant;
     std::filesystem::remove(site.recordPath);
   }
 }
@@ -150,9 +153,9 @@ TEST_F(AgentDemo, LoginFormWrittenByAScript) {
   ASSERT_TRUE(start("alice@demo.localhost"));
   ASSERT_TRUE(go(site.url("/scripted")));
   int32_t form = -1, button = -1;
-  ASSERT_TRUE(fillLoginForm(&session, engine(), false, &form));
-  ASSERT_TRUE(findLoginButton(&session, engine(), form, &button));
-  ASSERT_TRUE(clickElement(&session, engine(), button));
+  ASSERT_TRUE(fillLoginForm(session.browser, engine(), &form));
+  ASSERT_TRUE(findLoginButton(session.site, engine(), form, &button));
+  ASSERT_TRUE(clickElement(session.browser, engine(), button));
   EXPECT_EQ(pageUrl(), site.url("/menu"));
   EXPECT_EQ(site.lastRecord(), "POST /login [none] username=alice&password=secret%2Dalice"
                                "&domain=demo.localhost&do_login=Login");
@@ -162,14 +165,14 @@ TEST_F(AgentDemo, MissingLoginBoxesAreReported) {
   ASSERT_TRUE(start("alice@demo.localhost"));
   ASSERT_TRUE(go(site.url("/?variant=no-user")));
   int32_t form = -1;
-  EXPECT_FALSE(fillLoginForm(&session, engine(), false, &form));
+  EXPECT_FALSE(fillLoginForm(session.browser, engine(), &form));
   std::string text = log();
   EXPECT_NE(text.find(" - ERR - The login form has no field for the user name."), std::string::npos);
   EXPECT_EQ(text.find("no field for the password"), std::string::npos);
   ASSERT_TRUE(go(site.url("/?variant=no-password")));
-  EXPECT_FALSE(fillLoginForm(&session, engine(), false, &form));
+  EXPECT_FALSE(fillLoginForm(session.browser, engine(), &form));
   EXPECT_NE(log().find(" - ERR - The login page has no field for the password."), std::string::npos);
-  EXPECT_TRUE(session.failed);
+  EXPECT_TRUE(session.log.failed);
 }
 
 TEST_F(AgentDemo, GetLoginKeepsThePasswordOutOfTheLog) {
@@ -188,20 +191,20 @@ TEST_F(AgentDemo, SubmissionsAsTheServerSeesThem) {
   ASSERT_TRUE(go(site.url("/forms")));
   // A check box without a value that a script checked, and an image button press.
   ASSERT_TRUE(setChecked(engine(), inputNamed(u"cb1"), true));
-  ASSERT_TRUE(clickElement(&session, engine(), inputNamed(u"go")));
+  ASSERT_TRUE(clickElement(session.browser, engine(), inputNamed(u"go")));
   EXPECT_EQ(site.lastRecord(), "GET /echo?q=a+b%26c&h=x%2Fy&cb1=on&cb3=three&go.x=1&go.y=1 "
                                "[none] q=a+b%26c&h=x%2Fy&cb1=on&cb3=three&go.x=1&go.y=1");
   ASSERT_TRUE(go(site.url("/forms")));
   FileID answer = kNoFile;
-  ASSERT_TRUE(submitForm(&session, engine(), formNumber(1), &answer));  // action holds "?"
+  ASSERT_TRUE(submitForm(session.browser, engine(), formNumber(1), &answer));  // action holds "?"
   EXPECT_EQ(site.lastRecord(), "GET /echo?fixed=1&k=v [none] fixed=1&k=v");
-  ASSERT_TRUE(submitForm(&session, engine(), formNumber(2), &answer));
+  ASSERT_TRUE(submitForm(session.browser, engine(), formNumber(2), &answer));
   // A textarea sends its script-side value, which its content does not set.
   EXPECT_EQ(site.lastRecord(),
             "POST /echo [none] name=%E3%83%86%E3%82%B9%E3%83%88+1&note=&color=g&size=l");
   size_t before = site.records().size();
   for (int n : {3, 4, 5, 6})  // onsubmit that fails, multipart, no action, no fields
-    EXPECT_FALSE(submitForm(&session, engine(), formNumber(n), &answer)) << n;
+    EXPECT_FALSE(submitForm(session.browser, engine(), formNumber(n), &answer)) << n;
   EXPECT_EQ(site.records().size(), before);
 }
 
@@ -229,7 +232,7 @@ TEST_F(AgentDemo, ScriptsLinksAndButtons) {
   // engine holding the link keeps its page and has nothing pending.
   HtmlEngine* child = createChildEngine(engine());
   ASSERT_NE(child, nullptr);
-  ASSERT_TRUE(followLinkInto(&session, child, engine(), linkWithText(engine(), u"Continue")));
+  ASSERT_TRUE(followLinkInto(session.browser, child, engine(), linkWithText(engine(), u"Continue")));
   EXPECT_EQ(narrow(child->pageUrl), site.url("/jumped"));
   EXPECT_EQ(pageUrl(), site.url("/forms"));
   EXPECT_EQ(engine()->navigation, kNavNone);
@@ -237,11 +240,11 @@ TEST_F(AgentDemo, ScriptsLinksAndButtons) {
   // A plain button whose onclick moves on; a submit button whose onclick cannot run.
   int32_t bad = inputNamed(u"bad");
   size_t before = site.records().size();
-  EXPECT_FALSE(clickElement(&session, engine(), bad));
+  EXPECT_FALSE(clickElement(session.browser, engine(), bad));
   WStringPtr checked(elementProperty(engine(), bad, u"checked"));
   EXPECT_EQ(narrow(checked.get()), "false");
   EXPECT_EQ(site.records().size(), before);
-  ASSERT_TRUE(clickElement(&session, engine(), inputNamed(u"b")));
+  ASSERT_TRUE(clickElement(session.browser, engine(), inputNamed(u"b")));
   EXPECT_EQ(pageUrl(), site.url("/jumped"));
 }
 
@@ -250,16 +253,16 @@ TEST_F(AgentDemo, ShiftJisPagesAreReadAndSentInTheirCharset) {
   ASSERT_TRUE(start("alice@demo-ja.localhost"));
   ASSERT_TRUE(go(site.url("/ja/forms")));
   FileID answer = kNoFile;
-  ASSERT_TRUE(submitForm(&session, engine(), formNumber(2), &answer));
+  ASSERT_TRUE(submitForm(session.browser, engine(), formNumber(2), &answer));
   EXPECT_EQ(site.lastRecord(), "POST /ja/echo [none] %96%BC%91O=%83e%83X%83g+1&note="
                                "&color=g&size=l");
   int32_t button = -1;
   ASSERT_TRUE(login("", &button));
   EXPECT_EQ(pageUrl(), site.url("/ja/menu"));
-  HitList* trash = findLinksByText(&engine()->doc, session.pattern(kSlotTrash), 0,
+  HitList* trash = findLinksByText(&engine()->doc, session.site.pattern(kSlotTrash), 0,
                                    engine()->doc.nodeCount - 1);
   ASSERT_NE(trash, nullptr);
-  EXPECT_GE(firstLinkWithHref(&session, engine(), trash), 0);
+  EXPECT_GE(firstLinkWithHref(engine(), trash), 0);
   freeHitList(trash);
 }
 
@@ -270,12 +273,12 @@ TEST_F(AgentDemo, NavigationThroughLocationHref) {
   // The second page does not exist: the call still succeeds with the first one loaded.
   ASSERT_TRUE(go(site.url("/jump?to=missing")));
   EXPECT_EQ(pageUrl(), site.url("/jump?to=missing"));
-  FileID shown = session.currentPage;
+  FileID shown = session.browser.page;
   // A second GET of a page is answered from the cache: no fetch line.
   std::string before = log();
   ASSERT_TRUE(go(site.url("/jump?to=missing")));
   EXPECT_EQ(log().find("GET " + site.url("/jump?to=missing"), before.size()), std::string::npos);
-  EXPECT_EQ(session.currentPage, shown);
+  EXPECT_EQ(session.browser.page, shown);
 }
 
 TEST_F(AgentDemo, FramesAndAttachments) {
@@ -292,9 +295,9 @@ TEST_F(AgentDemo, FramesAndAttachments) {
   ASSERT_TRUE(login(""));
   std::string menu = pageUrl();
   ASSERT_TRUE(go(site.url("/attachment?id=m1001&part=0")));
-  EXPECT_EQ(session.lastContentKind, kContentOther);
+  EXPECT_EQ(last.kind, kContentOther);
   EXPECT_EQ(pageUrl(), menu);  // an attachment does not replace the page
-  FILE* f = openScratchFile(session.currentPage, "rb");
+  FILE* f = openScratchFile(session.browser.page, "rb");
   ASSERT_NE(f, nullptr);
   size_t n = 0;
   NarrowPtr body(resultBody(f, &n));
@@ -335,8 +338,7 @@ TEST_F(AgentDemo, NoPasswordOnAnyCommandLine) {
   std::thread fetcher([&] {
     FileID r = kNoFile;
     std::string url = site.url("/slow");
-    fetch(&session, engine(), "GET", std::u16string(url.begin(), url.end()).c_str(), kNoFile,
-          kNoFile, &r);
+    fetchFor(session.browser, engine(), std::u16string(url.begin(), url.end()).c_str(), &r);
     done = true;
   });
   bool seen = false;

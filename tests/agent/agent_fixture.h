@@ -8,7 +8,7 @@
 #include <string>
 
 #include "common/scratch.h"
-#include "mq/agent/file_registry.h"
+#include "mq/core/file_registry.h"
 #include "tests/common/test_dir.h"
 
 struct AgentWorkDir {

@@ -89,7 +89,7 @@ TEST_P(AgentSetup, PreparesOrRefuses) {
   const char* user = c.user ? c.user : longUser.c_str();
   AgentSession session;
   EXPECT_EQ(session.setup(user, "pw"), c.ok);
-  EXPECT_EQ(session.failed, !c.ok);
+  EXPECT_EQ(session.log.failed, !c.ok);
   std::string log = std::string("log/") + user + ".txt";
   if (!c.lastLine) {
     EXPECT_FALSE(work.exists(log));
@@ -101,11 +101,11 @@ TEST_P(AgentSetup, PreparesOrRefuses) {
                          std::string(c.lastLine) + "\r\n"), 0) << text;
   EXPECT_NE(text.find(std::string(" - INF - Address: ") + user + "\r\n"), std::string::npos);
   if (!c.ok) return;
-  EXPECT_EQ(narrow(session.startUrl), c.startUrl);
+  EXPECT_EQ(narrow(session.site.startUrl.get()), c.startUrl);
   EXPECT_NE(text.find(std::string(" - INF - Entry: ") + c.startUrl + "\r\n"), std::string::npos);
   for (int slot = 0; slot < kDictionarySlots; ++slot)
-    EXPECT_NE(session.pattern(DictionarySlot(slot)), nullptr);
-  EXPECT_NE(session.accountWord(kAccountCookieJar), 0u);
+    EXPECT_NE(session.site.pattern(DictionarySlot(slot)), nullptr);
+  EXPECT_NE(session.site.record.word(kAccountCookieJar), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Definitions, AgentSetup, ::testing::ValuesIn(setupCases()),
@@ -126,11 +126,11 @@ TEST_F(AgentSetupDetails, PatchFileAndEntrySectionWin) {
   work.write("def/patch/svc.ini", "[generic]\nDATE=^When\n");
   AgentSession session;
   ASSERT_TRUE(session.setup("alice@other", "pw"));
-  EXPECT_EQ(narrow(session.aliasTarget), "svc");
-  EXPECT_EQ(narrow(session.startUrl), "http://svc.example/");
-  EXPECT_TRUE(matches(session.pattern(kSlotDate), u"When"));
-  EXPECT_FALSE(matches(session.pattern(kSlotDate), u"Date"));
-  EXPECT_TRUE(matches(session.pattern(kSlotSubject), u"Topic"));
+  EXPECT_EQ(narrow(session.site.aliasTarget.get()), "svc");
+  EXPECT_EQ(narrow(session.site.startUrl.get()), "http://svc.example/");
+  EXPECT_TRUE(matches(session.site.pattern(kSlotDate), u"When"));
+  EXPECT_FALSE(matches(session.site.pattern(kSlotDate), u"Date"));
+  EXPECT_TRUE(matches(session.site.pattern(kSlotSubject), u"Topic"));
 }
 
 TEST_F(AgentSetupDetails, FlagsAndOptionalPatterns) {
@@ -143,12 +143,12 @@ TEST_F(AgentSetupDetails, FlagsAndOptionalPatterns) {
                "HTML_BODY=^HTML content follows$\n");
     AgentSession session;
     ASSERT_TRUE(session.setup("alice@svc.example", "pw")) << c.value;
-    EXPECT_EQ(session.quickLoginDisabled, c.on) << c.value;
-    EXPECT_EQ(session.addressAsUser, c.on) << c.value;
-    EXPECT_NE(session.checkNewPattern, nullptr);
-    EXPECT_TRUE(matches(session.htmlBodyPattern, u"HTML content follows"));
-    EXPECT_EQ(session.attachPagePattern, nullptr);
-    EXPECT_EQ(session.rawMessagePattern, nullptr);
+    EXPECT_EQ(session.site.quickLoginDisabled, c.on) << c.value;
+    EXPECT_EQ(session.site.addressAsUser, c.on) << c.value;
+    EXPECT_NE(session.site.checkNewPattern.get(), nullptr);
+    EXPECT_TRUE(matches(session.site.htmlBodyPattern.get(), u"HTML content follows"));
+    EXPECT_EQ(session.site.attachPagePattern.get(), nullptr);
+    EXPECT_EQ(session.site.rawMessagePattern.get(), nullptr);
   }
 }
 
@@ -158,8 +158,8 @@ TEST_F(AgentSetupDetails, UserNameAndPasswordBounds) {
   ASSERT_EQ(user127.size(), 127u);
   AgentSession a;
   EXPECT_TRUE(a.setup(user127.c_str(), std::string(63, 'p').c_str()));
-  EXPECT_EQ(a.accountLength, 115u);
-  EXPECT_EQ(narrow(a.domain), "svc.example");
+  EXPECT_EQ(a.site.accountLength, 115u);
+  EXPECT_EQ(narrow(a.site.domain), "svc.example");
   AgentSession b;
   EXPECT_FALSE(b.setup("bob@svc.example", std::string(64, 'p').c_str()));
 }
@@ -175,7 +175,7 @@ TEST_F(AgentSetupDetails, LogIsReplacedAndAccountIsHeldOnce) {
     EXPECT_EQ(log.find("old"), std::string::npos);
     AgentSession second;  // the account is in use by the first session
     EXPECT_FALSE(second.setup("alice@svc.example", "pw"));
-    EXPECT_TRUE(second.failed);
+    EXPECT_TRUE(second.log.failed);
   }
   AgentSession third;  // the first session failed nothing but found no menu: dropped
   EXPECT_TRUE(third.setup("alice@svc.example", "pw"));
@@ -190,17 +190,17 @@ TEST_F(AgentSetupDetails, ErrorKeysMarkTheSessionAndMissingChildCallsTheHook) {
   ASSERT_TRUE(session.setup("alice@svc.example", "pw"));
   static int calls = 0;
   calls = 0;
-  session.missingChildHook = [](AgentSession*) { ++calls; };
-  session.report("MISSING_CHILD");  // no current page: no report to make
-  EXPECT_EQ(calls, 0);
-  EXPECT_TRUE(session.failed);
-  session.failed = false;
-  session.currentPage = 42;
-  session.report("INBOX_NOT_FOUND");  // no text in the message file, still an error
-  EXPECT_TRUE(session.failed);
-  session.report("MISSING_CHILD");
+  session.log.onMissingChild = [] { ++calls; };
+  session.log.report(MessageKey::kMissingChild);
   EXPECT_EQ(calls, 1);
-  session.currentPage = kNoFile;
+  EXPECT_TRUE(session.log.failed);
+  session.log.failed = false;
+  session.browser.page = 42;
+  session.log.report(MessageKey::kInboxNotFound);  // no text in the message file, still an error
+  EXPECT_TRUE(session.log.failed);
+  session.log.report(MessageKey::kMissingChild);
+  EXPECT_EQ(calls, 2);
+  session.browser.page = kNoFile;
   std::string text = narrow(utf16Text(work.read("log/alice@svc.example.txt")));
   EXPECT_NE(text.find(" - ERR - Missing.\r\n"), std::string::npos);
   EXPECT_EQ(text.find("INBOX"), std::string::npos);

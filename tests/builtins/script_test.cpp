@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 #include "common/scratch.h"
-#include "mq/agent/file_registry.h"
+#include "mq/core/file_registry.h"
 #include "sxc/compile.h"
 #include "tests/common/test_dir.h"
 #include "tools/jsrun/script_runner.h"

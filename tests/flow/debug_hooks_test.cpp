@@ -10,10 +10,10 @@
 
 #include "mq/agent/agent_mailbox.h"
 #include "mq/agent/agent_session.h"
-#include "mq/agent/page_fetch.h"
-#include "mq/agent/page_navigation.h"
+#include "mq/web/page_fetch.h"
+#include "mq/web/page_navigation.h"
 #include "mq/html/html_engine.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 #include "pgf/fetch_result.h"
 #include "tests/agent/agent_fixture.h"
 
@@ -59,8 +59,8 @@ class DebugHooks : public ::testing::Test {
     if (!agent) return agent;
     AgentSession* s = agent->session();
     FileID page = pageFile("<html><body><script>var = = ;(</script><p>x</p></body></html>");
-    EXPECT_TRUE(page && convertToText(s, nullptr, page));
-    showFile(s, s->engine, page);
+    EXPECT_TRUE(page && convertToText(s->browser, nullptr, page));
+    showFile(s->browser, s->browser.engine(), page);
     deleteScratchFile(page);
     return agent;
   }
@@ -77,14 +77,14 @@ TEST_F(DebugHooks, ARejectedScriptIsKeptInDebugMode) {
   auto agent = agentOnBrokenScript(true);
   ASSERT_TRUE(agent);
   EXPECT_TRUE(reportKept());
-  EXPECT_NE(agent->session()->missingChildHook, nullptr);
+  EXPECT_TRUE(agent->session()->log.onMissingChild);
 }
 
 TEST_F(DebugHooks, NothingIsKeptOtherwise) {
   auto agent = agentOnBrokenScript(false);
   ASSERT_TRUE(agent);
   EXPECT_FALSE(reportKept());
-  EXPECT_EQ(agent->session()->missingChildHook, nullptr);
+  EXPECT_FALSE(agent->session()->log.onMissingChild);
 }
 
 }  // namespace

@@ -12,10 +12,10 @@
 #include <vector>
 
 #include "mq/agent/agent_session.h"
-#include "mq/agent/list_rows.h"
-#include "mq/agent/list_session.h"
-#include "mq/agent/page_fetch.h"
-#include "mq/agent/page_navigation.h"
+#include "mq/list/list_rows.h"
+#include "mq/agent/agent_list_session.h"
+#include "mq/web/page_fetch.h"
+#include "mq/web/page_navigation.h"
 #include "pgf/fetch_result.h"
 #include "tests/agent/agent_fixture.h"
 
@@ -75,21 +75,20 @@ class DeleteControls : public ::testing::Test {
                "[generic]\nMISSING_CHILD=An expected link or button was not found.\n"
                "DOWNLOAD_ERR=The page could not be fetched.\n");
     work.write("def/entry.ini", "[generic]\nlist.test=http://127.0.0.1:9/\n");
-    session.reset(createAgentSession());
-    ASSERT_TRUE(session && session->setup(kUser, "pw"));
+    session.reset(new AgentSession);
+    ASSERT_TRUE(session->ready() && session->setup(kUser, "pw"));
   }
 
   // The page as the session's only list page, with a table of its rows.
   void showList(const std::string& html) {
     FileID page = resultFile(html);
-    ASSERT_TRUE(page && convertToText(session.get(), nullptr, page));
-    session->listPages[0] = page;
-    session->listPageCount = 1;
-    ASSERT_TRUE(showFile(session.get(), session->engine, page));
+    ASSERT_TRUE(page && convertToText(session->browser, nullptr, page));
+    session->mailbox.listPages.assign(1, page);
+    ASSERT_TRUE(showFile(session->browser, session->browser.engine(), page));
     FileID list = kNoFile;
     FILE* out = createScratchFile(&list);
     ASSERT_TRUE(out);
-    AgentListSession pages(session.get(), 1);
+    AgentListSession pages(*session, 1);
     int32_t start = -1, end = -1;
     EXPECT_TRUE(parseListPage(&pages, out, &start, &end));
     std::fclose(out);
@@ -99,11 +98,10 @@ class DeleteControls : public ::testing::Test {
     if (in) std::fclose(in);
     deleteScratchFile(list);
     ASSERT_EQ(rows.size(), 2u);
-    session->messages = static_cast<MessageEntry*>(std::calloc(rows.size(), sizeof(MessageEntry)));
-    session->messageCount = int(rows.size());
+    session->mailbox.messages.assign(rows.size(), MessageEntry());
     for (size_t i = 0; i < rows.size(); ++i)
-      session->messages[i] = {0, kNoFile, {rows[i].check[0], rows[i].check[1]}, rows[i].checkBox,
-                              rows[i].link, page};
+      session->mailbox.messages[i] = {0, kNoFile, {rows[i].check[0], rows[i].check[1]},
+                                      rows[i].checkBox, rows[i].link, page};
   }
 
   std::string log() const { return narrow(utf16Text(work.read("log/" + std::string(kUser) + ".txt"))); }
@@ -133,19 +131,19 @@ TEST_F(DeleteControls, PressesTheFirstControlInOrder) {
     SCOPED_TRACE(c.name);
     SetUp();
     showList(listPage(c.before, c.after, c.links));
-    session->messages[1].flags = kMarkedForDeletion;
+    session->mailbox.messages[1].flags = kMarkedForDeletion;
     EXPECT_FALSE(session->commitDeletions());   // the press cannot reach the site
     std::string text = log();
     if (c.pressed) {
       EXPECT_NE(text.find(std::string("GET http://127.0.0.1:9/pressed-") + c.pressed),
                 std::string::npos) << text;
-      EXPECT_EQ(session->messages[1].flags, 0u);   // its box was set
+      EXPECT_EQ(session->mailbox.messages[1].flags, 0u);   // its box was set
     } else {
       EXPECT_EQ(text.find("pressed-"), std::string::npos) << text;
       EXPECT_NE(text.find("An expected link or button was not found."), std::string::npos);
     }
     EXPECT_EQ(text.find("pressed-", text.find("pressed-") + 1), std::string::npos) << "one press";
-    EXPECT_EQ(session->messages[0].flags, 0u);
+    EXPECT_EQ(session->mailbox.messages[0].flags, 0u);
   }
 }
 
@@ -157,11 +155,11 @@ TEST_F(DeleteControls, NothingMarkedPressesNothing) {
 
 TEST_F(DeleteControls, AMarkedRowWithoutACheckBoxIsLeft) {
   showList(listPage(input("Delete", "a"), "", ""));
-  session->messages[1].flags = kMarkedForDeletion;
-  session->messages[1].uid[0] ^= 1;   // no row of the page has this id
+  session->mailbox.messages[1].flags = kMarkedForDeletion;
+  session->mailbox.messages[1].uid[0] ^= 1;   // no row of the page has this id
   EXPECT_TRUE(session->commitDeletions());
   EXPECT_EQ(log().find("pressed-"), std::string::npos);
-  EXPECT_EQ(session->messages[1].flags, kMarkedForDeletion);
+  EXPECT_EQ(session->mailbox.messages[1].flags, kMarkedForDeletion);
 }
 
 }  // namespace

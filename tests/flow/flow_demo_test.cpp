@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "mq/agent/agent_session.h"
-#include "mq/agent/file_registry.h"
-#include "mq/agent/page_navigation.h"
+#include "mq/core/file_registry.h"
+#include "mq/web/page_navigation.h"
 #include "tests/agent/agent_fixture.h"
 #include "tests/flow/flow_site.h"
 
@@ -58,8 +58,8 @@ class Flow : public ::testing::Test {
 
   std::unique_ptr<AgentSession> session(const char* user = kUser,
                                         const char* password = kPassword) {
-    std::unique_ptr<AgentSession> s(createAgentSession());
-    if (s && !s->setup(user, password)) s.reset();
+    std::unique_ptr<AgentSession> s(new AgentSession);
+    if (!s->ready() || !s->setup(user, password)) s.reset();
     return s;
   }
 
@@ -77,17 +77,17 @@ TEST_F(Flow, LogsInListsAndDownloads) {
   auto s = session();
   ASSERT_TRUE(s);
   ASSERT_TRUE(s->login());
-  EXPECT_NE(s->accountWord(kAccountInbox), 0u);
-  EXPECT_NE(s->accountWord(kAccountTrash), 0u);
-  EXPECT_NE(FileRegistry::menuPageOf(s->userName), kNoFile);
+  EXPECT_NE(s->site.record.word(kAccountInbox), 0u);
+  EXPECT_NE(s->site.record.word(kAccountTrash), 0u);
+  EXPECT_NE(FileRegistry::menuPageOf(s->site.userName), kNoFile);
   ASSERT_TRUE(s->ensureList());
-  ASSERT_EQ(s->messageCount, kAliceMessages);
+  ASSERT_EQ(int(s->mailbox.messages.size()), kAliceMessages);
   int listed = fetches();
   EXPECT_TRUE(s->ensureList());       // built once
   EXPECT_EQ(fetches(), listed);
 
   ASSERT_TRUE(s->retrieve(0));
-  std::string mail = scratchText(s->messages[0].mailFile);
+  std::string mail = scratchText(s->mailbox.messages[0].mailFile);
   EXPECT_NE(mail.find("Subject: "), std::string::npos) << mail;
   EXPECT_NE(mail.find("From: "), std::string::npos) << mail;
   EXPECT_NE(mail.find("MIME-Version: 1.0\r\n"), std::string::npos) << mail;
@@ -98,25 +98,25 @@ TEST_F(Flow, LogsInListsAndDownloads) {
 
   // A message on a later list page: its list page is shown again first.
   ASSERT_TRUE(s->retrieve(kAliceMessages - 1));
-  EXPECT_NE(scratchText(s->messages[kAliceMessages - 1].mailFile).find("Subject: "),
+  EXPECT_NE(scratchText(s->mailbox.messages[kAliceMessages - 1].mailFile).find("Subject: "),
             std::string::npos);
   EXPECT_FALSE(s->retrieve(kAliceMessages));
   EXPECT_FALSE(s->retrieve(-1));
-  EXPECT_FALSE(s->failed);
+  EXPECT_FALSE(s->log.failed);
   EXPECT_NE(log().find("Message downloaded."), std::string::npos);
 }
 
 TEST_F(Flow, DeletesTheMarkedMessagesOnTheSite) {
   auto s = session();
   ASSERT_TRUE(s && s->login() && s->ensureList());
-  ASSERT_EQ(s->messageCount, kAliceMessages);
+  ASSERT_EQ(int(s->mailbox.messages.size()), kAliceMessages);
   EXPECT_TRUE(s->commitDeletions());            // nothing marked: nothing sent
   EXPECT_EQ(countText(log(), "POST "), 1);      // the login only
-  s->messages[0].flags = kMarkedForDeletion;
-  s->messages[1].flags = kMarkedForDeletion;
-  s->messages[15].flags = kMarkedForDeletion;   // on the second list page
+  s->mailbox.messages[0].flags = kMarkedForDeletion;
+  s->mailbox.messages[1].flags = kMarkedForDeletion;
+  s->mailbox.messages[15].flags = kMarkedForDeletion;   // on the second list page
   ASSERT_TRUE(s->commitDeletions());
-  for (int i : {0, 1, 15}) EXPECT_EQ(s->messages[i].flags, 0u) << i;
+  for (int i : {0, 1, 15}) EXPECT_EQ(s->mailbox.messages[i].flags, 0u) << i;
   std::vector<std::string> posts;
   for (const std::string& r : site.records())
     if (r.rfind("POST /delete ", 0) == 0) posts.push_back(r);
@@ -130,7 +130,7 @@ TEST_F(Flow, DeletesTheMarkedMessagesOnTheSite) {
 
   auto again = session();
   ASSERT_TRUE(again && again->login() && again->ensureList());
-  EXPECT_EQ(again->messageCount, kAliceMessages - 3);
+  EXPECT_EQ(int(again->mailbox.messages.size()), kAliceMessages - 3);
 }
 
 TEST_F(Flow, QuickLoginWithinTheReuseAgeFetchesNothing) {
@@ -144,7 +144,7 @@ TEST_F(Flow, QuickLoginWithinTheReuseAgeFetchesNothing) {
   EXPECT_EQ(fetches(), 0);
   // The first listing works from the kept menu page and cookie jar.
   ASSERT_TRUE(s->ensureList());
-  EXPECT_EQ(s->messageCount, kAliceMessages);
+  EXPECT_EQ(int(s->mailbox.messages.size()), kAliceMessages);
   EXPECT_EQ(countText(log(), "POST "), 0);
 }
 
@@ -155,7 +155,7 @@ TEST_F(Flow, AFailedDownloadMakesTheNextLoginAFullOne) {
     int port = site.port;
     site.stop();
     EXPECT_FALSE(s->retrieve(0));
-    EXPECT_TRUE(s->failed);
+    EXPECT_TRUE(s->log.failed);
     ASSERT_TRUE(site.start(work.dir.path, port));
   }
   auto s = session();
@@ -164,7 +164,7 @@ TEST_F(Flow, AFailedDownloadMakesTheNextLoginAFullOne) {
   EXPECT_GT(fetches(), 0);
   EXPECT_EQ(countText(log(), "POST "), 1);
   ASSERT_TRUE(s->ensureList());
-  EXPECT_EQ(s->messageCount, kAliceMessages);
+  EXPECT_EQ(int(s->mailbox.messages.size()), kAliceMessages);
 }
 
 TEST_F(Flow, ASecondConcurrentLoginOfTheAccountIsRefused) {
@@ -179,7 +179,7 @@ TEST_F(Flow, AWrongPasswordFailsTheLogin) {
   auto s = session(kUser, "not-the-password");
   ASSERT_TRUE(s);
   EXPECT_FALSE(s->login());
-  EXPECT_TRUE(s->failed);
+  EXPECT_TRUE(s->log.failed);
   EXPECT_NE(log().find("ERR - "), std::string::npos);
   EXPECT_FALSE(s->ensureList());
 }
@@ -190,7 +190,7 @@ TEST_F(Flow, ALoginPageInAFramesetIsFoundInItsSecondFrame) {
   ASSERT_TRUE(s);
   ASSERT_TRUE(s->login());
   ASSERT_TRUE(s->ensureList());
-  EXPECT_EQ(s->messageCount, kAliceMessages);
+  EXPECT_EQ(int(s->mailbox.messages.size()), kAliceMessages);
 }
 
 TEST_F(Flow, ALoginLinkIsFollowedToTheForm) {

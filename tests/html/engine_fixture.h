@@ -11,7 +11,7 @@
 #include <vector>
 #include "common/crc32.h"
 #include "common/scratch.h"
-#include "mq/agent/file_registry.h"
+#include "mq/core/file_registry.h"
 #include "mq/html/html_engine.h"
 #include "mq/script/js_convert.h"
 #include "pgf/fetch_result.h"

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "mq/agent/mail_attachments.h"
-#include "mq/agent/mail_compose.h"
+#include "mq/mail/mail_attachments.h"
+#include "mq/mail/mail_compose.h"
 #include "mq/html/html_queries.h"
 #include "tests/mail/fixture_source.h"
 #include "tests/mail/mail_env.h"

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "common/scratch.h"
-#include "mq/agent/mail_compose.h"
-#include "mq/agent/web_date.h"
+#include "mq/mail/mail_compose.h"
+#include "mq/mail/web_date.h"
 #include "mq/html/html_queries.h"
 #include "tests/mail/fixture_source.h"
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "mq/agent/mail_compose.h"
+#include "mq/mail/mail_compose.h"
 #include "mq/html/html_queries.h"
 #include "tests/mail/demo_pages.h"
 #include "tests/mail/fixture_source.h"

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "mq/agent/url_resolve.h"
+#include "mq/core/url_resolve.h"
 #include "mq/html/html_parser.h"
 #include "mq/html/html_queries.h"
 #include "mq/text/regex.h"

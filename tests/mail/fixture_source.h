@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "mq/agent/mail_source.h"
+#include "mq/mail/mail_source.h"
 #include "mq/html/html_document.h"
 #include "mq/text/charset_cache.h"
 
@@ -64,7 +64,7 @@ class FixtureSource : public MailSource {
   const Regex* htmlBodyPattern() override { return htmlBody_; }
   CharsetCache* converter() override { return cache_; }
   const char* versionText() override { return "Brisomel/1.0.8"; }
-  void report(const char* key) override { reports.push_back(key); }
+  void report(MessageKey key) override { reports.push_back(messageKeyName(key)); }
   bool fetch(const WChar* url, MailAnswer* answer) override;
   void forget(FileID result) override;
   bool followPageLink(int32_t node) override;

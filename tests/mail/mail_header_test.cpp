@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "mq/agent/mail_header.h"
-#include "mq/agent/mail_writer.h"
+#include "mq/mail/mail_header.h"
+#include "mq/mail/mail_writer.h"
 #include "mq/text/charset_cache.h"
 #include "tests/mail/mail_env.h"
 #include "tests/mail/mail_test_util.h"

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 #include "common/scratch.h"
-#include "mq/agent/mail_writer.h"
+#include "mq/mail/mail_writer.h"
 
 // The bytes of a finished mail file (deleted afterwards); empty for 0.
 inline std::string takeMail(FileID id) {

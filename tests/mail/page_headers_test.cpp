@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "mq/agent/mail_page_headers.h"
-#include "mq/agent/mail_writer.h"
+#include "mq/mail/mail_page_headers.h"
+#include "mq/mail/mail_writer.h"
 #include "mq/html/html_queries.h"
 #include "tests/mail/fixture_source.h"
 #include "tests/mail/mail_env.h"

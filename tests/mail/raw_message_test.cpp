@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "mq/agent/list_rows.h"
-#include "mq/agent/mail_raw.h"
+#include "mq/list/list_rows.h"
+#include "mq/mail/mail_raw.h"
 #include "mq/text/regex.h"
 #include "tests/mail/fixture_source.h"
 #include "tests/mail/mail_env.h"

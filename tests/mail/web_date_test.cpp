@@ -4,7 +4,7 @@
 #include <ctime>
 #include <string>
 
-#include "mq/agent/web_date.h"
+#include "mq/mail/web_date.h"
 #include "tests/mail/mail_env.h"
 
 namespace {

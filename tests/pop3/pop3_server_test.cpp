@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "mq/pop3/access_filter.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include "common/scratch.h"
-#include "mq/agent/file_registry.h"
+#include "mq/core/file_registry.h"
 #include "tests/common/test_dir.h"
 #include "tests/script/js_test_support.h"
 

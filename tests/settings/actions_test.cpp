@@ -5,9 +5,9 @@
 #include <string>
 #include "common/settings_store.h"
 #include "mq/pop3/pop3_server.h"
-#include "mq/settings/fetch_proxy.h"
+#include "mq/core/fetch_proxy.h"
 #include "mq/settings/proxy_list.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 #include "tests/settings/server_fixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include "common/scratch.h"
 #include "common/settings_store.h"
-#include "mq/settings/fetch_proxy.h"
+#include "mq/core/fetch_proxy.h"
 #include "mq/settings/proxy_cipher.h"
 #include "mq/settings/proxy_list.h"
 

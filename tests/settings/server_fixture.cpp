@@ -12,9 +12,9 @@
 #include "common/scratch.h"
 #include "common/settings_store.h"
 #include "mq/pop3/pop3_server.h"
-#include "mq/settings/fetch_proxy.h"
+#include "mq/core/fetch_proxy.h"
 #include "mq/settings/settings_server.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 
 namespace {
 constexpr int kTestFirstPort = 27001;

@@ -7,7 +7,7 @@
 #include <vector>
 #include "mq/settings/settings_limits.h"
 #include "mq/settings/settings_server.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 #include "tests/settings/server_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "common/settings_store.h"
-#include "mq/shell/app.h"
+#include "mq/core/app.h"
 #include "mq/shell/commands.h"
 #include "mq/shell/startup_settings.h"
 #include "mq/shell/tray_host.h"

@@ -1,0 +1,104 @@
+#include "mq/core/app.h"
+
+#include <atomic>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "common/global_lock.h"
+#include "platform/browser.h"
+
+namespace {
+
+struct AppState {
+  char versionText[kVersionTextSize];
+  char languageCode[kLanguageCodeSize] = {};   // guarded by the GlobalLock
+  std::atomic<bool> debugMode{false};
+  std::atomic<bool> deleteOnQuit{false};
+  std::atomic<bool> acceptRemote{false};
+  std::atomic<int> settingsPort{0};
+
+  AppState() {
+    std::snprintf(versionText, sizeof versionText, "Brisomel/%d.%d.%d", kVersionMajor,
+                  kVersionMinor, kVersionPatch);
+  }
+};
+
+// Constructed on first use so that it exists before any static initialiser needs it.
+AppState& state() {
+  static AppState s;
+  return s;
+}
+
+}  // namespace
+
+namespace App {
+
+SettingsStore& settings() {
+  static SettingsStore store;
+  return store;
+}
+
+bool saveSettings() {
+  GlobalLockGuard lock;
+  return settings().save(kSettingsFileName);
+}
+
+const char* versionText() { return state().versionText; }
+
+void languageCode(char out[kLanguageCodeSize]) {
+  GlobalLockGuard lock;
+  std::memcpy(out, state().languageCode, kLanguageCodeSize);
+}
+
+void setLanguageCode(const char* code) {
+  GlobalLockGuard lock;
+  char* target = state().languageCode;
+  std::memset(target, 0, kLanguageCodeSize);
+  if (code) std::strncpy(target, code, kLanguageCodeSize - 1);
+}
+
+bool debugMode() { return state().debugMode; }
+void setDebugMode(bool on) { state().debugMode = on; }
+bool deleteOnQuit() { return state().deleteOnQuit; }
+void setDeleteOnQuit(bool on) { state().deleteOnQuit = on; }
+bool acceptRemote() { return state().acceptRemote; }
+void setAcceptRemote(bool on) { state().acceptRemote = on; }
+
+int pop3Port() {
+  GlobalLockGuard lock;
+  int port = 0;
+  if (!settings().getInt(u"POP3_PORT", &port)) return kDefaultPop3Port;
+  return port;
+}
+
+int settingsPort() { return state().settingsPort; }
+void setSettingsPort(int port) { state().settingsPort = port; }
+
+void openLocalPage(const char* name) {
+  int port = settingsPort();
+  if (port == 0) return;
+  char code[kLanguageCodeSize];
+  languageCode(code);
+  char address[kPageAddressSize];
+  if (code[0]) {
+    std::snprintf(address, sizeof address, "http://127.0.0.1:%d/%s_%s", port, code, name);
+  } else {
+    std::snprintf(address, sizeof address, "http://127.0.0.1:%d/%s", port, "welcome");
+  }
+  platform::openInBrowser(address);
+}
+
+void openExternalPage(const char* address) { platform::openInBrowser(address); }
+
+void debugLine(const char* format, ...) {
+  if (!debugMode()) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(stdout, format, args);
+  va_end(args);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace App

@@ -1,0 +1,56 @@
+// Process-wide state of the mq program: the settings store, the version text, the
+// language code, the flags read from mq.ini and the ports of the two servers.
+// Lives for the whole run. Flags are atomic, so the POP3 and settings threads may read
+// them without the GlobalLock; the settings store itself is not locked inside, so every
+// caller other than start-up and shutdown holds the GlobalLock around its use.
+#pragma once
+#include <cstddef>
+#include "common/settings_store.h"
+
+constexpr int kVersionMajor = 1;
+constexpr int kVersionMinor = 0;
+constexpr int kVersionPatch = 8;
+constexpr size_t kVersionTextSize = 32;   // "Brisomel/1.0.8" and its NUL fit easily
+constexpr size_t kLanguageCodeSize = 3;   // two characters and a NUL
+constexpr size_t kPageAddressSize = 128;  // a settings page address
+constexpr const char* kSettingsFileName = "mq.ini";
+constexpr int kDefaultPop3Port = 110;
+
+namespace App {
+
+// The one settings store, loaded from mq.ini at start-up and saved there at exit.
+SettingsStore& settings();
+// Saves the store to mq.ini in the current directory (takes the GlobalLock).
+bool saveSettings();
+
+// "Brisomel/1.0.8": the instance-lock name, the POP3 greeting, the HTTP Server header.
+const char* versionText();
+
+// Copies the language code into out (empty text when none is chosen).
+void languageCode(char out[kLanguageCodeSize]);
+// Keeps at most the first two characters; null or empty clears the code.
+void setLanguageCode(const char* code);
+
+bool debugMode();            // DEBUG_MODE present and non-zero
+void setDebugMode(bool on);
+bool deleteOnQuit();         // DELETE_MAIL present and non-zero
+void setDeleteOnQuit(bool on);
+bool acceptRemote();         // USE_WAN present and non-zero
+void setAcceptRemote(bool on);
+
+// POP3_PORT from the store; kDefaultPop3Port when it cannot be read.
+int pop3Port();
+// The settings server's port, 0 while it is absent (set by the shell after start-up).
+int settingsPort();
+void setSettingsPort(int port);
+
+// Opens "http://127.0.0.1:<port>/<lang>_<name>", or ".../welcome" when no language is
+// set. Does nothing while the settings server is absent.
+void openLocalPage(const char* name);
+// Hands an address to the default browser.
+void openExternalPage(const char* address);
+
+// Prints a diagnostic line (a newline is added) only in debug mode.
+void debugLine(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+}  // namespace App

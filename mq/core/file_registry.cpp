@@ -1,0 +1,257 @@
+// The registry: one list in insertion order, every operation under the GlobalLock.
+#include "mq/core/file_registry.h"
+
+#include <cstdlib>
+#include <cstring>
+#include "common/crc32.h"
+#include "common/global_lock.h"
+
+namespace {
+
+struct Entry {
+  Entry* next;
+  Entry* previous;
+  uint32_t type;
+  uint32_t aux;
+  FileID file;
+  time_t time;
+  uint32_t key;
+  uint32_t value;
+};
+
+Entry* gHead = nullptr;
+Entry* gTail = nullptr;
+time_t (*gClock)(time_t*) = ::time;
+
+time_t now() { return gClock(nullptr); }
+
+bool isOld(const Entry* e, time_t t) { return t - e->time > kRegistryReuseSeconds; }
+
+uint32_t baseType(const Entry* e) { return e->type & ~kRegistryInUse; }
+
+Entry* find(uint32_t type, uint32_t key) {
+  for (Entry* e = gHead; e; e = e->next)
+    if (baseType(e) == type && e->key == key) return e;
+  return nullptr;
+}
+
+Entry* findFile(uint32_t type, FileID file) {
+  for (Entry* e = gHead; e; e = e->next)
+    if (e->type == type && e->file == file) return e;
+  return nullptr;
+}
+
+void unlinkEntry(Entry* e) {
+  if (e->previous) e->previous->next = e->next;
+  else gHead = e->next;
+  if (e->next) e->next->previous = e->previous;
+  else gTail = e->previous;
+}
+
+void append(Entry* e) {
+  e->next = nullptr;
+  e->previous = gTail;
+  if (gTail) gTail->next = e;
+  else gHead = e;
+  gTail = e;
+}
+
+void deleteFile(FileID file) {
+  if (file != kNoFile) deleteScratchFile(file);
+}
+
+void dropEntry(Entry* e) {
+  deleteFile(e->file);
+  unlinkEntry(e);
+  delete e;
+}
+
+// An account takes its cookie jar and its menu page with it.
+void releaseAccountFiles(Entry* account) {
+  size_t length = 0;
+  char* record = account->file ? readScratchFile(account->file, &length) : nullptr;
+  if (record && length == kAccountRecordSize) {
+    uint32_t jar;
+    std::memcpy(&jar, record + kAccountCookieJarWord * 4, 4);
+    deleteFile(jar);
+  }
+  std::free(record);
+  if (Entry* menu = find(kRegistryMenuPage, account->key)) dropEntry(menu);
+}
+
+void removeEntry(Entry* e) {
+  if (baseType(e) == kRegistryAccount) releaseAccountFiles(e);
+  dropEntry(e);
+}
+
+bool registerEntry(uint32_t type, uint32_t key, FileID file, uint32_t value) {
+  time_t t = now();
+  if (key != 0) {
+    if (Entry* e = find(type, key)) {
+      if (e->file != file) deleteFile(e->file);
+      e->file = file;
+      e->time = t;
+      e->value = value;
+      return true;
+    }
+  }
+  for (Entry* e = gHead; e; e = e->next) {
+    // An account still in use by a session is never recycled under it.
+    if (!isOld(e, t) || (e->type & kRegistryInUse)) continue;
+    if (baseType(e) == kRegistryAccount) releaseAccountFiles(e);
+    if (e->file != file) deleteFile(e->file);
+    *e = Entry{e->next, e->previous, type, 0, file, t, key, value};
+    return true;
+  }
+  Entry* e = new (std::nothrow) Entry{nullptr, nullptr, type, 0, file, t, key, value};
+  if (!e) return false;
+  append(e);
+  return true;
+}
+
+unsigned char* newRecord(const void* bytes) {
+  unsigned char* r = static_cast<unsigned char*>(std::calloc(1, kAccountRecordSize));
+  if (r && bytes) std::memcpy(r, bytes, kAccountRecordSize);
+  return r;
+}
+
+bool writeRecord(FileID file, const unsigned char* record) {
+  FILE* f = openScratchFile(file, "wb");
+  if (!f) return false;
+  bool ok = std::fwrite(record, 1, kAccountRecordSize, f) == kAccountRecordSize;
+  return std::fclose(f) == 0 && ok;
+}
+
+}  // namespace
+
+namespace FileRegistry {
+
+uint32_t keyOf(const WChar* text) { return text ? rawCrc32Wide(text, wlen(text), 0) : 0; }
+
+bool registerPage(const WChar* user, const WChar* url, FileID file) {
+  if (file == kNoFile) return false;
+  GlobalLockGuard hold;
+  return registerEntry(kRegistryWeb, keyOf(url), file, keyOf(user));
+}
+
+FileID pageFor(const WChar* url) {
+  uint32_t key = keyOf(url);
+  if (key == 0) return kNoFile;   // key 0 marks pages that no URL finds
+  GlobalLockGuard hold;
+  Entry* e = find(kRegistryWeb, key);
+  return e && e->type == kRegistryWeb ? e->file : kNoFile;
+}
+
+bool forgetPage(FileID file) {
+  if (file == kNoFile) return false;
+  GlobalLockGuard hold;
+  Entry* e = findFile(kRegistryWeb, file);
+  if (!e) return false;
+  dropEntry(e);
+  return true;
+}
+
+bool registerScript(uint32_t scriptKey, FileID file) {
+  if (file == kNoFile) return false;
+  GlobalLockGuard hold;
+  return registerEntry(kRegistryScript, scriptKey, file, 0);
+}
+
+FileID scriptFor(uint32_t scriptKey) {
+  if (scriptKey == 0) return kNoFile;
+  GlobalLockGuard hold;
+  Entry* e = find(kRegistryScript, scriptKey);
+  return e ? e->file : kNoFile;
+}
+
+unsigned char* lockAccount(const WChar* user, const WChar* password) {
+  uint32_t key = keyOf(user), secret = keyOf(password);
+  GlobalLockGuard hold;
+  time_t t = now();
+  if (Entry* e = find(kRegistryAccount, key)) {
+    if (e->type & kRegistryInUse) return nullptr;
+    if (e->aux == secret && !isOld(e, t)) {
+      size_t length = 0;
+      char* bytes = readScratchFile(e->file, &length);
+      unsigned char* record = bytes && length == kAccountRecordSize ? newRecord(bytes) : nullptr;
+      std::free(bytes);
+      if (record) {
+        e->type |= kRegistryInUse;
+        e->time = t;
+      }
+      return record;
+    }
+    removeEntry(e);
+  }
+  unsigned char* record = newRecord(nullptr);
+  Entry* e = new (std::nothrow) Entry{nullptr, nullptr, kRegistryAccount | kRegistryInUse,
+                                      secret, kNoFile, t, key, 0};
+  FILE* f = record && e ? createScratchFile(&e->file) : nullptr;
+  bool ok = f && std::fwrite(record, 1, kAccountRecordSize, f) == kAccountRecordSize;
+  if (f) ok = std::fclose(f) == 0 && ok;
+  if (!ok) {   // nothing is left behind
+    if (e) deleteFile(e->file);
+    delete e;
+    std::free(record);
+    return nullptr;
+  }
+  append(e);
+  return record;
+}
+
+bool saveAccount(const WChar* user, const unsigned char* record) {
+  if (!record) return false;
+  GlobalLockGuard hold;
+  Entry* e = find(kRegistryAccount, keyOf(user));
+  if (!e || e->file == kNoFile || !writeRecord(e->file, record)) return false;
+  e->type &= ~kRegistryInUse;
+  e->time = now();
+  return true;
+}
+
+bool dropAccount(const WChar* user) {
+  GlobalLockGuard hold;
+  Entry* e = find(kRegistryAccount, keyOf(user));
+  if (!e) return false;
+  removeEntry(e);
+  return true;
+}
+
+bool bindMenuPage(const WChar* user, FileID file) {
+  uint32_t key = keyOf(user);
+  GlobalLockGuard hold;
+  if (Entry* menu = find(kRegistryMenuPage, key)) {
+    if (menu->file == file) return true;
+    dropEntry(menu);
+  }
+  Entry* web = file != kNoFile ? findFile(kRegistryWeb, file) : nullptr;
+  if (!web) return false;
+  web->type = kRegistryMenuPage;
+  web->key = key;
+  return true;
+}
+
+FileID menuPageOf(const WChar* user) {
+  GlobalLockGuard hold;
+  Entry* e = find(kRegistryMenuPage, keyOf(user));
+  return e ? e->file : kNoFile;
+}
+
+void clear() {
+  GlobalLockGuard hold;
+  while (gHead) dropEntry(gHead);
+}
+
+void setClock(time_t (*clock)(time_t*)) {
+  GlobalLockGuard hold;
+  gClock = clock ? clock : ::time;
+}
+
+size_t entryCount() {
+  GlobalLockGuard hold;
+  size_t n = 0;
+  for (Entry* e = gHead; e; e = e->next) n++;
+  return n;
+}
+
+}  // namespace FileRegistry

@@ -1,0 +1,217 @@
+#include "mq/core/session_log.h"
+
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <iterator>
+
+#include "common/scratch.h"
+
+namespace {
+
+constexpr int kConversionReach = 15;  // units after '%' in which a letter is looked for
+
+struct MessageKeyInfo {
+  MessageKey key;
+  const char* name;
+  LogLevel level;
+};
+
+// Indexed by MessageKey: the name in the message file and the level of each key.
+constexpr MessageKeyInfo kMessageKeys[] = {
+    {MessageKey::kDataErr, "DATA_ERR", LogLevel::kError},
+    {MessageKey::kDownloadErr, "DOWNLOAD_ERR", LogLevel::kError},
+    {MessageKey::kDicLoadErr, "DIC_LOAD_ERR", LogLevel::kError},
+    {MessageKey::kEntryLoadErr, "ENTRY_LOAD_ERR", LogLevel::kError},
+    {MessageKey::kEntryNotFound, "ENTRY_NOT_FOUND", LogLevel::kError},
+    {MessageKey::kInvalidUrl, "INVALID_URL", LogLevel::kError},
+    {MessageKey::kMemoryErr, "MEMORY_ERR", LogLevel::kError},
+    {MessageKey::kMissingChild, "MISSING_CHILD", LogLevel::kError},
+    {MessageKey::kInboxNotFound, "INBOX_NOT_FOUND", LogLevel::kError},
+    {MessageKey::kTrashNotFound, "TRASH_NOT_FOUND", LogLevel::kError},
+    {MessageKey::kUseridboxNotFound, "USERIDBOX_NOT_FOUND", LogLevel::kError},
+    {MessageKey::kPassboxNotFound, "PASSBOX_NOT_FOUND", LogLevel::kError},
+    {MessageKey::kSetupCompleted, "SETUP_COMPLETED", LogLevel::kInfo},
+    {MessageKey::kLoginStart, "LOGIN_START", LogLevel::kInfo},
+    {MessageKey::kTransmitLogin, "TRANSMIT_LOGIN", LogLevel::kInfo},
+    {MessageKey::kLoginSuccess, "LOGIN_SUCCESS", LogLevel::kInfo},
+    {MessageKey::kFindLinksStart, "FIND_LINKS_START", LogLevel::kInfo},
+    {MessageKey::kListStart, "LIST_START", LogLevel::kInfo},
+    {MessageKey::kListSuccess, "LIST_SUCCESS", LogLevel::kInfo},
+    {MessageKey::kDownloadStart, "DOWNLOAD_START", LogLevel::kInfo},
+    {MessageKey::kDownloadSuccess, "DOWNLOAD_SUCCESS", LogLevel::kInfo},
+    {MessageKey::kDateNotFound, "DATE_NOT_FOUND", LogLevel::kInfo},
+    {MessageKey::kFromNotFound, "FROM_NOT_FOUND", LogLevel::kInfo},
+    {MessageKey::kSubjectNotFound, "SUBJECT_NOT_FOUND", LogLevel::kInfo},
+};
+
+constexpr bool keysInOrder() {
+  for (size_t i = 0; i < std::size(kMessageKeys); ++i)
+    if (size_t(kMessageKeys[i].key) != i) return false;
+  return true;
+}
+static_assert(keysInOrder(), "kMessageKeys is indexed by MessageKey");
+static_assert(std::size(kMessageKeys) == size_t(MessageKey::kSubjectNotFound) + 1,
+              "every MessageKey has a row");
+
+
+bool isLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
+
+// One numeric conversion through the C formatter. Only integer and floating
+// conversions are passed on (never "%n"); flags and widths stay as written.
+std::u16string formatNumber(const WChar* spec, size_t length, long number) {
+  char c[24];
+  wideToNarrow(c, spec, length < 20 ? length : 20);
+  std::string f(c);
+  if (f.find('*') != std::string::npos) return u"";  // a width from arguments: none given
+  char letter = f.back();
+  char buf[96];
+  if (std::strchr("diouxX", letter)) {
+    f = f.substr(0, f.size() - 1) + std::string("l") + letter;
+    std::snprintf(buf, sizeof buf, f.c_str(), number);
+  } else if (std::strchr("eEfFgGaA", letter)) {
+    std::snprintf(buf, sizeof buf, f.c_str(), double(number));
+  } else if (letter == 'c') {
+    std::snprintf(buf, sizeof buf, f.c_str(), int(number));
+  } else {
+    return u"";
+  }
+  std::u16string out;
+  for (const char* p = buf; *p; ++p) out += WChar(static_cast<unsigned char>(*p));
+  return out;
+}
+
+}  // namespace
+
+std::u16string formatLogMessage(const WChar* format, std::initializer_list<LogArg> args) {
+  std::u16string out;
+  auto next = args.begin();
+  for (size_t i = 0; format[i];) {
+    if (format[i] != u'%') { out += format[i++]; continue; }
+    size_t end = 0;
+    for (size_t k = 1; k <= kConversionReach && format[i + k]; ++k)
+      if (isLetter(format[i + k])) { end = i + k; break; }
+    if (!end) { out += format[i++]; continue; }
+    const LogArg* arg = next != args.end() ? &*next++ : nullptr;
+    if (format[end] == u's') {
+      if (arg && arg->text) out += arg->text;
+    } else if (arg) {
+      out += formatNumber(format + i, end - i + 1, arg->number);
+    }
+    i = end + 1;
+  }
+  return out;
+}
+
+std::string sessionLogPath(const char* userName) {
+  std::string name;
+  for (const char* p = userName; *p; ++p) name += (*p == '/' || *p == '\\') ? '_' : *p;
+  return "log/" + name + ".txt";
+}
+
+bool createSessionLog(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  bool ok = writeUnit(f, 0xFEFF);
+  return std::fclose(f) == 0 && ok;
+}
+
+void logLine(const std::string& path, LogLevel level, const WChar* format,
+             std::initializer_list<LogArg> args) {
+  if (path.empty()) return;
+  FILE* f = std::fopen(path.c_str(), "ab");
+  if (!f) return;
+  std::time_t now = std::time(nullptr);
+  std::tm local;
+  localtime_r(&now, &local);
+  char prefix[32];
+  std::snprintf(prefix, sizeof prefix, "%02d:%02d:%02d - %s - ", local.tm_hour, local.tm_min,
+                local.tm_sec, level == LogLevel::kError ? "ERR" : "INF");
+  std::u16string line;
+  for (const char* p = prefix; *p; ++p) line += WChar(*p);
+  line += formatLogMessage(format, args);
+  line += u"\r\n";
+  writeWideUnits(f, line.data(), line.size());
+  std::fclose(f);
+}
+
+const char* messageKeyName(MessageKey key) { return kMessageKeys[size_t(key)].name; }
+
+LogLevel messageKeyLevel(MessageKey key) { return kMessageKeys[size_t(key)].level; }
+
+LogLevel SessionLog::report(MessageKey key, int index) {
+  LogLevel level = messageKeyLevel(key);
+  if (level == LogLevel::kError) failed = true;
+  std::u16string wideKey = toU16(messageKeyName(key));
+  WStringPtr text(messages.getWideText(wideKey.c_str()));
+  if (!text) return level;
+  // The text is an argument, never a format: a '%' in the message file is printed.
+  if (key == MessageKey::kDownloadStart) logLine(path, level, u"%s - %d", {text.get(), index});
+  else logLine(path, level, u"%s", {text.get()});
+  if (onMissingChild && key == MessageKey::kMissingChild) onMissingChild();
+  return level;
+}
+
+void SessionLog::info(const WChar* format, std::initializer_list<LogArg> args) const {
+  logLine(path, LogLevel::kInfo, format, args);
+}
+
+namespace {
+
+int hexValue(WChar c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+// The bytes of a form-encoded name or value ("+" is a blank, "%XX" a byte), as units.
+std::u16string formDecoded(const std::u16string& text) {
+  std::u16string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    WChar c = text[i];
+    int hi = 0, lo = 0;
+    if (c == u'+') c = u' ';
+    else if (c == u'%' && i + 2 < text.size() && (hi = hexValue(text[i + 1])) >= 0 && (lo = hexValue(text[i + 2])) >= 0) {
+      c = WChar(hi * 16 + lo);
+      i += 2;
+    }
+    out += c;
+  }
+  return out;
+}
+
+bool isSecret(const std::u16string& name, const std::u16string& value, const WChar* password,
+              const std::vector<std::u16string>& secretNames) {
+  std::u16string n = formDecoded(name);
+  for (const std::u16string& s : secretNames)
+    if (n == s) return true;
+  return password && *password && formDecoded(value) == password;
+}
+
+}  // namespace
+
+std::u16string maskUrlSecrets(const WChar* url, const WChar* password,
+                              const std::vector<std::u16string>& secretNames) {
+  std::u16string text(url ? url : u"");
+  size_t query = text.find(u'?');
+  if (query == std::u16string::npos) return text;
+  size_t fragment = text.find(u'#', query);
+  size_t stop = fragment == std::u16string::npos ? text.size() : fragment;
+  std::u16string out = text.substr(0, query + 1);
+  for (size_t at = query + 1; at <= stop;) {
+    size_t amp = text.find(u'&', at);
+    size_t end = amp == std::u16string::npos || amp > stop ? stop : amp;
+    std::u16string field = text.substr(at, end - at);
+    size_t eq = field.find(u'=');
+    if (eq != std::u16string::npos &&
+        isSecret(field.substr(0, eq), field.substr(eq + 1), password, secretNames))
+      field = field.substr(0, eq + 1) + u"***";
+    out += field;
+    if (end == stop) break;
+    out += u'&';
+    at = end + 1;
+  }
+  out += text.substr(stop);
+  return out;
+}

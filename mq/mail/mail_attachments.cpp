@@ -1,0 +1,380 @@
+#include "mq/mail/mail_attachments.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "common/base64.h"
+#include "mq/mail/mail_limits.h"
+#include "mq/mail/mail_source.h"
+#include "mq/mail/mail_writer.h"
+#include "mq/html/html_queries.h"
+#include "pgf/fetch_result.h"
+
+namespace {
+
+int32_t lastNode(const HtmlDocument* doc) { return doc->nodeCount - 1; }
+
+HitList* linksByText(MailSource* s, const HtmlDocument* doc, DictionarySlot slot, int32_t a,
+                     int32_t b) {
+  const Regex* p = s->pattern(slot);
+  return p ? findLinksByText(doc, p, a, b) : nullptr;
+}
+
+HitList* linksNearFiltered(MailSource* s, const HtmlDocument* doc, int32_t a, int32_t b,
+                           DictionarySlot filter) {
+  const Regex* attach = s->pattern(kSlotAttach);
+  const Regex* keep = s->pattern(filter);
+  if (!attach || !keep) return nullptr;
+  HitList* near = findLinksNearText(doc, attach, a, b);
+  return near ? filterLinksByText(doc, near, keep) : nullptr;
+}
+
+// The first non-blank text inside the link that starts at node a.
+const WChar* linkText(const HtmlDocument* doc, int32_t a) {
+  for (int32_t i = a + 1; i < doc->nodeCount && doc->nodes[i].tag != kTagEndA; ++i) {
+    if (doc->nodes[i].tag != kTagString) continue;
+    const WChar* t = poolText(doc, doc->nodes[i].data);
+    if (t && wskipBlanks(t, 0) >= 0) return t;
+  }
+  return nullptr;
+}
+
+// Strict UTF-8 (no overlongs, surrogates or values past U+10FFFF) into 16-bit units.
+bool decodeUtf8Strict(const std::string& bytes, std::u16string* out) {
+  out->clear();
+  for (size_t i = 0; i < bytes.size();) {
+    unsigned char b = (unsigned char)bytes[i];
+    int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2
+              : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (extra < 0 || bytes.size() - i <= size_t(extra)) return false;
+    uint32_t c = extra ? b & (0x3F >> extra) : b;
+    for (int k = 1; k <= extra; ++k) {
+      unsigned char t = (unsigned char)bytes[i + size_t(k)];
+      if ((t & 0xC0) != 0x80) return false;
+      c = c << 6 | (t & 0x3F);
+    }
+    static const uint32_t kLeast[4] = {0, 0x80, 0x800, 0x10000};
+    if (c < kLeast[extra] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    if (c >= 0x10000) {
+      out->push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+      out->push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      out->push_back(char16_t(c));
+    }
+    i += size_t(extra) + 1;
+  }
+  return true;
+}
+
+std::u16string latin1(const std::string& bytes) {
+  std::u16string out;
+  for (char c : bytes) out.push_back(char16_t((unsigned char)c));
+  return out;
+}
+
+// Raw 8-bit names: UTF-8 when they are valid UTF-8, else ISO-8859-1.
+std::u16string eightBitName(const std::string& bytes) {
+  std::u16string out;
+  if (!decodeUtf8Strict(bytes, &out)) out = latin1(bytes);
+  return out;
+}
+
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string percentDecoded(const std::string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    int hi = text[i] == '%' && i + 2 < text.size() ? hexDigit(text[i + 1]) : -1;
+    int lo = hi >= 0 ? hexDigit(text[i + 2]) : -1;
+    if (lo >= 0) { out += char(hi << 4 | lo); i += 2; }
+    else out += text[i];
+  }
+  return out;
+}
+
+// The value of the last Content-Disposition field (folded lines joined), or empty.
+std::string dispositionValue(const char* raw) {
+  static const char kField[] = "content-disposition:";
+  std::string value;
+  bool inField = false;
+  for (const char* line = raw; line && *line;) {
+    const char* eol = std::strchr(line, '\n');
+    size_t n = eol ? size_t(eol - line) : std::strlen(line);
+    if (n && line[n - 1] == '\r') --n;
+    if (inField && n && (line[0] == ' ' || line[0] == '\t')) {
+      value.append(line, n);
+    } else if (n >= sizeof kField - 1 && strncasecmp(line, kField, sizeof kField - 1) == 0) {
+      value.assign(line + sizeof kField - 1, n - (sizeof kField - 1));
+      inField = true;
+    } else {
+      inField = false;
+    }
+    if (value.size() > kMaxDispositionChars) value.resize(kMaxDispositionChars);
+    line = eol ? eol + 1 : nullptr;
+  }
+  return value;
+}
+
+struct NameParameters {
+  std::string plain;                            // filename
+  std::string extended;                         // filename* (charset'lang'%xx)
+  // filename*N pieces: encoded ones (*N*) percent-decoded, except the first encoded
+  // piece, which keeps its charset'lang' prefix for decodeExtended.
+  std::string pieces[kMaxNameContinuations];
+  bool pieceSeen[kMaxNameContinuations] = {};
+  bool piecesEncoded = false;                   // filename*0* started them
+};
+
+// One parameter value: a quoted string with backslash escapes, or a token.
+std::string parameterValue(const std::string& v, size_t* i) {
+  std::string out;
+  if (*i < v.size() && v[*i] == '"') {
+    for (++*i; *i < v.size() && v[*i] != '"'; ++*i) {
+      if (v[*i] == '\\' && *i + 1 < v.size()) ++*i;
+      out += v[*i];
+    }
+    if (*i < v.size()) ++*i;
+  } else {
+    while (*i < v.size() && v[*i] != ';') out += v[(*i)++];
+    while (!out.empty() && (out.back() == ' ' || out.back() == '\t')) out.pop_back();
+  }
+  return out;
+}
+
+void takeParameter(const std::string& name, std::string value, NameParameters* p) {
+  if (name == "filename") { p->plain = value; return; }
+  if (name == "filename*") { p->extended = value; return; }
+  if (name.compare(0, 9, "filename*") != 0 || name.size() < 10) return;
+  size_t k = 9;
+  int index = 0;
+  for (; k < name.size() && name[k] >= '0' && name[k] <= '9' && index < kMaxNameContinuations; ++k)
+    index = index * 10 + (name[k] - '0');
+  bool encoded = k + 1 == name.size() && name[k] == '*';
+  if (k == 9 || index >= kMaxNameContinuations || (k != name.size() && !encoded)) return;
+  if (index == 0) p->piecesEncoded = encoded;
+  p->pieces[index] = encoded && index > 0 ? percentDecoded(value) : value;
+  p->pieceSeen[index] = true;
+}
+
+// charset'language'%xx... into units; false for a charset other than UTF-8 / Latin-1.
+bool decodeExtended(const std::string& text, const std::string& tail, std::u16string* out) {
+  size_t q1 = text.find('\''), q2 = q1 == std::string::npos ? q1 : text.find('\'', q1 + 1);
+  if (q2 == std::string::npos) return false;
+  std::string charset = text.substr(0, q1);
+  std::string bytes = percentDecoded(text.substr(q2 + 1)) + tail;
+  if (strcasecmp(charset.c_str(), "utf-8") == 0) return decodeUtf8Strict(bytes, out);
+  if (strcasecmp(charset.c_str(), "iso-8859-1") == 0 ||
+      strcasecmp(charset.c_str(), "us-ascii") == 0) {
+    *out = latin1(bytes);
+    return true;
+  }
+  return false;
+}
+
+// Keeps the last path component; control characters become blanks; outer blanks go.
+std::u16string safeFileName(const std::u16string& raw) {
+  size_t slash = raw.find_last_of(u"/\\");
+  std::u16string name = slash == std::u16string::npos ? raw : raw.substr(slash + 1);
+  for (char16_t& c : name)
+    if (c < 32 || c == 0x7F) c = u' ';
+  size_t b = name.find_first_not_of(u' '), e = name.find_last_not_of(u' ');
+  if (b == std::u16string::npos) return {};
+  name = name.substr(b, e - b + 1);
+  if (name == u"." || name == u"..") return {};
+  if (name.size() > kMaxFileNameUnits) name.resize(kMaxFileNameUnits);
+  return name;
+}
+
+// The answer's body bytes and the file name its headers give; false when the result
+// cannot be read. An empty body is an empty attachment.
+bool readAnswerBody(FileID result, std::string* body, std::u16string* headerName) {
+  FILE* f = openScratchFile(result, "rb");
+  if (!f) return false;
+  FetchResultHeader header;
+  bool ok = readResultHeader(f, &header);
+  if (ok && header.length(kSectionHeaders) > 0) {
+    char* raw = resultResponseHeaders(f);
+    if (raw) *headerName = dispositionFileName(raw);
+    std::free(raw);
+  }
+  ok = ok && resultBodyText(f, body);
+  std::fclose(f);
+  return ok;
+}
+
+// The first frame of the child page whose answer is not HTML.
+bool firstFrameContent(MailSource* s, const HtmlDocument* page, MailAnswer* out) {
+  int tried = 0;
+  for (int32_t i = 0; i < page->nodeCount && tried < kMaxFramesTried; ++i) {
+    if (page->nodes[i].tag != kTagFrame) continue;
+    const WChar* src = attributeValueAt(page, i, kAttrSrc);
+    if (!src || !*src) continue;
+    ++tried;
+    MailAnswer a;
+    if (!s->fetchChildFrame(src, &a)) continue;
+    if (!a.html) { *out = a; return true; }
+    s->forget(a.result);
+  }
+  return false;
+}
+
+// Follows HTML answers (download links, download buttons, frames) until content arrives.
+bool obtainContent(MailSource* s, int32_t linkNode, MailAnswer* content) {
+  MailAnswer a;
+  if (!s->followIntoChild(linkNode, false, &a)) return false;
+  for (int step = 0; step < kMaxAttachmentSteps; ++step) {
+    if (!a.html) { *content = a; return true; }
+    const HtmlDocument* page = s->loadIntoChild(a);
+    if (!page || page->nodeCount == 0) return false;
+    OwnedHits links(linksByText(s, page, kSlotDownload, 0, lastNode(page)));
+    if (links) {
+      if (!s->followIntoChild(links[0].node, true, &a)) return false;
+      continue;
+    }
+    const Regex* download = s->pattern(kSlotDownload);
+    HitList* inputs = findInputs(page, 0, lastNode(page), kInputButton | kInputSubmit);
+    OwnedHits buttons(download && inputs ? matchInputValues(page, download, inputs) : nullptr);
+    if (!download) freeHitList(inputs);
+    if (buttons) {
+      if (!s->clickInChild(buttons[0].node, &a)) return false;
+      continue;
+    }
+    return firstFrameContent(s, page, content);
+  }
+  if (a.result) s->forget(a.result);
+  return false;
+}
+
+bool sanitizedAscii(const std::u16string& name) {
+  for (char16_t c : name)
+    if (c >= 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
+std::u16string dispositionFileName(const char* rawHeaders) {
+  if (!rawHeaders) return {};
+  std::string v = dispositionValue(rawHeaders);
+  NameParameters p;
+  size_t i = v.find(';');
+  while (i != std::string::npos && i < v.size()) {
+    ++i;
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+    std::string name;
+    while (i < v.size() && v[i] != '=' && v[i] != ';' && v[i] != ' ' && v[i] != '\t')
+      name += char(std::tolower((unsigned char)v[i++]));
+    while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+    if (i < v.size() && v[i] == '=') {
+      ++i;
+      while (i < v.size() && (v[i] == ' ' || v[i] == '\t')) ++i;
+      takeParameter(name, parameterValue(v, &i), &p);
+    }
+    i = v.find(';', i);
+  }
+  // The extended forms come first; a charset they cannot be read in falls back.
+  std::u16string out;
+  std::string tail;
+  for (int k = 1; k < kMaxNameContinuations && p.pieceSeen[k]; ++k) tail += p.pieces[k];
+  if (!p.extended.empty() && !decodeExtended(p.extended, "", &out)) out.clear();
+  if (out.empty() && p.pieceSeen[0] && p.piecesEncoded &&
+      !decodeExtended(p.pieces[0], tail, &out))
+    out.clear();
+  if (out.empty() && p.pieceSeen[0] && !p.piecesEncoded) out = eightBitName(p.pieces[0] + tail);
+  if (out.empty()) out = eightBitName(p.plain);
+  return safeFileName(out);
+}
+
+bool hasAttachments(MailSource* s, const HtmlDocument* doc, int32_t first, int32_t last) {
+  int32_t end = lastNode(doc);
+  if (const Regex* page = s->attachPagePattern()) {
+    OwnedHits h(findLinksByText(doc, page, 0, end));
+    return bool(h);
+  }
+  if (OwnedHits(linksByText(s, doc, kSlotAttach, 0, first - 1))) return true;
+  if (OwnedHits(linksByText(s, doc, kSlotAttach, last + 1, end))) return true;
+  if (OwnedHits(linksNearFiltered(s, doc, 0, first - 1, kSlotFileDownload))) return true;
+  // Links near labels after the body start one node before its end.
+  int32_t from = last - 1 < 0 ? 0 : last - 1;
+  return bool(OwnedHits(linksNearFiltered(s, doc, from, end, kSlotDownload)));
+}
+
+HitList* findAttachmentLinks(MailSource* s, const HtmlDocument* doc, int32_t first,
+                             int32_t last) {
+  int32_t end = lastNode(doc);
+  OwnedHits before(linksByText(s, doc, kSlotAttach, 0, first - 1));
+  if (before) return before.release();
+  OwnedHits after(linksByText(s, doc, kSlotAttach, last + 1, end));
+  if (after) return after.release();
+  OwnedHits nearBefore(linksNearFiltered(s, doc, 0, first - 1, kSlotDownload));
+  if (nearBefore) return nearBefore.release();
+  OwnedHits nearAfter(linksNearFiltered(s, doc, last + 1, end, kSlotDownload));
+  if (nearAfter) return nearAfter.release();
+  return nullptr;
+}
+
+std::u16string attachmentName(const HtmlDocument* doc, int32_t linkNode, int32_t textOffset) {
+  // A hit found near a label records the label; the link's own text names the file.
+  if (textOffset < 0 || linkNode < 0 || linkNode >= doc->nodeCount) return {};
+  bool inside = false;
+  for (int32_t i = linkNode + 1; i < doc->nodeCount && doc->nodes[i].tag != kTagEndA; ++i)
+    inside |= doc->nodes[i].tag == kTagString && doc->nodes[i].data == textOffset;
+  const WChar* text = inside ? poolText(doc, textOffset) : linkText(doc, linkNode);
+  if (!text) return {};
+  std::u16string name;
+  for (const WChar* p = text; *p; ++p) name += (*p < 32 || *p == 0x7F) ? u' ' : *p;
+  size_t b = name.find_first_not_of(u' '), e = name.find_last_not_of(u' ');
+  if (b == std::u16string::npos) return {};
+  name = name.substr(b, e - b + 1);
+  if (name.find_first_of(u"@/:\\") != std::u16string::npos) return {};
+  return name;
+}
+
+bool writeFileNameParameter(MailWriter* w, const char* parameter, const std::u16string& name) {
+  bool ok = writeLiteral(w, "\t") && writeLiteral(w, parameter) && writeLiteral(w, "=\"");
+  if (ok && sanitizedAscii(name)) {
+    std::string quoted;
+    for (char16_t c : name) {
+      if (c == '"' || c == '\\') quoted += '\\';
+      quoted += char(c);
+    }
+    ok = writeLiteral(w, quoted.c_str());
+  } else if (ok) {
+    ok = writeWord(w, name.data(), name.size());
+  }
+  return ok && writeLiteral(w, "\"\r\n");
+}
+
+bool addAttachment(MailSource* s, MailWriter* w, const std::u16string& name, int32_t linkNode) {
+  if (!s->openChild()) return false;
+  MailAnswer content;
+  bool got = obtainContent(s, linkNode, &content);
+  s->closeChild();
+  if (!got) return false;
+  std::string body;
+  std::u16string headerName;
+  bool readable = readAnswerBody(content.result, &body, &headerName);
+  s->forget(content.result);
+  if (!readable) return false;
+  const std::u16string& fileName = headerName.empty() ? name : headerName;
+  std::string encoded;
+  base64Encode(body.data(), body.size(), kBase64LineChars, &encoded);
+  if (encoded.size() < 2 || encoded.compare(encoded.size() - 2, 2, "\r\n") != 0)
+    encoded += "\r\n";
+  return writeLiteral(w, "--") && writeLiteral(w, w->boundary) && writeLiteral(w, "\r\n") &&
+         writeLiteral(w, "Content-Type: application/octet-stream;\r\n") &&
+         writeFileNameParameter(w, "name", fileName) &&
+         writeLiteral(w, "Content-Transfer-Encoding: base64\r\n") &&
+         writeLiteral(w, "Content-Disposition: attachment;\r\n") &&
+         writeFileNameParameter(w, "filename", fileName) && writeLiteral(w, "\r\n") &&
+         writeRaw(w, encoded.data(), encoded.size());
+}

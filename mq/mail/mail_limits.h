@@ -1,0 +1,28 @@
+// Fixed sizes and names of mail composition, header reading and feedback reports.
+#pragma once
+#include <cstddef>
+
+constexpr size_t kMaxBoundaryChars = 79;       // multipart boundary text
+constexpr size_t kMaxMailCharsetChars = 63;    // a longer MIME name leaves the charset empty
+constexpr int kBase64LineChars = 76;           // attachment Base64 lines
+constexpr int kQuotedPrintableLine = 76;       // quoted-printable lines, soft break included
+constexpr size_t kEncodedWordUnits = 12;       // units per encoded word, so each stays short
+constexpr size_t kMaxHeaderLineUnits = 900;    // a longer page line is cut (lines < 998)
+constexpr size_t kAddressFoldUnits = 76;       // a recipient list starts a new line past this
+
+// Header labels on message pages.
+constexpr size_t kLabelExamineUnits = 27;      // characters of a label that are examined
+constexpr size_t kMaxHeaderColspanChars = 27;       // a longer colspan text means a span of 1
+constexpr size_t kSharedValueMinUnits = 9;     // label and value share a text this long
+
+// Dates.
+constexpr size_t kMaxDateUnits = 256;          // characters of a date text that are read
+constexpr size_t kMonthWordChars = 9;          // "%9s"
+constexpr long kZoneProbeSeconds = 1048576;    // instant the local zone offset is read at
+
+// Attachments.
+constexpr int kMaxAttachmentSteps = 16;        // HTML pages passed through per attachment
+constexpr int kMaxFramesTried = 16;            // frames looked at per attachment page
+constexpr size_t kMaxDispositionChars = 2048;  // Content-Disposition value that is read
+constexpr int kMaxNameContinuations = 64;      // RFC 2231 pieces filename*0 .. *63
+constexpr size_t kMaxFileNameUnits = 255;      // a longer file name is cut

@@ -1,0 +1,278 @@
+// Submitting forms and filling in the login form.
+#include "mq/web/page_forms.h"
+
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "mq/web/page_fetch.h"
+#include "mq/web/page_navigation.h"
+#include "mq/web/page_script.h"
+#include "mq/core/url_resolve.h"
+#include "mq/html/html_engine.h"
+#include "mq/html/html_queries.h"
+#include "mq/script/js_run.h"
+#include "mq/text/regex.h"
+#include "mq/text/text_encode.h"
+
+namespace {
+
+// Button, check box, image, radio and submit: sent only when pressed or checked.
+constexpr int32_t kPressedOnly = kInputButton | kInputCheckbox | kInputImage | kInputRadio |
+                                 kInputSubmit;
+constexpr int32_t kLoginBoxes = kInputPassword | kInputText;
+
+struct Field {
+  std::u16string name, value;
+};
+
+bool readsTrue(const WChar* text) {
+  if (!text) return false;
+  int value = 0;
+  if (parseIntOrBool(text, &value)) return value != 0;
+  return wcompareNI(text, u"true", 4) == 0;
+}
+
+std::u16string property(HtmlEngine* e, int32_t node, const WChar* name) {
+  WStringPtr v(elementProperty(e, node, name));
+  return v ? std::u16string(v.get()) : std::u16string();
+}
+
+// The fields a node contributes; false when the form holds too many.
+bool addFields(HtmlEngine* e, int32_t node, std::vector<Field>* fields,
+               std::vector<std::u16string>* secrets) {
+  const HtmlDocument* d = &e->doc;
+  int8_t tag = d->nodes[node].tag;
+  if (tag != kTagInput && tag != kTagTextarea && tag != kTagSelect) return true;
+  const WChar* name = attributeValueAt(d, node, kAttrName);
+  if (!name || !*name) return true;
+  int32_t type = 0;
+  if (tag == kTagInput) inputType(d, node, &type);
+  // A reset button only clears the form in a browser; it is never sent.
+  if (type & kInputReset) return true;
+  if ((type & kPressedOnly) && !readsTrue(property(e, node, u"checked").c_str())) return true;
+  if (fields->size() + 2 > kMaxFormFields) return false;
+  std::u16string n(name);
+  if (type & kInputImage) {
+    fields->push_back({n + u".x", u"1"});
+    fields->push_back({n + u".y", u"1"});
+    return true;
+  }
+  std::u16string value = property(e, node, u"value");
+  if ((type & kInputCheckbox) && value.empty() && !attributeValueAt(d, node, kAttrValue))
+    value = u"on";
+  if (type & kInputPassword) secrets->push_back(n);
+  fields->push_back({n, value});
+  return true;
+}
+
+bool collectFields(HtmlEngine* e, int32_t form, std::vector<Field>* fields,
+                   std::vector<std::u16string>* secrets) {
+  int32_t count = 0;
+  if (!formNodeCount(&e->doc, form, &count)) return false;
+  for (int32_t i = form + 1; i <= form + count; ++i)
+    if (!addFields(e, i, fields, secrets)) return false;
+  return true;
+}
+
+// name=value pairs joined by "&", converted to the page's charset and URL-encoded.
+bool encodeFields(CharsetCache* converter, HtmlEngine* e, const std::vector<Field>& fields,
+                  ScratchFile* out) {
+  const char* charset = e->charset ? e->charset : "";
+  for (size_t i = 0; i < fields.size(); ++i) {
+    const Field& f = fields[i];
+    if ((i && !out->writeText("&")) ||
+        !urlEncodeText(converter, charset, out->file, f.name.c_str(), f.name.size()) ||
+        !out->writeText("="))
+      return false;
+    if (!f.value.empty() &&
+        !urlEncodeText(converter, charset, out->file, f.value.c_str(), f.value.size()))
+      return false;
+  }
+  return true;
+}
+
+bool sendGet(Browser& b, HtmlEngine* e, const WChar* action, ScratchFile* data,
+             const std::vector<std::u16string>& secrets, FileID* result) {
+  size_t length = 0;
+  NarrowPtr bytes(data->readBack(&length));
+  data->closeAndDelete();
+  if (!bytes || !length) return false;
+  std::u16string url(action);
+  // Fields join an action that already has a query with "&".
+  if (url.find(u'?') == std::u16string::npos) url += u'?';
+  else if (url.back() != u'?' && url.back() != u'&') url += u'&';
+  for (size_t i = 0; i < length; ++i) url += WChar(static_cast<unsigned char>(bytes.get()[i]));
+  PageRequest r;
+  r.url = url.c_str();
+  r.referrer = e->pageUrl;
+  r.secretFields = &secrets;
+  return fetchPage(b, r, result);
+}
+
+bool sendPost(Browser& b, HtmlEngine* e, const WChar* action, ScratchFile* data,
+              FileID* result) {
+  data->close();
+  ScratchFile header;
+  bool ok = header.create() &&
+            header.writeText("Content-Type: application/x-www-form-urlencoded\r\n");
+  header.close();
+  PageRequest r;
+  r.method = "POST";
+  r.url = action;
+  r.referrer = e->pageUrl;
+  r.header = header.id;
+  r.data = data->id;
+  ok = ok && fetchPage(b, r, result);
+  if (header.id) deleteScratchFile(header.id);
+  deleteScratchFile(data->id);
+  return ok;
+}
+
+// The onsubmit step; false when the form is not to be sent. A refused handler may hand
+// the submission to the form it asked for.
+bool runOnSubmit(HtmlEngine* e, int32_t* form) {
+  const WChar* onsubmit = attributeValueAt(&e->doc, *form, kAttrOnsubmit);
+  if (!onsubmit) return true;
+  if (runScript(e, handlerScript(onsubmit))) {
+    // A handler that calls submit() itself must not make the form go twice.
+    if (e->navigation == kNavSubmit && e->formToSubmit == *form) e->navigation = kNavNone;
+    return true;
+  }
+  if (e->navigation != kNavSubmit) return false;
+  *form = e->formToSubmit;
+  e->navigation = kNavNone;
+  return true;
+}
+
+}  // namespace
+
+bool submitForm(Browser& b, HtmlEngine* e, int32_t form, FileID* result) {
+  *result = kNoFile;
+  if (!b.converter()) return false;
+  for (int restart = 0;; ++restart) {
+    if (restart > kMaxSubmitRestarts) return false;
+    if (form < 0 || form >= e->doc.nodeCount || e->doc.nodes[form].tag != kTagForm) return false;
+    int32_t before = form;
+    if (!runOnSubmit(e, &form)) return false;
+    if (form == before) break;
+  }
+  const WChar* method = attributeValueAt(&e->doc, form, kAttrMethod);
+  bool post = method && wcompareI(method, u"GET") != 0;
+  const WChar* encode = attributeValueAt(&e->doc, form, kAttrEncode);
+  if (encode && wcompareI(encode, u"multipart/form-data") == 0) return false;
+  std::vector<Field> fields;
+  std::vector<std::u16string> secrets;
+  if (!collectFields(e, form, &fields, &secrets)) return false;
+  ScratchFile data;
+  if (!data.create() || !encodeFields(b.converter(), e, fields, &data)) {
+    data.closeAndDelete();
+    return false;
+  }
+  const WChar* actionText = attributeValueAt(&e->doc, form, kAttrAction);
+  WStringPtr action(actionText ? resolveUrl(e->pageUrl, actionText) : nullptr);
+  if (!action) {
+    data.closeAndDelete();
+    return false;
+  }
+  if (!post) return sendGet(b, e, action.get(), &data, secrets, result);
+  return sendPost(b, e, action.get(), &data, result);
+}
+
+namespace {
+
+// The domain as a pattern that matches it literally.
+Regex* domainPattern(const WChar* domain) {
+  std::u16string p;
+  for (const WChar* c = domain; *c; ++c) {
+    if (wfindUnit(u".\\[]()|*+?{}^$", *c)) p += u'\\';
+    p += *c;
+  }
+  return compileRegex(p.c_str());
+}
+
+bool isNamedInputOf(const HtmlDocument* d, int32_t node, int32_t bit, int32_t form) {
+  int32_t type = 0;
+  return inputType(d, node, &type) && type == bit && d->nodes[node].data == form &&
+         attributeValueAt(d, node, kAttrName);
+}
+
+bool selectDomainOption(const SiteLogin& login, HtmlEngine* e, int32_t form) {
+  Regex* pattern = domainPattern(login.domain);
+  if (!pattern) return false;
+  OwnedHits hits(findFormOptions(&e->doc, pattern, form));
+  if (hits.list) selectOptionByText(e, pattern, hits.list);
+  freeRegex(pattern);
+  return true;
+}
+
+struct LoginBoxes {
+  int32_t form = -1, password = -1, user = -1, extra = -1;
+};
+
+}  // namespace
+
+bool fillLoginForm(Browser& b, HtmlEngine* e, int32_t* formOut) {
+  const SiteLogin& login = b.login();
+  const HtmlDocument* d = &e->doc;
+  OwnedHits inputs(findInputs(d, 0, d->nodeCount - 1, kLoginBoxes));
+  if (!inputs.list) return false;
+  LoginBoxes found;
+  bool anyPassword = false;
+  for (int32_t i = 0; i < inputs.list->count() && found.user < 0; ++i) {
+    int32_t box = (*inputs.list)[i].node;
+    int32_t form = d->nodes[box].data;
+    if (form < 0 || !isNamedInputOf(d, box, kInputPassword, form)) continue;
+    anyPassword = true;
+    LoginBoxes here{form, box, -1, -1};
+    for (int32_t k = 0; k < inputs.list->count(); ++k) {
+      int32_t other = (*inputs.list)[k].node;
+      if (other == box || !isNamedInputOf(d, other, kInputText, form)) continue;
+      if (here.user < 0) here.user = other;
+      else if (here.extra < 0) here.extra = other;
+    }
+    if (!selectDomainOption(login, e, form)) { b.log().report(MessageKey::kMemoryErr); return false; }
+    if (here.user >= 0) found = here;
+  }
+  if (found.user < 0) {
+    b.log().report(MessageKey::kUseridboxNotFound);
+    if (!anyPassword) b.log().report(MessageKey::kPassboxNotFound);
+    return false;
+  }
+  std::u16string user = login.addressAsUser ? std::u16string(login.userName) : login.accountName();
+  if (!setElementValue(e, found.user, user.c_str()) ||
+      !setElementValue(e, found.password, login.password) ||
+      (found.extra >= 0 && !setElementValue(e, found.extra, login.domain)))
+    return false;
+  *formOut = found.form;
+  return true;
+}
+
+namespace {
+
+// One input of several: the only one whose value matches the "LOGIN" pattern.
+int32_t chooseInput(const Regex* login, const HtmlDocument* d, HitList* list) {
+  if (!list) return -1;
+  if (list->count() == 1) {
+    int32_t node = (*list)[0].node;
+    freeHitList(list);
+    return node;
+  }
+  OwnedHits matching(matchInputValues(d, login, list));
+  return matching.list && matching.list->count() == 1 ? (*matching.list)[0].node : -1;
+}
+
+}  // namespace
+
+bool findLoginButton(const SiteLogin& login, HtmlEngine* e, int32_t form, int32_t* button) {
+  const HtmlDocument* d = &e->doc;
+  for (int32_t mask : {int32_t(kInputSubmit), int32_t(kInputButton)}) {
+    int32_t node = chooseInput(login.pattern(kSlotLogin), d, findFormInputs(d, form, mask));
+    if (node >= 0) { *button = node; return true; }
+  }
+  OwnedHits images(findFormInputs(d, form, kInputImage));
+  if (!images.list || images.list->count() == 0) return false;
+  *button = (*images.list)[0].node;
+  return true;
+}

@@ -1,0 +1,46 @@
+// The login of one POP3 session on its service, as the agent's setup prepared it: the
+// user as the POP3 client sent it, the service's start URL, its dictionary patterns and
+// options, and the account record held for the session.
+#pragma once
+#include <cstddef>
+#include <string>
+
+#include "common/wstring.h"
+#include "mq/core/account_record.h"
+#include "mq/core/service_definitions.h"
+#include "mq/text/regex.h"
+#include "mq/web/web_limits.h"
+
+struct SiteLogin {
+  WChar userName[kUserNameUnits] = {};  // "account@domain"
+  const WChar* domain = nullptr;        // into userName, after the first "@"
+  const WChar* account = nullptr;       // userName itself, accountLength units long
+  size_t accountLength = 0;
+  WChar password[kPasswordUnits] = {};
+  WStringPtr startUrl;
+  WStringPtr aliasTarget;               // may be null
+
+  // Service options.
+  bool addressAsUser = false;           // ADDRESS_AS_USER: the whole address is the user
+  bool quickLoginDisabled = false;      // DISABLE_QLOGIN
+  bool dateInLink = false;              // DATE_IN_LINK: list rows may show the date as a link
+  RegexPtr patterns[kDictionarySlots];
+  RegexPtr attachPagePattern;           // ATTACH_PAGE
+  RegexPtr checkNewPattern;             // CHECKNEW
+  RegexPtr rawMessagePattern;           // RAW_MESSAGE: the link to the original message
+  RegexPtr htmlBodyPattern;             // HTML_BODY: the notice before an inline HTML body
+
+  AccountRecord record;                 // held from the registry while the session runs
+
+  SiteLogin() = default;
+  ~SiteLogin() { clear(); }
+  SiteLogin(const SiteLogin&) = delete;
+  SiteLogin& operator=(const SiteLogin&) = delete;
+
+  const Regex* pattern(DictionarySlot slot) const { return patterns[slot].get(); }
+  // The account part of the user name.
+  std::u16string accountName() const { return std::u16string(account, accountLength); }
+  // Everything back to its empty state, the password wiped. The record is freed; giving
+  // its registry entry back is the session's business.
+  void clear();
+};
