@@ -15,3 +15,9 @@ constexpr int kMaxWriteNesting = 16;
 constexpr int kMaxWindowDepth = 64;
 // Code bytes from the current position shown when a script reports an unset name.
 constexpr uint32_t kCodeDumpBytes = 16;
+
+// Table geometry (html_tables.h).
+constexpr size_t kMaxListColspanChars = 15;  // a longer colspan text counts as 1
+constexpr int32_t kMaxColspan = 1000;        // larger spans are cut, so columns cannot overflow
+// Label hits tried per kind (best first): bounds the combinations on a hostile page.
+constexpr int32_t kMaxLabelHits = 32;

@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "mq/list/list_limits.h"
+#include "mq/html/html_limits.h"
 
 namespace {
 

@@ -5,10 +5,6 @@
 
 constexpr size_t kListRecordBytes = 20;     // five little-endian 32-bit words
 constexpr size_t kMaxRowTextUnits = 1023;   // longer row texts are cut before hashing
-constexpr size_t kMaxListColspanChars = 15;    // a longer colspan text counts as 1
-constexpr int32_t kMaxColspan = 1000;       // larger spans are cut, so columns cannot overflow
-// Label hits tried per kind (best first): bounds the combinations on a hostile page.
-constexpr int32_t kMaxLabelHits = 32;
 constexpr int kDefaultListPages = 10;       // MAX_LIST_PAGES when the setting is absent
 constexpr int kMaxListPagesLimit = 100;     // the largest MAX_LIST_PAGES honoured
 constexpr const char* kListPagesSetting = "MAX_LIST_PAGES";
