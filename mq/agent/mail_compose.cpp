@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/ascii.h"
 #include "mq/agent/list_geometry.h"
 #include "mq/agent/mail_attachments.h"
 #include "mq/agent/mail_header.h"
@@ -21,7 +22,7 @@ namespace {
 
 
 bool isLetterOrHyphen(char16_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+  return isAsciiLetter(c) || c == '-';
 }
 
 const WChar* textAt(const HtmlDocument* doc, int32_t i) {

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "common/ascii.h"
 #include "common/scratch.h"
 
 namespace {
@@ -24,8 +25,6 @@ const MessageKeyInfo kMessageKeys[] = {
     {"DOWNLOAD_SUCCESS", LogLevel::kInfo},  {"DATE_NOT_FOUND", LogLevel::kInfo},
     {"FROM_NOT_FOUND", LogLevel::kInfo},    {"SUBJECT_NOT_FOUND", LogLevel::kInfo},
 };
-
-bool isLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
 
 // One numeric conversion through the C formatter. Only integer and floating
 // conversions are passed on (never "%n"); flags and widths stay as written.
@@ -60,7 +59,7 @@ std::u16string formatLogMessage(const WChar* format, std::initializer_list<LogAr
     if (format[i] != u'%') { out += format[i++]; continue; }
     size_t end = 0;
     for (size_t k = 1; k <= kConversionReach && format[i + k]; ++k)
-      if (isLetter(format[i + k])) { end = i + k; break; }
+      if (isAsciiLetter(format[i + k])) { end = i + k; break; }
     if (!end) { out += format[i++]; continue; }
     const LogArg* arg = next != args.end() ? &*next++ : nullptr;
     if (format[end] == u's') {
@@ -128,13 +127,6 @@ LogLevel reportKey(const SessionLogTarget& target, const char* key, int index) {
 
 namespace {
 
-int hexValue(WChar c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // The bytes of a form-encoded name or value ("+" is a blank, "%XX" a byte), as units.
 std::u16string formDecoded(const std::u16string& text) {
   std::u16string out;
@@ -142,7 +134,7 @@ std::u16string formDecoded(const std::u16string& text) {
     WChar c = text[i];
     int hi = 0, lo = 0;
     if (c == u'+') c = u' ';
-    else if (c == u'%' && i + 2 < text.size() && (hi = hexValue(text[i + 1])) >= 0 && (lo = hexValue(text[i + 2])) >= 0) {
+    else if (c == u'%' && i + 2 < text.size() && (hi = hexDigitValue(text[i + 1])) >= 0 && (lo = hexDigitValue(text[i + 2])) >= 0) {
       c = WChar(hi * 16 + lo);
       i += 2;
     }

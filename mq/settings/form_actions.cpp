@@ -6,6 +6,7 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "common/ascii.h"
 #include "common/settings_store.h"
 #include "mq/pop3/pop3_server.h"
 #include "mq/settings/form_fields.h"
@@ -36,15 +37,13 @@ void setDefaultNextPage(HttpConnection& c, const std::string& page) {
   std::snprintf(c.nextPage, sizeof c.nextPage, "%s", page.c_str());
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 int binary(int v) { return v == 0 || v == 1 ? v : 0; }
 
 void actLanguage(HttpConnection& c, const Body& body) {
   for (const FormField& f : body.fields()) {
     if (f.name != "LANGUAGE" || f.value.size() != 2) continue;
     // The code becomes part of page file names: two letters only.
-    if (!isLetter(f.value[0]) || !isLetter(f.value[1])) continue;
+    if (!isAsciiLetter(f.value[0]) || !isAsciiLetter(f.value[1])) continue;
     char code[kLanguageCodeSize] = {char(f.value[0] | 0x20), char(f.value[1] | 0x20), 0};
     App::settings().setNarrowText(u"LANGUAGE", code, 2);
     App::setLanguageCode(code);
