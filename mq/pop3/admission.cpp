@@ -8,6 +8,7 @@
 #include "mq/pop3/access_filter.h"
 #include "mq/pop3/connection_table.h"
 #include "mq/pop3/pop3_connection.h"
+#include "mq/pop3/pop3_texts.h"
 #include "mq/shell/app.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include "common/ascii.h"
+#include "mq/core/file_names.h"
 #include "mq/settings/template_expander.h"
 #include "mq/settings/template_vars.h"
 #include "mq/shell/app.h"
