@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include "common/ascii.h"
 
 size_t narrowToWide(WChar* target, const char* source, size_t n) {
   size_t i = 0;
@@ -129,10 +130,8 @@ const WChar* wfindText(const WChar* haystack, const WChar* needle) {
   return n == 0 ? haystack : nullptr;
 }
 
-static bool isBlank(unsigned c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
-
 int wskipBlanks(const WChar* s, int index) {
-  while (s[index] && isBlank(s[index])) ++index;
+  while (s[index] && isHtmlSpace(s[index])) ++index;
   return s[index] ? index : -1;
 }
 
@@ -178,13 +177,13 @@ const char* narrowFindTextI(const char* haystack, const char* needle) {
 }
 
 int narrowSkipBlanks(const char* s, int index) {
-  while (s[index] && isBlank(static_cast<unsigned char>(s[index]))) ++index;
+  while (s[index] && isHtmlSpace(s[index])) ++index;
   return s[index] ? index : -1;
 }
 
 bool parseIntOrBool(const char* text, int* out) {
   const char* p = text;
-  while (isBlank(static_cast<unsigned char>(*p))) ++p;
+  while (isHtmlSpace(*p)) ++p;
   const char* digits = p;
   if (*digits == '+' || *digits == '-') ++digits;
   if (*digits >= '0' && *digits <= '9') {
@@ -204,8 +203,6 @@ bool parseIntOrBool(const WChar* text, int* out) {
   return narrow && parseIntOrBool(narrow.get(), out);
 }
 
-static bool isLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-
 size_t formatWide(WChar* target, size_t targetUnits, const WChar* format, ...) {
   if (targetUnits == 0) return 0;
   va_list args;
@@ -216,7 +213,7 @@ size_t formatWide(WChar* target, size_t targetUnits, const WChar* format, ...) {
     if (format[i] != u'%') { put(format[i++]); continue; }
     size_t end = 0;
     for (size_t k = 1; k <= 15 && format[i + k]; ++k)
-      if (isLetter(format[i + k])) { end = i + k; break; }
+      if (isAsciiLetter(format[i + k])) { end = i + k; break; }
     if (!end) { put(format[i++]); continue; }
     char spec[20];
     wideToNarrow(spec, format + i, end - i + 1);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include "common/ascii.h"
 
 namespace sxc {
 namespace {
@@ -37,24 +38,17 @@ constexpr Punct kPuncts[] = {
   {"!", Tok::Bang}, {"~", Tok::Tilde}, {"=", Tok::Assign},
 };
 
-bool isSpace(char16_t c) {
+bool isScriptSpace(char16_t c) {
   return c == ' ' || c == '\t' || c == 0x0B || c == 0x0C || c == 0xA0 || c == 0xFEFF ||
          (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
-}
-bool isDigit(char16_t c) { return c >= '0' && c <= '9'; }
-int hexValue(char16_t c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 // Letters beyond ASCII are taken as identifier characters: page scripts of the time
 // rarely used them, and rejecting them would only turn a working script into an error.
 bool isNameStart(char16_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '$' || c == '_' ||
-         (c >= 0x80 && !isSpace(c) && !isLineTerminator(c));
+  return isAsciiLetter(c) || c == '$' || c == '_' ||
+         (c >= 0x80 && !isScriptSpace(c) && !isLineTerminator(c));
 }
-bool isNamePart(char16_t c) { return isNameStart(c) || isDigit(c); }
+bool isNamePart(char16_t c) { return isNameStart(c) || isAsciiDigit(c); }
 
 }  // namespace
 
@@ -102,7 +96,7 @@ bool Lexer::skipSpaceAndComments(bool* newline) {
   for (;;) {
     char16_t c = peek();
     if (!more()) return true;
-    if (isSpace(c)) {
+    if (isScriptSpace(c)) {
       advance();
     } else if (isLineTerminator(c)) {
       *newline = true;
@@ -144,7 +138,7 @@ bool Lexer::next(Token* out) {
   }
   char16_t c = peek();
   if (isNameStart(c)) return lexName(out);
-  if (isDigit(c) || (c == '.' && isDigit(peek(1)))) return lexNumber(out);
+  if (isAsciiDigit(c) || (c == '.' && isAsciiDigit(peek(1)))) return lexNumber(out);
   if (c == '"' || c == '\'') return lexString(out, c);
   if (c == '\\') return error("unexpected '\\'");
   lexPunct(out);
@@ -178,13 +172,13 @@ bool Lexer::lexNumber(Token* out) {
   std::string digits;
   if (peek() == '0' && (peek(1) == 'x' || peek(1) == 'X')) {
     advance(2);
-    if (hexValue(peek()) < 0) return error("expected hexadecimal digits after 0x");
+    if (hexDigitValue(peek()) < 0) return error("expected hexadecimal digits after 0x");
     double v = 0;
-    while (hexValue(peek()) >= 0) v = v * 16 + hexValue(src_[pos_++]);
+    while (hexDigitValue(peek()) >= 0) v = v * 16 + hexDigitValue(src_[pos_++]);
     out->number = v;
   } else {
     size_t begin = pos_;
-    while (isDigit(peek())) digits.push_back(char(src_[pos_++]));
+    while (isAsciiDigit(peek())) digits.push_back(char(src_[pos_++]));
     bool octal = digits.size() > 1 && digits[0] == '0' &&
                  digits.find_first_of("89") == std::string::npos;
     if (octal && peek() != '.' && peek() != 'e' && peek() != 'E') {
@@ -194,17 +188,17 @@ bool Lexer::lexNumber(Token* out) {
     } else {
       pos_ = begin;
       digits.clear();
-      while (isDigit(peek())) digits.push_back(char(src_[pos_++]));
+      while (isAsciiDigit(peek())) digits.push_back(char(src_[pos_++]));
       if (peek() == '.') {
         digits.push_back(char(src_[pos_++]));
-        while (isDigit(peek())) digits.push_back(char(src_[pos_++]));
+        while (isAsciiDigit(peek())) digits.push_back(char(src_[pos_++]));
       }
       if (peek() == 'e' || peek() == 'E') {
         digits.push_back('e');
         pos_++;
         if (peek() == '+' || peek() == '-') digits.push_back(char(src_[pos_++]));
-        if (!isDigit(peek())) return error("expected digits in the exponent");
-        while (isDigit(peek())) digits.push_back(char(src_[pos_++]));
+        if (!isAsciiDigit(peek())) return error("expected digits in the exponent");
+        while (isAsciiDigit(peek())) digits.push_back(char(src_[pos_++]));
       }
       out->number = std::strtod(digits.c_str(), nullptr);
     }
@@ -232,15 +226,15 @@ bool Lexer::lexEscape(std::u16string* text) {
     case 'f': value = '\f'; break;
     case 'r': value = '\r'; break;
     case 'x':
-      if (hexValue(peek(1)) < 0 || hexValue(peek(2)) < 0) return error("bad \\x escape");
-      value = hexValue(peek(1)) * 16 + hexValue(peek(2));
+      if (hexDigitValue(peek(1)) < 0 || hexDigitValue(peek(2)) < 0) return error("bad \\x escape");
+      value = hexDigitValue(peek(1)) * 16 + hexDigitValue(peek(2));
       length = 3;
       break;
     case 'u':
       value = 0;
       for (size_t i = 1; i <= 4; i++) {
-        if (hexValue(peek(i)) < 0) return error("bad \\u escape");
-        value = value * 16 + hexValue(peek(i));
+        if (hexDigitValue(peek(i)) < 0) return error("bad \\u escape");
+        value = value * 16 + hexDigitValue(peek(i));
       }
       length = 5;
       break;

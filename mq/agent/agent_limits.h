@@ -8,6 +8,5 @@ constexpr size_t kLogPathBytes = 160;       // longer log paths are refused
 constexpr int kMaxListPages = 100;
 
 // Feedback reports.
-constexpr const char* kReportFolder = "report/";
 constexpr unsigned kMaxReportNumber = 0xFFFFFF;    // six hex digits
 constexpr int kReportPackerTimeoutMs = 60000;

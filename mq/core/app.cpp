@@ -6,6 +6,9 @@
 #include <cstring>
 
 #include "common/global_lock.h"
+#include "mq/core/file_names.h"
+#include "mq/core/product.h"
+#include "mq/core/setting_keys.h"
 #include "platform/browser.h"
 
 namespace {
@@ -19,7 +22,7 @@ struct AppState {
   std::atomic<int> settingsPort{0};
 
   AppState() {
-    std::snprintf(versionText, sizeof versionText, "Brisomel/%d.%d.%d", kVersionMajor,
+    std::snprintf(versionText, sizeof versionText, "%s/%d.%d.%d", kProductName, kVersionMajor,
                   kVersionMinor, kVersionPatch);
   }
 };
@@ -68,7 +71,7 @@ void setAcceptRemote(bool on) { state().acceptRemote = on; }
 int pop3Port() {
   GlobalLockGuard lock;
   int port = 0;
-  if (!settings().getInt(u"POP3_PORT", &port)) return kDefaultPop3Port;
+  if (!settings().getInt(kSettingPop3Port.wide, &port)) return kDefaultPop3Port;
   return port;
 }
 

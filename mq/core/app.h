@@ -7,13 +7,9 @@
 #include <cstddef>
 #include "common/settings_store.h"
 
-constexpr int kVersionMajor = 1;
-constexpr int kVersionMinor = 0;
-constexpr int kVersionPatch = 8;
 constexpr size_t kVersionTextSize = 32;   // "Brisomel/1.0.8" and its NUL fit easily
 constexpr size_t kLanguageCodeSize = 3;   // two characters and a NUL
 constexpr size_t kPageAddressSize = 128;  // a settings page address
-constexpr const char* kSettingsFileName = "mq.ini";
 constexpr int kDefaultPop3Port = 110;
 
 namespace App {

@@ -1,6 +1,7 @@
 #include "mq/core/service_definitions.h"
 
 #include <set>
+#include "mq/core/file_names.h"
 
 const char* const kDictionaryKeys[kDictionarySlots] = {
     "ATTACH", "CC", "DATE", "FILE_DOWNLOAD", "FOLDER_LIST", "FROM", "HTML_MAIL", "INBOX",
@@ -50,5 +51,5 @@ bool readFlag(const SettingsStore& patch, const SettingsStore& dictionary,
 std::string patchFilePath(const std::u16string& entryName) {
   std::string name;
   for (char16_t c : entryName) name += (c >= 0x80 || c == u'/' || c == u'\\') ? '?' : char(c);
-  return "def/patch/" + name + ".ini";
+  return kPatchFolder + name + ".ini";
 }

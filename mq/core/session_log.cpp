@@ -5,7 +5,9 @@
 #include <ctime>
 #include <iterator>
 
+#include "common/ascii.h"
 #include "common/scratch.h"
+#include "mq/core/file_names.h"
 
 namespace {
 
@@ -55,8 +57,6 @@ static_assert(std::size(kMessageKeys) == size_t(MessageKey::kSubjectNotFound) + 
               "every MessageKey has a row");
 
 
-bool isLetter(WChar c) { return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z'); }
-
 // One numeric conversion through the C formatter. Only integer and floating
 // conversions are passed on (never "%n"); flags and widths stay as written.
 std::u16string formatNumber(const WChar* spec, size_t length, long number) {
@@ -90,7 +90,7 @@ std::u16string formatLogMessage(const WChar* format, std::initializer_list<LogAr
     if (format[i] != u'%') { out += format[i++]; continue; }
     size_t end = 0;
     for (size_t k = 1; k <= kConversionReach && format[i + k]; ++k)
-      if (isLetter(format[i + k])) { end = i + k; break; }
+      if (isAsciiLetter(format[i + k])) { end = i + k; break; }
     if (!end) { out += format[i++]; continue; }
     const LogArg* arg = next != args.end() ? &*next++ : nullptr;
     if (format[end] == u's') {
@@ -106,7 +106,7 @@ std::u16string formatLogMessage(const WChar* format, std::initializer_list<LogAr
 std::string sessionLogPath(const char* userName) {
   std::string name;
   for (const char* p = userName; *p; ++p) name += (*p == '/' || *p == '\\') ? '_' : *p;
-  return "log/" + name + ".txt";
+  return kLogFolder + name + ".txt";
 }
 
 bool createSessionLog(const std::string& path) {
@@ -158,13 +158,6 @@ void SessionLog::info(const WChar* format, std::initializer_list<LogArg> args) c
 
 namespace {
 
-int hexValue(WChar c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
-
 // The bytes of a form-encoded name or value ("+" is a blank, "%XX" a byte), as units.
 std::u16string formDecoded(const std::u16string& text) {
   std::u16string out;
@@ -172,7 +165,7 @@ std::u16string formDecoded(const std::u16string& text) {
     WChar c = text[i];
     int hi = 0, lo = 0;
     if (c == u'+') c = u' ';
-    else if (c == u'%' && i + 2 < text.size() && (hi = hexValue(text[i + 1])) >= 0 && (lo = hexValue(text[i + 2])) >= 0) {
+    else if (c == u'%' && i + 2 < text.size() && (hi = hexDigitValue(text[i + 1])) >= 0 && (lo = hexDigitValue(text[i + 2])) >= 0) {
       c = WChar(hi * 16 + lo);
       i += 2;
     }

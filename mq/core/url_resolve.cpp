@@ -1,12 +1,11 @@
 #include "mq/core/url_resolve.h"
 
 #include <string>
+#include "common/ascii.h"
 
 namespace {
 
 constexpr size_t kHostStart = 8;  // first index at which a '/' may end "scheme://host"
-
-bool isBlank(WChar c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
 
 bool startsWith(const std::u16string& s, const char16_t* prefix) {
   return s.compare(0, std::char_traits<char16_t>::length(prefix), prefix) == 0;
@@ -25,7 +24,7 @@ WChar* copyOf(const std::u16string& s) { return wideDupN(s.data(), s.size()); }
 WChar* resolveUrl(const WChar* base, const WChar* reference) {
   if (!reference) return nullptr;
   size_t start = 0;
-  while (reference[start] && isBlank(reference[start])) ++start;
+  while (reference[start] && isHtmlSpace(reference[start])) ++start;
   if (!reference[start]) return nullptr;
   size_t end = wlen(reference);
   while (end > start && reference[end - 1] <= 32) --end;

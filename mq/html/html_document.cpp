@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/ascii.h"
 #include "mq/html/html_limits.h"
 
 void resetDocumentTree(HtmlDocument* doc) {
@@ -79,10 +80,8 @@ bool appendAttribute(HtmlDocument* doc, HtmlAttr name, int32_t value) {
 namespace {
 
 int digitValue(WChar c, bool hex) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (hex && c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (hex && c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
+  if (hex) return hexDigitValue(c);
+  return isAsciiDigit(c) ? c - u'0' : -1;
 }
 
 // "&#..." at run[i] (i at the '&'); appends the unit, returns the index after it.

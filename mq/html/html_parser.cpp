@@ -3,11 +3,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/ascii.h"
 #include "mq/html/html_limits.h"
 
 namespace {
-
-bool isSpace(WChar c) { return c == u'\t' || c == u'\n' || c == u'\r' || c == u' '; }
 
 // Compares n units with a lower-case ASCII word, ignoring ASCII case.
 bool startsWithWord(const WChar* s, const char* word) {
@@ -26,7 +25,7 @@ struct Tokenizer {
   int32_t currentForm = -1;
   long innerStart = -1, innerEnd = -1;
 
-  void skipSpace() { while (isSpace(t[pos])) ++pos; }
+  void skipSpace() { while (isHtmlSpace(t[pos])) ++pos; }
   size_t findLt(size_t from) const {
     while (t[from] && t[from] != u'<') ++from;
     return from;
@@ -103,7 +102,7 @@ bool Tokenizer::attributes(size_t* scan, bool* stopped) {
   size_t p = *scan;
   *stopped = false;
   for (;;) {
-    while (isSpace(t[p])) ++p;
+    while (isHtmlSpace(t[p])) ++p;
     if (!t[p]) { *scan = p; return false; }
     if (t[p] == u'>') break;
     size_t nameStart = p;
@@ -126,7 +125,7 @@ bool Tokenizer::attributes(size_t* scan, bool* stopped) {
     if (t[p] == u'>') break;
     if (t[p] != u'=') continue;
     ++p;
-    while (isSpace(t[p])) ++p;
+    while (isHtmlSpace(t[p])) ++p;
     HtmlAttribute& attr = doc->attributes[doc->attributeCount - 1];
     if (t[p] == u'"' || t[p] == u'\'') {
       WChar quote = t[p];

@@ -7,4 +7,3 @@ constexpr size_t kListRecordBytes = 20;     // five little-endian 32-bit words
 constexpr size_t kMaxRowTextUnits = 1023;   // longer row texts are cut before hashing
 constexpr int kDefaultListPages = 10;       // MAX_LIST_PAGES when the setting is absent
 constexpr int kMaxListPagesLimit = 100;     // the largest MAX_LIST_PAGES honoured
-constexpr const char* kListPagesSetting = "MAX_LIST_PAGES";

@@ -1,5 +1,6 @@
 #include "mq/list/list_pages.h"
 
+#include "mq/core/setting_keys.h"
 #include "mq/list/list_limits.h"
 #include "mq/list/list_rows.h"
 
@@ -18,7 +19,7 @@ HitList* nextPageLinks(ListSession* session, int32_t start, int32_t end) {
 }  // namespace
 
 int listPageLimit(const SettingsStore* settings) {
-  int limit = settings ? settings->integer(kListPagesSetting, kDefaultListPages)
+  int limit = settings ? settings->integer(kSettingMaxListPages.narrow, kDefaultListPages)
                        : kDefaultListPages;
   if (limit < 1) return 1;
   return limit > kMaxListPagesLimit ? kMaxListPagesLimit : limit;

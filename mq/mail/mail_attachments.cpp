@@ -7,6 +7,7 @@
 #include <string>
 #include <strings.h>
 
+#include "common/ascii.h"
 #include "common/base64.h"
 #include "mq/mail/mail_limits.h"
 #include "mq/mail/mail_source.h"
@@ -83,18 +84,11 @@ std::u16string eightBitName(const std::string& bytes) {
   return out;
 }
 
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 std::string percentDecoded(const std::string& text) {
   std::string out;
   for (size_t i = 0; i < text.size(); ++i) {
-    int hi = text[i] == '%' && i + 2 < text.size() ? hexDigit(text[i + 1]) : -1;
-    int lo = hi >= 0 ? hexDigit(text[i + 2]) : -1;
+    int hi = text[i] == '%' && i + 2 < text.size() ? hexDigitValue(text[i + 1]) : -1;
+    int lo = hi >= 0 ? hexDigitValue(text[i + 2]) : -1;
     if (lo >= 0) { out += char(hi << 4 | lo); i += 2; }
     else out += text[i];
   }

@@ -5,13 +5,14 @@
 #include <cstring>
 #include <string>
 
+#include "common/ascii.h"
+#include "mq/core/url_resolve.h"
 #include "mq/html/html_tables.h"
 #include "mq/mail/mail_attachments.h"
 #include "mq/mail/mail_header.h"
 #include "mq/mail/mail_page_headers.h"
 #include "mq/mail/mail_source.h"
 #include "mq/mail/mail_writer.h"
-#include "mq/core/url_resolve.h"
 #include "mq/html/html_queries.h"
 #include "mq/text/charset_names.h"
 #include "pgf/fetch_result.h"
@@ -20,7 +21,7 @@ namespace {
 
 
 bool isLetterOrHyphen(char16_t c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-';
+  return isAsciiLetter(c) || c == '-';
 }
 
 const WChar* textAt(const HtmlDocument* doc, int32_t i) {

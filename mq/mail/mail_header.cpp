@@ -4,14 +4,13 @@
 #include <cstring>
 #include <string>
 
+#include "common/ascii.h"
 #include "mq/mail/mail_limits.h"
 #include "mq/mail/mail_writer.h"
 #include "mq/mail/web_date.h"
 
 namespace {
 
-bool isBlank(WChar c) { return c <= 32; }
-bool isSpace(WChar c) { return c == ' ' || c == '\t'; }
 bool isWide(WChar c) { return c >= 0x80; }
 // Characters that would break a header line where they stand.
 bool breaksLine(WChar c) {
@@ -29,8 +28,8 @@ size_t collectLines(const WChar* text, size_t count, Line* lines, size_t capacit
     size_t stop = i;
     while (stop < count && text[stop] != '\n') ++stop;
     size_t b = i, e = stop;
-    while (b < e && isBlank(text[b])) ++b;
-    while (e > b && isBlank(text[e - 1])) --e;
+    while (b < e && isControlOrSpace(text[b])) ++b;
+    while (e > b && isControlOrSpace(text[e - 1])) --e;
     if (b == e) break;
     if (e - b > kMaxHeaderLineUnits) e = b + kMaxHeaderLineUnits;
     lines[n++] = {b, e};
@@ -61,19 +60,19 @@ bool writeLineText(MailWriter* w, const WChar* s, size_t length) {
     if (breaksLine(c)) c = ' ';
   size_t i = 0, plainStart = 0, n = line.size();
   while (i < n) {
-    if (isSpace(line[i])) { ++i; continue; }
+    if (isSpaceOrTab(line[i])) { ++i; continue; }
     size_t wordEnd = i;
     bool wide = false;
-    while (wordEnd < n && !isSpace(line[wordEnd])) wide |= isWide(line[wordEnd++]);
+    while (wordEnd < n && !isSpaceOrTab(line[wordEnd])) wide |= isWide(line[wordEnd++]);
     if (!wide) { i = wordEnd; continue; }
     // Extend over following wide words separated only by blanks.
     size_t spanEnd = wordEnd, j = wordEnd;
     while (j < n) {
       size_t k = j;
-      while (k < n && isSpace(line[k])) ++k;
+      while (k < n && isSpaceOrTab(line[k])) ++k;
       size_t e = k;
       bool nextWide = false;
-      while (e < n && !isSpace(line[e])) nextWide |= isWide(line[e++]);
+      while (e < n && !isSpaceOrTab(line[e])) nextWide |= isWide(line[e++]);
       if (k == j || !nextWide) break;
       spanEnd = j = e;
     }
@@ -124,7 +123,7 @@ bool writeDateHeader(MailWriter* w, const struct tm& time, int zone) {
 bool addressPart(const WChar* text, size_t* start, size_t* length) {
   if (!text) return false;
   size_t b = 0;
-  while (text[b] && isBlank(text[b])) ++b;
+  while (text[b] && isControlOrSpace(text[b])) ++b;
   size_t at = size_t(-1);
   for (size_t i = b; text[i]; ++i)
     if (text[i] == '@') at = i;

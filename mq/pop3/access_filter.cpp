@@ -6,6 +6,7 @@
 #include <string>
 
 #include "common/global_lock.h"
+#include "mq/core/file_names.h"
 #include "mq/pop3/pop3_limits.h"
 
 namespace {

@@ -9,6 +9,7 @@
 #include "mq/pop3/connection_table.h"
 #include "mq/pop3/pop3_connection.h"
 #include "mq/core/app.h"
+#include "mq/pop3/pop3_texts.h"
 
 namespace {
 

@@ -20,5 +20,3 @@ constexpr int kDisconnectWaitSteps = 300;      // 15 s in all
 constexpr int kStopWaitStepMs = 100;
 constexpr int kStopWaitSteps = 300;            // session threads get 30 s to end at stop
 constexpr size_t kMaxFilterFileBytes = 1024 * 1024;
-constexpr const char* kFilterFileName = "filter.ini";
-constexpr const char* kTooManyConnections = "-ERR connection too much";

@@ -11,6 +11,7 @@
 #include "common/settings_store.h"
 #include "common/wstring.h"
 #include "mq/pop3/pop3_protocol_limits.h"
+#include "mq/pop3/pop3_texts.h"
 
 namespace {
 

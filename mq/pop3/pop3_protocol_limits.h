@@ -1,4 +1,4 @@
-// Fixed sizes and texts of the POP3 conversation.
+// Fixed sizes of the POP3 conversation.
 #pragma once
 #include <cstddef>
 
@@ -8,7 +8,3 @@ constexpr size_t kAliasKeyChars = 32;          // an alias is looked up by this 
 constexpr size_t kMaxAliasValueChars = 127;    // a longer alias target is refused
 constexpr size_t kPop3SendBlock = 512;         // a mail file goes out in blocks this size
 constexpr size_t kPop3ReplySize = 256;         // one formatted reply line
-constexpr const char* kAliasFileName = "alias.ini";
-constexpr const char* kMaskedPassword = "***";   // logged in place of a password
-// The fixed host part of every unique id: clients recognise a message across runs.
-constexpr const char* kUidSuffix = "brisomel.localhost";

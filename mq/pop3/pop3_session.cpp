@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 
+#include "mq/core/file_names.h"
 #include "mq/pop3/pop3_connection.h"
 #include "mq/pop3/pop3_protocol.h"
 #include "mq/pop3/pop3_protocol_limits.h"

@@ -6,16 +6,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include "common/ascii.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_object.h"
 
 namespace {
 
 constexpr size_t kNumberTextRoom = 400;   // "%f" of the largest double fits
-
-bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // The node's string as narrow text, when it holds 1 to kMaxScanChars characters.
 bool scanText(const JSNode* node, char* buffer) {
@@ -35,21 +32,21 @@ bool isTrueFalse(const char* text, int32_t* out) {
 // Length of the decimal float at the start of s (after blanks), 0 when none.
 size_t floatPrefix(const char* s) {
   size_t i = 0;
-  while (isBlank(s[i])) i++;
+  while (isCSpace(s[i])) i++;
   size_t start = i;
   if (s[i] == '+' || s[i] == '-') i++;
   size_t digits = 0;
-  while (isDigit(s[i])) { i++; digits++; }
+  while (isAsciiDigit(s[i])) { i++; digits++; }
   if (s[i] == '.') {
     i++;
-    while (isDigit(s[i])) { i++; digits++; }
+    while (isAsciiDigit(s[i])) { i++; digits++; }
   }
   if (digits == 0) return 0;
   if (s[i] == 'e' || s[i] == 'E') {
     size_t j = i + 1;
     if (s[j] == '+' || s[j] == '-') j++;
-    if (isDigit(s[j])) {
-      while (isDigit(s[j])) j++;
+    if (isAsciiDigit(s[j])) {
+      while (isAsciiDigit(s[j])) j++;
       i = j;
     }
   }
@@ -69,12 +66,12 @@ bool scanFloat(const char* s, double* out) {
 
 bool scanInt(const char* s, int32_t* out) {
   size_t i = 0;
-  while (isBlank(s[i])) i++;
+  while (isCSpace(s[i])) i++;
   bool negative = s[i] == '-';
   if (s[i] == '+' || s[i] == '-') i++;
-  if (!isDigit(s[i])) return false;
+  if (!isAsciiDigit(s[i])) return false;
   int64_t v = 0;
-  while (isDigit(s[i])) {
+  while (isAsciiDigit(s[i])) {
     if (v <= int64_t(INT32_MAX) + 1) v = v * 10 + (s[i] - '0');
     i++;
   }

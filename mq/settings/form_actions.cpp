@@ -6,7 +6,10 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
+#include "common/ascii.h"
 #include "common/settings_store.h"
+#include "mq/core/file_names.h"
+#include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_server.h"
 #include "mq/settings/form_fields.h"
 #include "mq/settings/http_connection.h"
@@ -36,17 +39,15 @@ void setDefaultNextPage(HttpConnection& c, const std::string& page) {
   std::snprintf(c.nextPage, sizeof c.nextPage, "%s", page.c_str());
 }
 
-bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
 int binary(int v) { return v == 0 || v == 1 ? v : 0; }
 
 void actLanguage(HttpConnection& c, const Body& body) {
   for (const FormField& f : body.fields()) {
     if (f.name != "LANGUAGE" || f.value.size() != 2) continue;
     // The code becomes part of page file names: two letters only.
-    if (!isLetter(f.value[0]) || !isLetter(f.value[1])) continue;
+    if (!isAsciiLetter(f.value[0]) || !isAsciiLetter(f.value[1])) continue;
     char code[kLanguageCodeSize] = {char(f.value[0] | 0x20), char(f.value[1] | 0x20), 0};
-    App::settings().setNarrowText(u"LANGUAGE", code, 2);
+    App::settings().setNarrowText(kSettingLanguage.wide, code, 2);
     App::setLanguageCode(code);
   }
   setDefaultNextPage(c, languagePage("setup", "welcome"));
@@ -62,32 +63,32 @@ void actSetValue(HttpConnection& c, const Body& body) {
   if (!c.nextPage[0]) setDefaultNextPage(c, languagePage("setup", "welcome"));
   SettingsStore& s = App::settings();
   // Unchecked boxes are not posted: everything starts off.
-  s.setInt(u"DELETE_MAIL", 0);
-  s.setInt(u"USE_WAN", 0);
-  s.setInt(u"SETUP_WAN", 0);
-  s.setInt(u"POP3_PORT", kDefaultPop3Port);
-  s.setInt(u"SMTP_PORT", kDefaultSmtpPort);
+  s.setInt(kSettingDeleteMail.wide, 0);
+  s.setInt(kSettingUseWan.wide, 0);
+  s.setInt(kSettingSetupWan.wide, 0);
+  s.setInt(kSettingPop3Port.wide, kDefaultPop3Port);
+  s.setInt(kSettingSmtpPort.wide, kDefaultSmtpPort);
   App::setAcceptRemote(false);
   App::setDeleteOnQuit(false);
   for (const FormField& f : body.fields()) {
     int v = f.number();
     if (f.name == "DELETE_MAIL") {
-      s.setInt(u"DELETE_MAIL", v != 0);
+      s.setInt(kSettingDeleteMail.wide, v != 0);
       App::setDeleteOnQuit(v != 0);
     } else if (f.name == "POP3_PORT") {
       if (v <= 0 || v > kMaxPort) v = kDefaultPop3Port;
-      s.setInt(u"POP3_PORT", v);
+      s.setInt(kSettingPop3Port.wide, v);
       changePop3Port(v);
     } else if (f.name == "SMTP_PORT") {
       if (v <= 0 || v > kMaxPort) v = kDefaultSmtpPort;
-      s.setInt(u"SMTP_PORT", v);
+      s.setInt(kSettingSmtpPort.wide, v);
     } else if (f.name == "USE_WAN") {
-      s.setInt(u"USE_WAN", binary(v));
+      s.setInt(kSettingUseWan.wide, binary(v));
       App::setAcceptRemote(binary(v) != 0);
     } else if (f.name == "SETUP_WAN") {
-      s.setInt(u"SETUP_WAN", binary(v));
+      s.setInt(kSettingSetupWan.wide, binary(v));
     } else if (f.name == "AUTO_MB") {
-      s.setInt(u"AUTO_MB", binary(v));
+      s.setInt(kSettingAutoMb.wide, binary(v));
     } else if (f.name == "REDIRECT") {
       setNextPage(c, f.value.c_str());
     }
@@ -97,7 +98,7 @@ void actSetValue(HttpConnection& c, const Body& body) {
 
 void actSetFilter(HttpConnection& c, const Body& body) {
   SettingsStore& s = App::settings();
-  s.setInt(u"DEFAULT_POLICY", 0);
+  s.setInt(kSettingDefaultPolicy.wide, 0);
   Pop3Server::setDefaultPolicy(false);
   std::string rules;
   if (extractMultiLineField(body.data, body.length, "FILTER_LIST", &rules))
@@ -105,7 +106,7 @@ void actSetFilter(HttpConnection& c, const Body& body) {
   for (const FormField& f : body.fields()) {
     if (f.name == "DEFAULT_POLICY") {
       int v = f.number();
-      if (s.setInt(u"DEFAULT_POLICY", v) && v != 0) Pop3Server::setDefaultPolicy(true);
+      if (s.setInt(kSettingDefaultPolicy.wide, v) && v != 0) Pop3Server::setDefaultPolicy(true);
     } else if (f.name == "REDIRECT") {
       setNextPage(c, f.value.c_str());
     }
@@ -115,13 +116,13 @@ void actSetFilter(HttpConnection& c, const Body& body) {
 
 // alias.ini is replaced only by a completely written new file.
 void writeAliases(const std::string& lines) {
-  FILE* f = std::fopen(kAliasTempFile, "wb");
+  FILE* f = std::fopen(kAliasTempFileName, "wb");
   if (!f) return;
   bool ok = std::fputs("[generic]\r\n", f) >= 0 &&
             std::fwrite(lines.data(), 1, lines.size(), f) == lines.size();
   if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
   if (std::fclose(f) != 0) ok = false;
-  if (!ok || std::rename(kAliasTempFile, kAliasFile) != 0) std::remove(kAliasTempFile);
+  if (!ok || std::rename(kAliasTempFileName, kAliasFileName) != 0) std::remove(kAliasTempFileName);
 }
 
 void actSetAlias(HttpConnection& c, const Body& body) {
@@ -155,14 +156,14 @@ void actAddProxy(HttpConnection& c, const Body& body) {
 // After record k is deleted, a stored index above it moves down; k itself resets.
 void followDeletion(SettingsStore& s, int deleted) {
   int stored = 0;
-  if (!s.getInt(u"PROXY_INDEX", &stored)) return;
-  if (stored == deleted) s.setInt(u"PROXY_INDEX", 0);
-  else if (stored > deleted) s.setInt(u"PROXY_INDEX", stored - 1);
+  if (!s.getInt(kSettingProxyIndex.wide, &stored)) return;
+  if (stored == deleted) s.setInt(kSettingProxyIndex.wide, 0);
+  else if (stored > deleted) s.setInt(kSettingProxyIndex.wide, stored - 1);
 }
 
 void actSetProxy(HttpConnection& c, const Body& body) {
   SettingsStore& s = App::settings();
-  s.setInt(u"USE_PROXY", 0);
+  s.setInt(kSettingUseProxy.wide, 0);
   setDefaultNextPage(c, languagePage("setup", "setup"));
   bool remove = false, hasIndex = false;
   int index = 0;
@@ -173,7 +174,7 @@ void actSetProxy(HttpConnection& c, const Body& body) {
       hasIndex = true;
       index = f.number();
     } else if (f.name == "USE_PROXY") {
-      s.setInt(u"USE_PROXY", f.number());
+      s.setInt(kSettingUseProxy.wide, f.number());
     } else if (f.name == "REDIRECT") {
       setNextPage(c, f.value.c_str());
     }
@@ -182,7 +183,7 @@ void actSetProxy(HttpConnection& c, const Body& body) {
   if (hasIndex && remove) {
     if (list.remove(index)) followDeletion(s, index);
   } else if (hasIndex && index >= 0 && index < list.count()) {
-    s.setInt(u"PROXY_INDEX", index);
+    s.setInt(kSettingProxyIndex.wide, index);
   }
   // Also without a choice: switching proxy use off must withdraw the proxy.
   applyProxySettings(s, list);

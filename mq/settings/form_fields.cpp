@@ -1,21 +1,15 @@
 #include "mq/settings/form_fields.h"
 
 #include <cstring>
+#include "common/ascii.h"
 #include "common/wstring.h"
 #include "mq/settings/settings_limits.h"
 
 namespace {
-int hexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Decodes "%XX" at body[*i]; returns the byte or -1 (then *i is unchanged).
 int percentByte(const char* body, size_t length, size_t* i) {
   if (body[*i] != '%' || *i + 2 >= length) return -1;
-  int hi = hexValue(body[*i + 1]), lo = hexValue(body[*i + 2]);
+  int hi = hexDigitValue(body[*i + 1]), lo = hexDigitValue(body[*i + 2]);
   if (hi < 0 || lo < 0) return -1;
   *i += 2;
   return hi * 16 + lo;

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "common/ascii.h"
+#include "mq/core/file_names.h"
 #include "mq/settings/template_expander.h"
 #include "mq/settings/template_vars.h"
 #include "mq/core/app.h"
@@ -27,8 +29,7 @@ const char* imageType(const char* name) {
 }
 
 bool isPageNameChar(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-         c == '_' || c == '-' || c == '.';
+  return isAsciiAlnum(c) || c == '_' || c == '-' || c == '.';
 }
 
 bool sendFile(HttpConnection& c, const std::string& path, const char* type) {

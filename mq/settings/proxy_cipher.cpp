@@ -1,5 +1,6 @@
 #include "mq/settings/proxy_cipher.h"
 
+#include "mq/core/setting_keys.h"
 #include "mq/settings/settings_limits.h"
 
 namespace {

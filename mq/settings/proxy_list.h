@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include "mq/core/file_names.h"
 #include "mq/settings/settings_limits.h"
 
 class SettingsStore;
@@ -20,7 +21,7 @@ struct ProxyRecord {
 };
 
 struct ProxyList {
-  std::string path = kProxyFile;
+  std::string path = kProxyFileName;
   std::string key;  // empty: the default key
 
   int count() const;

@@ -5,6 +5,7 @@
 #include "common/global_lock.h"
 #include "common/settings_store.h"
 #include "mq/core/fetch_proxy.h"
+#include "mq/core/setting_keys.h"
 #include "mq/settings/proxy_list.h"
 #include "mq/core/app.h"
 
@@ -23,20 +24,20 @@ int portAfterColon(const char* colon) {
 
 ProxyList programProxyList(const SettingsStore& settings) {
   ProxyList list;
-  list.key = settings.text("PROXY_KEY", kDefaultProxyKey);
+  list.key = settings.text(kSettingProxyKey.narrow, kDefaultProxyKey);
   return list;
 }
 
 void applyProxySettings(SettingsStore& settings, const ProxyList& list) {
   int use = 0;
-  if (!settings.getInt(u"USE_PROXY", &use) || use == 0) {
+  if (!settings.getInt(kSettingUseProxy.wide, &use) || use == 0) {
     clearFetchProxy();
     return;
   }
   int index = 0;
-  if (!settings.getInt(u"PROXY_INDEX", &index)) {
+  if (!settings.getInt(kSettingProxyIndex.wide, &index)) {
     index = 0;
-    settings.setInt(u"PROXY_INDEX", 0);
+    settings.setInt(kSettingProxyIndex.wide, 0);
   }
   // A chosen record that cannot be used must not leave an older proxy in effect.
   ProxyRecord record;

@@ -1,4 +1,4 @@
-// Fixed sizes and names of the settings web interface, in one place.
+// Fixed sizes of the settings web interface, in one place.
 #pragma once
 #include <cstddef>
 
@@ -21,13 +21,6 @@ constexpr size_t kMaxVariableName = 63;
 constexpr size_t kMaxFieldName = 31;
 constexpr size_t kMaxFieldValue = 127;
 
-// Files, relative to the current directory.
-constexpr const char* kHtmlFolder = "html/";
-constexpr const char* kErrorPageFormat = "html/err.%d.htm";
-constexpr const char* kAliasFile = "alias.ini";
-constexpr const char* kAliasTempFile = "alias.ini.tmp";
-constexpr const char* kProxyFile = "proxy.ini";
-
 // Proxy records.
 constexpr size_t kProxyRecordSize = 256;
 constexpr size_t kProxyAddressOffset = 0;
@@ -36,10 +29,4 @@ constexpr size_t kProxyUserOffset = 128;
 constexpr size_t kProxyUserSize = 64;
 constexpr size_t kProxyPasswordOffset = 192;
 constexpr size_t kProxyPasswordSize = 64;
-constexpr const char* kDefaultProxyKey = "mY_pUrplE_7.";
 constexpr size_t kMaxProxyKey = 56;             // Blowfish takes at most 448 bits
-
-// Product texts shown by the pages.
-constexpr const char* kProductName = "Brisomel";
-constexpr const char* kProductEdition = "Premium";
-constexpr int kProductBuild = 1412;             // fourth part of PRODUCT_VERSION

@@ -7,6 +7,9 @@
 #include <cstring>
 #include "common/global_lock.h"
 #include "common/scratch.h"
+#include "mq/core/file_names.h"
+#include "mq/core/product.h"
+#include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_server.h"
 #include "mq/settings/http_connection.h"
 #include "mq/settings/proxy_list.h"
@@ -38,7 +41,7 @@ std::string localHostName() {
 
 std::string aliasList(HttpConnection&) {
   size_t n = 0;
-  char* data = readWholeFile(kAliasFile, &n);
+  char* data = readWholeFile(kAliasFileName, &n);
   if (!data) return std::string();
   const char* end = static_cast<const char*>(std::memchr(data, '\n', n));
   std::string rest = end ? std::string(end + 1, size_t(data + n - end - 1)) : std::string();
@@ -70,9 +73,9 @@ std::string proxyList(HttpConnection&) {
   ProxyList list = programProxyList(s);
   int n = list.count();
   int selected = 0;
-  if (!s.getInt(u"PROXY_INDEX", &selected) || selected < 0 || selected >= n) {
+  if (!s.getInt(kSettingProxyIndex.wide, &selected) || selected < 0 || selected >= n) {
     selected = 0;
-    s.setInt(u"PROXY_INDEX", 0);
+    s.setInt(kSettingProxyIndex.wide, 0);
   }
   std::string out = "<SELECT NAME=PROXY_INDEX SIZE=10>";
   for (int i = 0; i < n; i++) {
@@ -85,14 +88,18 @@ std::string proxyList(HttpConnection&) {
 }
 
 std::string pop3Port(HttpConnection&) {
-  return textField("POP3_PORT", App::settings().integer("POP3_PORT", kDefaultPop3Port));
+  return textField("POP3_PORT",
+                   App::settings().integer(kSettingPop3Port.narrow, kDefaultPop3Port));
 }
 std::string smtpPort(HttpConnection&) {
-  return textField("SMTP_PORT", App::settings().integer("SMTP_PORT", kDefaultSmtpPort));
+  return textField("SMTP_PORT",
+                   App::settings().integer(kSettingSmtpPort.narrow, kDefaultSmtpPort));
 }
 std::string nothing(HttpConnection&) { return std::string(); }
 std::string currentHost(HttpConnection&) { return htmlEscape(localHostName()); }
-std::string defaultPolicy(HttpConnection&) { return checkbox("DEFAULT_POLICY", settingOn("DEFAULT_POLICY")); }
+std::string defaultPolicy(HttpConnection&) {
+  return checkbox("DEFAULT_POLICY", settingOn(kSettingDefaultPolicy.narrow));
+}
 std::string deleteMail(HttpConnection&) { return checkbox("DELETE_MAIL", App::deleteOnQuit()); }
 std::string filterList(HttpConnection&) { return htmlEscape(Pop3Server::filterRulesText()); }
 std::string pop3Stat(HttpConnection&) { return Pop3Server::running() ? "Working" : "Stopped"; }
@@ -104,9 +111,13 @@ std::string productVersion(HttpConnection&) {
 }
 std::string redirect(HttpConnection& c) { return htmlEscape(c.nextPage); }
 std::string serverVersion(HttpConnection&) { return App::versionText(); }
-std::string setupWan(HttpConnection&) { return checkbox("SETUP_WAN", settingOn("SETUP_WAN")); }
-std::string useProxy(HttpConnection&) { return checkbox("USE_PROXY", settingOn("USE_PROXY")); }
-std::string useWan(HttpConnection&) { return checkbox("USE_WAN", settingOn("USE_WAN")); }
+std::string setupWan(HttpConnection&) {
+  return checkbox("SETUP_WAN", settingOn(kSettingSetupWan.narrow));
+}
+std::string useProxy(HttpConnection&) {
+  return checkbox("USE_PROXY", settingOn(kSettingUseProxy.narrow));
+}
+std::string useWan(HttpConnection&) { return checkbox("USE_WAN", settingOn(kSettingUseWan.narrow)); }
 
 struct Variable {
   const char* name;

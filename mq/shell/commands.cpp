@@ -4,6 +4,8 @@
 
 #include "common/global_lock.h"
 #include "common/settings_store.h"
+#include "mq/core/product.h"
+#include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_server.h"
 #include "mq/core/app.h"
 #include "mq/shell/shell_limits.h"
@@ -36,10 +38,10 @@ void runCommand(int id, bool* quit) {
       Pop3Server::disconnectAll();
       break;
     case kCommandMakerPage:
-      openConfiguredPage("MAKER_PAGE_URL", kMakerPageAddress);
+      openConfiguredPage(kSettingMakerPageUrl.narrow, kMakerPageAddress);
       break;
     case kCommandOnlineHelp:
-      openConfiguredPage("HELP_PAGE_URL", kOnlineHelpAddress);
+      openConfiguredPage(kSettingHelpPageUrl.narrow, kOnlineHelpAddress);
       break;
     case kCommandWelcome:
       App::openLocalPage("welcome");

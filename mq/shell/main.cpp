@@ -7,6 +7,7 @@
 
 #include "common/global_lock.h"
 #include "common/scratch.h"
+#include "mq/core/file_names.h"
 #include "mq/pop3/access_filter.h"
 #include "mq/pop3/pop3_limits.h"
 #include "mq/pop3/pop3_server.h"

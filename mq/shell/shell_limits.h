@@ -1,4 +1,4 @@
-// Fixed values of the mq shell: timer, tray, menu commands and outside addresses.
+// Fixed values of the mq shell: timer, tray and menu commands.
 #pragma once
 #include <cstddef>
 
@@ -15,12 +15,3 @@ constexpr int kCommandDisconnectAll = 1003;
 constexpr int kCommandMakerPage = 1004;
 constexpr int kCommandOnlineHelp = 1005;
 constexpr int kCommandWelcome = 9999;
-
-// The two outside pages of the menu.
-// The maker's page and the online help: settings MAKER_PAGE_URL and HELP_PAGE_URL in
-// mq.ini, with these defaults.
-constexpr const char* kMakerPageAddress = "https://www.example.com/brisomel/";
-constexpr const char* kOnlineHelpAddress = "https://www.example.com/brisomel/help/";
-
-// Seconds one receive on a POP3 connection may wait unless POP3_TIMEOUT says otherwise.
-constexpr const char* kReceiveTimeoutKey = "POP3_TIMEOUT";

@@ -1,5 +1,6 @@
 #include "mq/shell/startup_settings.h"
 
+#include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_limits.h"
 #include "mq/pop3/pop3_server.h"
 #include "mq/core/app.h"
@@ -13,9 +14,10 @@ struct Default {
 };
 
 constexpr Default kDefaults[] = {
-    {u"AUTO_MB", 0},   {u"POP3_PORT", kDefaultPop3Port}, {u"SMTP_PORT", 25},
-    {u"USE_WAN", 0},   {u"SETUP_WAN", 0},                {u"PROXY_INDEX", 0},
-    {u"DELETE_MAIL", 0},
+    {kSettingAutoMb.wide, 0},     {kSettingPop3Port.wide, kDefaultPop3Port},
+    {kSettingSmtpPort.wide, 25},  {kSettingUseWan.wide, 0},
+    {kSettingSetupWan.wide, 0},   {kSettingProxyIndex.wide, 0},
+    {kSettingDeleteMail.wide, 0},
 };
 
 bool flag(const SettingsStore& settings, const WChar* key) {
@@ -33,11 +35,12 @@ void applySettingsDefaults(SettingsStore& settings) {
 }
 
 void readStartupFlags(const SettingsStore& settings) {
-  NarrowPtr language(settings.getNarrowText(u"LANGUAGE"));
+  NarrowPtr language(settings.getNarrowText(kSettingLanguage.wide));
   App::setLanguageCode(language ? language.get() : "");
-  App::setDebugMode(flag(settings, u"DEBUG_MODE"));
-  App::setDeleteOnQuit(flag(settings, u"DELETE_MAIL"));
-  Pop3Server::setDefaultPolicy(flag(settings, u"DEFAULT_POLICY"));
-  App::setAcceptRemote(flag(settings, u"USE_WAN"));
-  Pop3Server::setReceiveTimeout(settings.integer(kReceiveTimeoutKey, kDefaultReceiveTimeout));
+  App::setDebugMode(flag(settings, kSettingDebugMode.wide));
+  App::setDeleteOnQuit(flag(settings, kSettingDeleteMail.wide));
+  Pop3Server::setDefaultPolicy(flag(settings, kSettingDefaultPolicy.wide));
+  App::setAcceptRemote(flag(settings, kSettingUseWan.wide));
+  Pop3Server::setReceiveTimeout(
+      settings.integer(kSettingPop3Timeout.narrow, kDefaultReceiveTimeout));
 }

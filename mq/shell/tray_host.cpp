@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "mq/core/app.h"
+#include "mq/core/product.h"
 
 void HeadlessTray::take(const TrayRecord& record) {
   icon_ = record.icon;
@@ -28,7 +29,7 @@ void HeadlessTray::remove() { shown_ = false; }
 
 void setIdle(TrayRecord& record) {
   record.icon = kIdleIcon;
-  std::snprintf(record.tooltip, sizeof record.tooltip, "Brisomel: Idle");
+  std::snprintf(record.tooltip, sizeof record.tooltip, "%s: Idle", kProductName);
 }
 
 bool refreshTray(TrayHost& tray, TrayRecord& record, int* shownCount, int count) {
@@ -38,7 +39,7 @@ bool refreshTray(TrayHost& tray, TrayRecord& record, int* shownCount, int count)
     setIdle(record);
   } else {
     record.icon = kBusyIcon;
-    std::snprintf(record.tooltip, sizeof record.tooltip, "Brisomel: %d POP3 connections",
+    std::snprintf(record.tooltip, sizeof record.tooltip, "%s: %d POP3 connections", kProductName,
                   count);
   }
   if (!tray.modify(record)) tray.add(record);

@@ -1,5 +1,6 @@
 // Escapes and the class test, shared by the parser and the search.
 #include "mq/text/regex_internal.h"
+#include "common/ascii.h"
 
 namespace regex_detail {
 namespace {
@@ -10,13 +11,6 @@ const char16_t kSpaces[] = u"\t\r\n ";
 const char16_t kNotSpaces[] = u"^\t\r\n ";
 const char16_t kWord[] = u"0-9a-zA-Z_";
 const char16_t kNotWord[] = u"^0-9a-zA-Z_";
-
-int hexValue(WChar c) {
-  if (c >= u'0' && c <= u'9') return c - u'0';
-  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
-  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
-  return -1;
-}
 
 size_t textLength(const char16_t* s) {
   size_t n = 0;
@@ -41,8 +35,8 @@ Escape readEscape(const WChar* at, size_t n) {
     case u'x': case u'X': {
       // One or two hex digits give the code; without any, the letter stands for itself.
       int value = 0, digits = 0;
-      while (digits < 2 && size_t(1 + digits) < n && hexValue(at[1 + digits]) >= 0) {
-        value = value * 16 + hexValue(at[1 + digits]);
+      while (digits < 2 && size_t(1 + digits) < n && hexDigitValue(at[1 + digits]) >= 0) {
+        value = value * 16 + hexDigitValue(at[1 + digits]);
         ++digits;
       }
       if (digits) {

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include "common/ascii.h"
 #include "mq/script/builtins/builtins_constants.h"
 #include "mq/script/builtins/js_builtin_classes.h"
 
@@ -26,17 +27,13 @@ JSNode* formatFields(const struct tm& t, const char* suffix) {
   return newStringA(text, size_t(n));
 }
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
-bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-
 // The scan directives parse uses, over text that cannot overflow: "%d" (blanks, sign,
 // digits, clamped to int), a literal character, "%Ns" and "%c".
 struct Scan {
   const char* p;
 
   bool integer(int* out, int width = INT32_MAX) {
-    while (isSpace(*p)) p++;
+    while (isCSpace(*p)) p++;
     const char* q = p;
     bool negative = false;
     if ((*q == '+' || *q == '-') && width > 1) {
@@ -44,9 +41,9 @@ struct Scan {
       q++;
       width--;
     }
-    if (!isDigit(*q)) return false;
+    if (!isAsciiDigit(*q)) return false;
     long long v = 0;
-    for (; isDigit(*q) && width > 0; q++, width--)
+    for (; isAsciiDigit(*q) && width > 0; q++, width--)
       if (v < INT32_MAX) v = v * 10 + (*q - '0');
     if (v > INT32_MAX) v = INT32_MAX;
     *out = int(negative ? -v : v);
@@ -59,12 +56,12 @@ struct Scan {
     return true;
   }
   void blanks() {
-    while (isSpace(*p)) p++;
+    while (isCSpace(*p)) p++;
   }
   bool word(char* out, int width) {
     blanks();
     int n = 0;
-    while (*p && !isSpace(*p) && n < width) out[n++] = *p++;
+    while (*p && !isCSpace(*p) && n < width) out[n++] = *p++;
     out[n] = 0;
     return n > 0;
   }
@@ -133,7 +130,7 @@ void readDatePart(const char* at, ParsedDate* d) {
 
 // The three steps run in turn on every token, each on the state the one before left.
 void readToken(const char* at, ParsedDate* d) {
-  if (!d->dateSeen() && isDigit(*at)) readDatePart(at, d);
+  if (!d->dateSeen() && isAsciiDigit(*at)) readDatePart(at, d);
   if (d->dateSeen() && !d->timeSeen()) {
     int h, m, s = 0;
     int n = scanTriple(at, ':', &h, &m, &s);
@@ -196,7 +193,7 @@ JSNode* parseDate(const WChar* text, size_t count, time_t now) {
   ParsedDate d;
   d.fields.tm_year = -1;
   for (size_t i = 0; narrow[i];) {
-    while (isBlank(narrow[i])) i++;
+    while (isHtmlSpace(narrow[i])) i++;
     if (!narrow[i]) break;
     readToken(narrow + i, &d);
     while (narrow[i] && narrow[i] != ' ') i++;

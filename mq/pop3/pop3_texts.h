@@ -1,0 +1,7 @@
+// Fixed texts of the POP3 conversation and of its log.
+#pragma once
+
+constexpr const char* kTooManyConnections = "-ERR connection too much";  // table is full
+constexpr const char* kMaskedPassword = "***";   // logged in place of a password
+// The fixed host part of every unique id: clients recognise a message across runs.
+constexpr const char* kUidSuffix = "brisomel.localhost";
