@@ -1,6 +1,6 @@
 // GlobalLock: the one process-wide lock, re-entrant per thread. It guards scratch-name
-// allocation, the POP3 connection table and access rules, settings form actions and
-// the file registry.
+// allocation, the settings store and mq.ini, the access rules, settings form actions
+// and the file registry. (The POP3 connection table has a mutex of its own.)
 #pragma once
 
 namespace GlobalLock {

@@ -5,13 +5,13 @@
 
 #include "mq/agent/agent_flow_limits.h"
 #include "mq/agent/agent_flow_steps.h"
-#include "mq/agent/agent_session.h"
-#include "mq/list/list_rows.h"
 #include "mq/agent/agent_list_session.h"
-#include "mq/web/page_forms.h"
-#include "mq/web/page_navigation.h"
+#include "mq/agent/agent_session.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
+#include "mq/list/list_rows.h"
+#include "mq/web/page_forms.h"
+#include "mq/web/page_navigation.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 #include "mq/agent/agent_flow_steps.h"
 #include "mq/agent/agent_mail_source.h"
 #include "mq/agent/agent_session.h"
+#include "mq/html/html_engine.h"
+#include "mq/html/html_queries.h"
 #include "mq/mail/mail_compose.h"
 #include "mq/mail/mail_raw.h"
 #include "mq/web/page_forms.h"
 #include "mq/web/page_navigation.h"
-#include "mq/html/html_engine.h"
-#include "mq/html/html_queries.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "mq/agent/agent_flow_steps.h"
+#include "mq/agent/agent_list_session.h"
 #include "mq/agent/agent_session.h"
 #include "mq/core/file_registry.h"
+#include "mq/html/html_engine.h"
 #include "mq/list/list_limits.h"
 #include "mq/list/list_rows.h"
-#include "mq/agent/agent_list_session.h"
-#include "mq/html/html_engine.h"
 
 static_assert(kMaxListPages >= kMaxListPagesLimit, "a session keeps every list page read");
 

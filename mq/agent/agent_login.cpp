@@ -7,10 +7,10 @@
 #include "mq/agent/agent_flow_steps.h"
 #include "mq/agent/agent_session.h"
 #include "mq/core/file_registry.h"
-#include "mq/web/page_forms.h"
-#include "mq/web/page_navigation.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
+#include "mq/web/page_forms.h"
+#include "mq/web/page_navigation.h"
 
 namespace {
 

@@ -2,12 +2,12 @@
 
 #include "mq/agent/agent_flow_steps.h"
 #include "mq/agent/agent_session.h"
+#include "mq/core/app.h"
+#include "mq/core/url_resolve.h"
+#include "mq/html/html_engine.h"
 #include "mq/web/page_fetch.h"
 #include "mq/web/page_forms.h"
 #include "mq/web/page_navigation.h"
-#include "mq/core/url_resolve.h"
-#include "mq/html/html_engine.h"
-#include "mq/core/app.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include "mq/agent/agent_session.h"
 #include "mq/agent/feedback_report.h"
-#include "mq/html/html_engine.h"
 #include "mq/core/app.h"
+#include "mq/html/html_engine.h"
 
 static_assert(kPop3DeletionMark == kMarkedForDeletion, "POP3 marks what the agent deletes");
 

@@ -7,8 +7,8 @@
 #include <unistd.h>
 
 #include "common/process.h"
-#include "mq/agent/agent_session.h"
 #include "mq/agent/agent_limits.h"
+#include "mq/agent/agent_session.h"
 #include "mq/core/file_names.h"
 #include "mq/core/program_paths.h"
 #include "mq/core/session_log.h"

@@ -8,8 +8,8 @@
 #include <unordered_set>
 #include "mq/html/html_host.h"
 #include "mq/html/html_load.h"
-#include "pgf/fetch_result.h"
 #include "mq/script/js_run.h"
+#include "pgf/fetch_result.h"
 
 namespace {
 

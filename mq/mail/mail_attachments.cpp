@@ -9,10 +9,10 @@
 
 #include "common/ascii.h"
 #include "common/base64.h"
+#include "mq/html/html_queries.h"
 #include "mq/mail/mail_limits.h"
 #include "mq/mail/mail_source.h"
 #include "mq/mail/mail_writer.h"
-#include "mq/html/html_queries.h"
 #include "pgf/fetch_result.h"
 
 namespace {

@@ -7,13 +7,13 @@
 
 #include "common/ascii.h"
 #include "mq/core/url_resolve.h"
+#include "mq/html/html_queries.h"
 #include "mq/html/html_tables.h"
 #include "mq/mail/mail_attachments.h"
 #include "mq/mail/mail_header.h"
 #include "mq/mail/mail_page_headers.h"
 #include "mq/mail/mail_source.h"
 #include "mq/mail/mail_writer.h"
-#include "mq/html/html_queries.h"
 #include "mq/text/charset_names.h"
 #include "pgf/fetch_result.h"
 

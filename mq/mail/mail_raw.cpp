@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "mq/mail/mail_source.h"
 #include "mq/html/html_queries.h"
+#include "mq/mail/mail_source.h"
 #include "pgf/fetch_result.h"
 
 namespace {

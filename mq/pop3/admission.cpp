@@ -5,10 +5,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mq/core/app.h"
 #include "mq/pop3/access_filter.h"
 #include "mq/pop3/connection_table.h"
 #include "mq/pop3/pop3_connection.h"
-#include "mq/core/app.h"
 #include "mq/pop3/pop3_texts.h"
 
 namespace {

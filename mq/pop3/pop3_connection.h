@@ -1,6 +1,6 @@
 // One accepted POP3 connection: its channel and the peer address from accept. The
 // connection thread admits it (admitPop3), runs the conversation (runPop3Session) and
-// frees it. The agent session that serves the connection will live here too.
+// frees it; the conversation makes the mailbox agent that serves it.
 #pragma once
 #include <netinet/in.h>
 #include "mq/pop3/socket_channel.h"

@@ -3,11 +3,11 @@
 #include <atomic>
 #include <memory>
 
+#include "mq/core/app.h"
 #include "mq/core/file_names.h"
 #include "mq/pop3/pop3_connection.h"
 #include "mq/pop3/pop3_protocol.h"
 #include "mq/pop3/pop3_protocol_limits.h"
-#include "mq/core/app.h"
 
 namespace {
 std::atomic<MailboxAgentFactory> gFactory{nullptr};

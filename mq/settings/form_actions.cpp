@@ -8,13 +8,13 @@
 #include <vector>
 #include "common/ascii.h"
 #include "common/settings_store.h"
+#include "mq/core/app.h"
 #include "mq/core/file_names.h"
 #include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_server.h"
 #include "mq/settings/form_fields.h"
 #include "mq/settings/http_connection.h"
 #include "mq/settings/proxy_list.h"
-#include "mq/core/app.h"
 
 namespace {
 constexpr int kDefaultSmtpPort = 25;

@@ -5,10 +5,10 @@
 #include <cstring>
 #include <string>
 #include "common/ascii.h"
+#include "mq/core/app.h"
 #include "mq/core/file_names.h"
 #include "mq/settings/template_expander.h"
 #include "mq/settings/template_vars.h"
-#include "mq/core/app.h"
 
 namespace {
 const char* reasonPhrase(int code) {

@@ -4,10 +4,10 @@
 #include <string>
 #include "common/global_lock.h"
 #include "common/settings_store.h"
+#include "mq/core/app.h"
 #include "mq/core/fetch_proxy.h"
 #include "mq/core/setting_keys.h"
 #include "mq/settings/proxy_list.h"
-#include "mq/core/app.h"
 
 namespace {
 constexpr int kMaxPort = 65535;

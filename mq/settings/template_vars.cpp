@@ -7,13 +7,13 @@
 #include <cstring>
 #include "common/global_lock.h"
 #include "common/scratch.h"
+#include "mq/core/app.h"
 #include "mq/core/file_names.h"
 #include "mq/core/product.h"
 #include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_server.h"
 #include "mq/settings/http_connection.h"
 #include "mq/settings/proxy_list.h"
-#include "mq/core/app.h"
 
 namespace {
 constexpr int kDefaultSmtpPort = 25;

@@ -4,10 +4,10 @@
 
 #include "common/global_lock.h"
 #include "common/settings_store.h"
+#include "mq/core/app.h"
 #include "mq/core/product.h"
 #include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_server.h"
-#include "mq/core/app.h"
 #include "mq/shell/shell_limits.h"
 
 namespace {

@@ -7,12 +7,12 @@
 
 #include "common/global_lock.h"
 #include "common/scratch.h"
+#include "mq/core/app.h"
 #include "mq/core/file_names.h"
 #include "mq/pop3/access_filter.h"
 #include "mq/pop3/pop3_limits.h"
 #include "mq/pop3/pop3_server.h"
 #include "mq/settings/settings_server.h"
-#include "mq/core/app.h"
 #include "mq/shell/commands.h"
 #include "mq/shell/module_hooks.h"
 #include "mq/shell/shell_limits.h"

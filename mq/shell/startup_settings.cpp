@@ -1,9 +1,9 @@
 #include "mq/shell/startup_settings.h"
 
+#include "mq/core/app.h"
 #include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_limits.h"
 #include "mq/pop3/pop3_server.h"
-#include "mq/core/app.h"
 #include "mq/shell/shell_limits.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Escapes and the class test, shared by the parser and the search.
-#include "mq/text/regex_internal.h"
 #include "common/ascii.h"
+#include "mq/text/regex_internal.h"
 
 namespace regex_detail {
 namespace {

@@ -10,13 +10,13 @@
 #include <vector>
 
 #include "common/process.h"
+#include "mq/core/fetch_proxy.h"
+#include "mq/core/file_registry.h"
 #include "mq/core/program_paths.h"
-#include "mq/web/web_limits.h"
+#include "mq/text/charset_convert.h"
 #include "mq/web/browser.h"
 #include "mq/web/fetch_command.h"
-#include "mq/core/file_registry.h"
-#include "mq/core/fetch_proxy.h"
-#include "mq/text/charset_convert.h"
+#include "mq/web/web_limits.h"
 #include "pgf/fetch_result.h"
 
 namespace {

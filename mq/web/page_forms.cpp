@@ -1,20 +1,19 @@
 // Submitting forms and filling in the login form.
 #include "mq/web/page_forms.h"
 
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
-#include "mq/web/page_fetch.h"
-#include "mq/web/page_navigation.h"
-#include "mq/web/page_script.h"
 #include "mq/core/url_resolve.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
 #include "mq/script/js_run.h"
 #include "mq/text/regex.h"
 #include "mq/text/text_encode.h"
+#include "mq/web/page_fetch.h"
+#include "mq/web/page_navigation.h"
+#include "mq/web/page_script.h"
 
 namespace {
 

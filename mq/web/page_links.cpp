@@ -1,13 +1,13 @@
 // Following links and pressing inputs.
 #include <cstdlib>
 
-#include "mq/web/page_forms.h"
-#include "mq/web/page_navigation.h"
-#include "mq/web/page_script.h"
 #include "mq/core/url_resolve.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
 #include "mq/script/js_run.h"
+#include "mq/web/page_forms.h"
+#include "mq/web/page_navigation.h"
+#include "mq/web/page_script.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 #include <string>
 
 #include "mq/core/file_registry.h"
-#include "mq/web/page_fetch.h"
-#include "mq/web/page_forms.h"
-#include "mq/web/page_script.h"
 #include "mq/core/url_resolve.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
 #include "mq/script/js_run.h"
+#include "mq/web/page_fetch.h"
+#include "mq/web/page_forms.h"
+#include "mq/web/page_script.h"
 
 namespace {
 

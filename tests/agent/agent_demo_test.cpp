@@ -12,14 +12,14 @@
 #include <thread>
 
 #include "mq/agent/agent_session.h"
+#include "mq/html/html_engine.h"
+#include "mq/html/html_queries.h"
 #include "mq/web/page_fetch.h"
 #include "mq/web/page_forms.h"
 #include "mq/web/page_navigation.h"
-#include "mq/html/html_engine.h"
-#include "mq/html/html_queries.h"
+#include "pgf/fetch_result.h"
 #include "tests/agent/agent_fixture.h"
 #include "tests/agent/demo_site.h"
-#include "pgf/fetch_result.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 
 #include "mq/agent/agent_mailbox.h"
 #include "mq/agent/agent_session.h"
+#include "mq/core/app.h"
+#include "mq/html/html_engine.h"
 #include "mq/web/page_fetch.h"
 #include "mq/web/page_navigation.h"
-#include "mq/html/html_engine.h"
-#include "mq/core/app.h"
 #include "pgf/fetch_result.h"
 #include "tests/agent/agent_fixture.h"
 

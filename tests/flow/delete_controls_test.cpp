@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "mq/agent/agent_list_session.h"
 #include "mq/agent/agent_session.h"
 #include "mq/list/list_rows.h"
-#include "mq/agent/agent_list_session.h"
 #include "mq/web/page_fetch.h"
 #include "mq/web/page_navigation.h"
 #include "pgf/fetch_result.h"

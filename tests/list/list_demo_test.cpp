@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
+#include "mq/agent/agent_list_session.h"
 #include "mq/agent/agent_session.h"
 #include "mq/core/file_registry.h"
+#include "mq/html/html_engine.h"
 #include "mq/list/list_rows.h"
-#include "mq/agent/agent_list_session.h"
 #include "mq/web/page_forms.h"
 #include "mq/web/page_navigation.h"
-#include "mq/html/html_engine.h"
 #include "tests/agent/agent_fixture.h"
 #include "tests/agent/demo_site.h"
 

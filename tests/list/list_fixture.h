@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "mq/list/list_pages.h"
 #include "mq/html/html_parser.h"
+#include "mq/list/list_pages.h"
 #include "mq/text/regex.h"
 
 inline std::unique_ptr<HtmlDocument> parsePage(const std::string& html) {

@@ -3,9 +3,9 @@
 
 #include <string>
 
+#include "mq/html/html_queries.h"
 #include "mq/mail/mail_attachments.h"
 #include "mq/mail/mail_compose.h"
-#include "mq/html/html_queries.h"
 #include "tests/mail/fixture_source.h"
 #include "tests/mail/mail_env.h"
 #include "tests/mail/mail_test_util.h"

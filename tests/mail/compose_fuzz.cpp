@@ -5,9 +5,9 @@
 #include <string>
 
 #include "common/scratch.h"
+#include "mq/html/html_queries.h"
 #include "mq/mail/mail_compose.h"
 #include "mq/mail/web_date.h"
-#include "mq/html/html_queries.h"
 #include "tests/mail/fixture_source.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "mq/mail/mail_compose.h"
 #include "mq/html/html_queries.h"
+#include "mq/mail/mail_compose.h"
 #include "tests/mail/demo_pages.h"
 #include "tests/mail/fixture_source.h"
 #include "tests/mail/mail_env.h"

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "common/scratch.h"
-#include "mq/mail/mail_compose.h"
 #include "mq/html/html_queries.h"
+#include "mq/mail/mail_compose.h"
 #include "tests/mail/demo_pages.h"
 #include "tests/mail/fixture_source.h"
 

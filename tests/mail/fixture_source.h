@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "mq/mail/mail_source.h"
 #include "mq/html/html_document.h"
+#include "mq/mail/mail_source.h"
 #include "mq/text/charset_cache.h"
 
 struct Regex;

@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include "mq/html/html_queries.h"
 #include "mq/mail/mail_page_headers.h"
 #include "mq/mail/mail_writer.h"
-#include "mq/html/html_queries.h"
 #include "tests/mail/fixture_source.h"
 #include "tests/mail/mail_env.h"
 #include "tests/mail/mail_test_util.h"

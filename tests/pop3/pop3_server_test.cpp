@@ -13,8 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "mq/pop3/access_filter.h"
 #include "mq/core/app.h"
+#include "mq/pop3/access_filter.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 #include <unistd.h>
 #include <string>
 #include "common/settings_store.h"
-#include "mq/pop3/pop3_server.h"
-#include "mq/core/fetch_proxy.h"
-#include "mq/settings/proxy_list.h"
 #include "mq/core/app.h"
+#include "mq/core/fetch_proxy.h"
+#include "mq/pop3/pop3_server.h"
+#include "mq/settings/proxy_list.h"
 #include "tests/settings/server_fixture.h"
 
 namespace {

@@ -11,10 +11,10 @@
 #include <sstream>
 #include "common/scratch.h"
 #include "common/settings_store.h"
-#include "mq/pop3/pop3_server.h"
-#include "mq/core/fetch_proxy.h"
-#include "mq/settings/settings_server.h"
 #include "mq/core/app.h"
+#include "mq/core/fetch_proxy.h"
+#include "mq/pop3/pop3_server.h"
+#include "mq/settings/settings_server.h"
 
 namespace {
 constexpr int kTestFirstPort = 27001;

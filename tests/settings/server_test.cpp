@@ -5,9 +5,9 @@
 #include <unistd.h>
 #include <string>
 #include <vector>
+#include "mq/core/app.h"
 #include "mq/settings/settings_limits.h"
 #include "mq/settings/settings_server.h"
-#include "mq/core/app.h"
 #include "tests/settings/server_fixture.h"
 
 namespace {

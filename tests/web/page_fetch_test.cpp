@@ -5,8 +5,8 @@
 #include <cstring>
 #include <string>
 
-#include "mq/web/browser.h"
 #include "mq/core/file_registry.h"
+#include "mq/web/browser.h"
 #include "pgf/fetch_result.h"
 #include "tests/agent/agent_fixture.h"
 
