@@ -36,12 +36,7 @@ class AgentDemo : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(site.start(work.dir.path));
-    work.linkFromDist("exe");
-    work.linkFromDist("charset");
-    std::string dist = std::getenv("DIST");
-    // The shipped dictionary and messages; the services point at this test's site.
-    std::filesystem::copy_file(dist + "/def/dic.ini", work.dir.file("def/dic.ini"));
-    std::filesystem::copy_file(dist + "/def/error.ini", work.dir.file("def/error.ini"));
+    work.installShipped();  // the services point at this test's site
     work.write("def/entry.ini", "[generic]\ndemo.localhost=" + site.url("/") +
                "\ndemo-ja.localhost=" + site.url("/ja/") + "\n");
   }

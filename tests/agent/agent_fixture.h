@@ -35,6 +35,15 @@ struct AgentWorkDir {
     const char* dist = std::getenv("DIST");
     if (dist) std::filesystem::create_directory_symlink(std::string(dist) + "/" + sub, dir.file(sub));
   }
+  // The installation's programs, charset tables, shipped dictionary and messages; the
+  // test writes def/entry.ini itself, pointing the services at its own site.
+  void installShipped() const {
+    linkFromDist("exe");
+    linkFromDist("charset");
+    std::string dist = std::getenv("DIST");
+    std::filesystem::copy_file(dist + "/def/dic.ini", dir.file("def/dic.ini"));
+    std::filesystem::copy_file(dist + "/def/error.ini", dir.file("def/error.ini"));
+  }
 };
 
 // UTF-16LE file text (with byte-order mark) read back as UTF-8-free 16-bit units.

@@ -42,11 +42,7 @@ class Flow : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(site.start(work.dir.path));
-    work.linkFromDist("exe");
-    work.linkFromDist("charset");
-    std::string dist = std::getenv("DIST");
-    std::filesystem::copy_file(dist + "/def/dic.ini", work.dir.file("def/dic.ini"));
-    std::filesystem::copy_file(dist + "/def/error.ini", work.dir.file("def/error.ini"));
+    work.installShipped();
     work.write("def/entry.ini", "[generic]\ndemo.localhost=" + site.url("/") + "\n");
   }
 
