@@ -47,9 +47,56 @@ def _message(n):
     return msg
 
 
+def _owned(user, n):
+    """Message n of another user's mailbox: its subject and body name the owner."""
+    msg = _message(n)
+    msg["id"] = f"{user}-{1000 + n}"
+    msg["to"] = f"{user}@demo.localhost"
+    msg["subject"] = f"[{user}] {msg['subject']}"
+    msg["body"] = f"{msg['body']}\n\n(for {user} only)"
+    return msg
+
+
+def _same_rows(user):
+    """Four mails that a list shows alike: one sender, subject and date."""
+    box = []
+    for n in range(4):
+        msg = _owned(user, 0)
+        msg["id"] = f"{user}-same-{n}"
+        msg["body"] = f"Daily report number {n + 1}.\n\n(for {user} only)"
+        box.append(msg)
+    return box
+
+
+def _many_parts(user):
+    """One mail with three attachments, each linked twice on its page."""
+    msg = _owned(user, 0)
+    msg["id"] = f"{user}-parts"
+    msg["link_twice"] = True
+    msg["attachments"] = [{"name": f"part-{k}.txt", "data": f"part {k} of 3\n".encode()}
+                          for k in range(1, 4)]
+    return [msg, _owned(user, 2)]
+
+
+def _broken_part(user):
+    """A mail whose attachment the site cannot send (500), and a plain one."""
+    msg = _owned(user, 1)
+    msg["id"] = f"{user}-broken"
+    msg["attachments"] = [{"name": "lost.txt", "data": b"never sent\n", "fails": True}]
+    return [msg, _owned(user, 2)]
+
+
 def mailbox(user):
-    count = 23 if user == "alice" else 3
-    return [copy.deepcopy(_message(n)) for n in range(count)]
+    """alice and bob have the classic demo mailboxes; every other user gets one of their
+    own, chosen by the name's start: "same" (equal rows), "parts" (an attachment linked
+    twice, three of them), "broken" (an attachment that fails), else three mails."""
+    if user in ("alice", "bob"):
+        count = 23 if user == "alice" else 3
+        return [copy.deepcopy(_message(n)) for n in range(count)]
+    for prefix, make in (("same", _same_rows), ("parts", _many_parts), ("broken", _broken_part)):
+        if user.startswith(prefix):
+            return make(user)
+    return [_owned(user, n) for n in range(3)]
 
 
 def find(box, message_id):

@@ -195,6 +195,10 @@ def message(ja, m, html_view):
                     f'<td>({len(a["data"])} bytes)</td>'
                     f'<td><a href="attachment?id={m["id"]}&amp;part={i}">{w["download"]}</a>'
                     f'</td></tr>')
+        if m.get("link_twice"):  # an icon link beside the name, as many sites show
+            rows[-1] = rows[-1].replace(
+                f'<td>{esc(a["name"])}</td>',
+                f'<td><a href="attachment?id={m["id"]}&amp;part={i}">{esc(a["name"])}</a></td>')
     parts = f'<hr>\n<table class="attachments">{"".join(rows)}</table>\n' if rows else ""
     body = (f'{_nav(w)}\n<p><a href="folder?name=INBOX">{w["back"]}</a></p>\n'
             f'<table class="header">{head}</table>\n<hr>\n{content}\n' + parts)

@@ -206,6 +206,9 @@ def attachment(h, fields, ordered, ja):
     if part is None:
         h.send("no such attachment", status=404, ctype="text/plain")
         return
+    if part.get("fails"):
+        h.send("internal error", status=500, ctype="text/plain")
+        return
     h.send(part["data"], ctype="application/octet-stream", charset=None,
            headers={"Content-Disposition": f'attachment; filename="{part["name"]}"'})
 

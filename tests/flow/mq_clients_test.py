@@ -42,10 +42,10 @@ def read_text(path):
 class Installation:
     """The demo site and mq in a fresh installation folder of their own."""
 
-    def __init__(self, delete_mail=1, debug=0, entry_path="/"):
+    def __init__(self, delete_mail=1, debug=0, entry_path="/", users=()):
         self.folder = tempfile.mkdtemp(prefix="mq-flow-")
         try:
-            self._start_site()
+            self._start_site(users)
             self._prepare(delete_mail, debug, entry_path)
             self._start_mq()
         except Exception:
@@ -55,12 +55,13 @@ class Installation:
     def path(self, *names):
         return os.path.join(self.folder, *names)
 
-    def _start_site(self):
+    def _start_site(self, users):
         port_file = self.path("demo.port")
         self.record = self.path("demo.record")
+        extra = [arg for name, password in users for arg in ("--user", f"{name}:{password}")]
         self.site = subprocess.Popen(
             [sys.executable, os.path.join(SOURCE, "demo", "webmail.py"), "--port", "0",
-             "--port-file", port_file, "--record", self.record])
+             "--port-file", port_file, "--record", self.record] + extra)
         if not wait_for(lambda: read_text(port_file).strip(), 10):
             raise RuntimeError("the demo site did not start")
         self.site_port = int(read_text(port_file))
