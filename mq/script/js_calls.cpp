@@ -33,70 +33,6 @@ bool storeThis(JSVirtualMachine* vm, JSNode* frame, JSNode* object, JSNode* with
   return false;
 }
 
-bool execFrame(JSVirtualMachine* vm) {
-  JSNode* frame = newNode(JSK_SCOPE, nullptr, 0);
-  if (frame && setIndexed(innermostScope(vm), frame, kIndexFrame)) return true;
-  freeNode(frame);
-  return false;
-}
-
-bool execArg(JSVirtualMachine* vm, int32_t a) {
-  JSNode* value = resolveOperand(vm, a, true);
-  if (!value) {
-    reportUnresolved(vm, a);
-    return false;
-  }
-  JSNode* arg = value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
-  if (!arg) {
-    report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
-    return false;
-  }
-  JSNode* scope = innermostScope(vm);
-  if (appendMember(scope, arg)) return true;
-  report0(vm, scope == vm->globalObject ? JSVM_ERR_RUNNING_AT_GLOBAL : JSVM_ERR_SET_FAILED);
-  freeNode(arg);
-  return false;
-}
-
-bool execParam(JSVirtualMachine* vm, int32_t a) {
-  uint32_t hash = imageNameHash(vm->currentImage, uint32_t(a));
-  if (a <= 0 || hash == 0) {
-    vm->report(JSVM_ERR_INVALID_INDEX, 1, nullptr, a);
-    return false;
-  }
-  for (JSNode* c = vm->currentScope->firstChild; c; c = c->next) {
-    if (c->nameHash == 0 && c->index == kIndexNone) {
-      renameChild(c, hash);
-      return true;
-    }
-  }
-  return false;
-}
-
-bool execCallAddr(JSVirtualMachine* vm, JSInstruction* in) {
-  uint32_t target = uint32_t(in->a);
-  if (target >= vm->currentImage->codeSize) {
-    vm->report(JSVM_ERR_OUT_OF_ADDRESS, 1, nullptr, target);
-    return false;
-  }
-  JSNode* caller = vm->currentScope;
-  uint32_t savedPc = vm->pc;
-  JSNode* frame = innermostScope(vm);
-  if (frame == caller || !frame->parent) {
-    report0(vm, JSVM_ERR_STACK_NOT_PREPARED);
-    return false;
-  }
-  if (!storeThis(vm, frame, nullptr, nullptr)) return false;
-  vm->currentScope = frame;
-  vm->pc = target;
-  bool ok = interpret(vm);
-  if (ok) passReturn(caller, frame);
-  freeNode(frame);
-  vm->currentScope = caller;
-  vm->pc = savedPc;
-  return ok;
-}
-
 // A single name is found by its hash alone, as the path walk would find it.
 JSNode* findCallee(JSVirtualMachine* vm, JSNode* object, JSNode* scope, const WChar* name,
                    uint32_t hash, bool simple) {
@@ -127,7 +63,220 @@ bool callNative(JSVirtualMachine* vm, JSPin with, JSPin object, bool hasWith, bo
   return false;
 }
 
-bool execCallOp(JSVirtualMachine* vm, JSInstruction* in) {
+bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCode) {
+  JSNode* ref = newReferenceTo(target);
+  if (ref && storeOperand(vm, a, ref)) return true;
+  freeNode(ref);
+  report0(vm, ref ? failCode : JSVM_ERR_SHORT_OF_MEMORY);
+  return false;
+}
+
+bool isRegisterNode(const JSNode* n) { return n->nameHash == 0 && n->index < kIndexNone; }
+
+}  // namespace
+
+void reportUnresolved(JSVirtualMachine* vm, int32_t operand) {
+  if (operand >= 0 && !imageNameValid(vm->currentImage, uint32_t(operand))) {
+    vm->report(JSVM_ERR_INVALID_INDEX, 1, nullptr, operand);
+    return;
+  }
+  const WChar* text = operand > 0 ? imageNameText(vm->currentImage, uint32_t(operand)) : nullptr;
+  vm->report(JSVM_ERR_NOT_INITIALIZED, 1, text, operand);
+}
+
+void passReturn(JSNode* callerScope, JSNode* frame) {
+  JSNode* value = findByIndex(frame, kReturnRegister);
+  JSNode* copy = value ? copyNode(value) : nullptr;
+  if (!copy) copy = newUndefined();
+  if (copy && !setIndexed(callerScope, copy, kReturnRegister)) freeNode(copy);
+}
+
+bool execFrame(JSVirtualMachine* vm, JSInstruction*) {
+  JSNode* frame = newNode(JSK_SCOPE, nullptr, 0);
+  if (frame && setIndexed(innermostScope(vm), frame, kIndexFrame)) return true;
+  freeNode(frame);
+  return false;
+}
+
+bool execEndWith(JSVirtualMachine* vm, JSInstruction*) {
+  JSNode* old = vm->withObject;
+  if (!old) return false;
+  JSNode* parent = old->parent;
+  vm->withObject = parent && parent->kind == JSK_REFERENCE ? parent : nullptr;
+  freeNode(old);
+  return true;
+}
+
+bool execArg(JSVirtualMachine* vm, JSInstruction* in) {
+  int32_t a = in->a;
+  JSNode* value = resolveOperand(vm, a, true);
+  if (!value) {
+    reportUnresolved(vm, a);
+    return false;
+  }
+  JSNode* arg = value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
+  if (!arg) {
+    report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+    return false;
+  }
+  JSNode* scope = innermostScope(vm);
+  if (appendMember(scope, arg)) return true;
+  report0(vm, scope == vm->globalObject ? JSVM_ERR_RUNNING_AT_GLOBAL : JSVM_ERR_SET_FAILED);
+  freeNode(arg);
+  return false;
+}
+
+bool execDeclare(JSVirtualMachine* vm, JSInstruction* in) {
+  if (in->a < 0) return report0(vm, JSVM_ERR_INVALID_OPERAND), false;
+  JSNode* u = newUndefined();
+  if (u && setIndexed(vm->currentScope, u, in->a)) return true;
+  freeNode(u);
+  return report0(vm, JSVM_ERR_SET_FAILED), false;
+}
+
+bool execParam(JSVirtualMachine* vm, JSInstruction* in) {
+  int32_t a = in->a;
+  uint32_t hash = imageNameHash(vm->currentImage, uint32_t(a));
+  if (a <= 0 || hash == 0) {
+    vm->report(JSVM_ERR_INVALID_INDEX, 1, nullptr, a);
+    return false;
+  }
+  for (JSNode* c = vm->currentScope->firstChild; c; c = c->next) {
+    if (c->nameHash == 0 && c->index == kIndexNone) {
+      renameChild(c, hash);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool execWith(JSVirtualMachine* vm, JSInstruction* in) {
+  int32_t a = in->a;
+  JSNode* object = resolveOperand(vm, a, true);
+  if (!object) return true;
+  JSNode* ref = newReferenceTo(object);
+  JSNode* parent = vm->withObject ? vm->withObject : vm->currentScope;
+  if (ref && setIndexed(parent, ref, kIndexWith)) {
+    vm->withObject = ref;
+    return true;
+  }
+  freeNode(ref);
+  report0(vm, JSVM_ERR_SET_FAILED);
+  return false;
+}
+
+bool execCallAddr(JSVirtualMachine* vm, JSInstruction* in) {
+  uint32_t target = uint32_t(in->a);
+  if (target >= vm->currentImage->codeSize) {
+    vm->report(JSVM_ERR_OUT_OF_ADDRESS, 1, nullptr, target);
+    return false;
+  }
+  JSNode* caller = vm->currentScope;
+  uint32_t savedPc = vm->pc;
+  JSNode* frame = innermostScope(vm);
+  if (frame == caller || !frame->parent) {
+    report0(vm, JSVM_ERR_STACK_NOT_PREPARED);
+    return false;
+  }
+  if (!storeThis(vm, frame, nullptr, nullptr)) return false;
+  vm->currentScope = frame;
+  vm->pc = target;
+  bool ok = interpret(vm);
+  if (ok) passReturn(caller, frame);
+  freeNode(frame);
+  vm->currentScope = caller;
+  vm->pc = savedPc;
+  return ok;
+}
+
+bool execRef(JSVirtualMachine* vm, JSInstruction* in) {
+  int32_t a = in->a, b = in->b;
+  JSNode* value = resolveOperand(vm, b, true);
+  if (!value) {
+    JSNode* u = newUndefined();
+    if (!u || !storeOperand(vm, b, u)) {
+      freeNode(u);
+      report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+      return false;
+    }
+    value = resolveOperand(vm, b, true);
+    if (!value) {
+      report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+      return false;
+    }
+  }
+  return storeReference(vm, a, value, JSVM_ERR_SHORT_OF_MEMORY);
+}
+
+bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
+  int32_t a = in->a, b = in->b;
+  JSNode* t = resolveOperand(vm, a, false);
+  uint32_t hash = b > 0 ? imageNameHash(vm->currentImage, uint32_t(b)) : 0;
+  if (!t || hash == 0) {
+    report0(vm, JSVM_ERR_INVALID_OPERAND);
+    return false;
+  }
+  bool isReference = t->kind == JSK_REFERENCE;
+  JSNode* object = deref(vm, t);
+  if (!isReference) t = object;
+  JSNode* member = findByName(object, hash);
+  if (isReference) {
+    if (!member) {
+      member = newUndefined();
+      if (!member) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
+      if (!setMember(object, kIndexNone, hash, member)) {
+        freeNode(member);
+        return report0(vm, JSVM_ERR_SET_FAILED), false;
+      }
+      if (hasProperty(object, hash)) member->flags |= JSF_LIVE;
+    }
+    return storeReference(vm, a, member, JSVM_ERR_SET_FAILED);
+  }
+  JSNode* value = nullptr;
+  if (member) value = copyNode(member);
+  else if (!getProperty(vm, object, hash, &value)) value = newUndefined();
+  if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
+  JSNode* old = replaceNodeKeep(value, t);
+  if (!old) {
+    freeNode(value);
+    return report0(vm, JSVM_ERR_SET_FAILED), false;
+  }
+  deferFree(vm, old);
+  return true;
+}
+
+bool execElement(JSVirtualMachine* vm, JSInstruction* in) {
+  int32_t a = in->a, b = in->b;
+  JSNode* key = resolveOperand(vm, b, true);
+  if (!key) {
+    reportUnresolved(vm, b);
+    return false;
+  }
+  int32_t index = kIndexNone;
+  uint32_t hash = 0;
+  if (!toInteger(key, &index)) {
+    if (key->kind != JSK_STRING) return report0(vm, JSVM_ERR_INVALID_KEY), false;
+    index = kIndexNone;
+    hash = nameHash(nodeText(key));
+  }
+  JSNode* object = resolveOperand(vm, a, true);
+  if (!object) {
+    reportUnresolved(vm, a);
+    return false;
+  }
+  JSNode* member = hash ? findByName(object, hash) : findByIndex(object, index);
+  if (!member) {
+    member = newUndefined();
+    if (!member) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
+    if (!setMember(object, hash ? kIndexNone : index, hash, member)) {
+      freeNode(member);
+      return report0(vm, JSVM_ERR_SET_FAILED), false;
+    }
+  }
+  return storeReference(vm, a, member, JSVM_ERR_SHORT_OF_MEMORY);
+}
+
+bool execCall(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* object = nullptr;
   if (in->a != 0) {
     object = resolveOperand(vm, in->a, true);
@@ -184,124 +333,8 @@ bool execCallOp(JSVirtualMachine* vm, JSInstruction* in) {
   return ok;
 }
 
-bool execWith(JSVirtualMachine* vm, int32_t a) {
-  JSNode* object = resolveOperand(vm, a, true);
-  if (!object) return true;
-  JSNode* ref = newReferenceTo(object);
-  JSNode* parent = vm->withObject ? vm->withObject : vm->currentScope;
-  if (ref && setIndexed(parent, ref, kIndexWith)) {
-    vm->withObject = ref;
-    return true;
-  }
-  freeNode(ref);
-  report0(vm, JSVM_ERR_SET_FAILED);
-  return false;
-}
-
-bool execEndWith(JSVirtualMachine* vm) {
-  JSNode* old = vm->withObject;
-  if (!old) return false;
-  JSNode* parent = old->parent;
-  vm->withObject = parent && parent->kind == JSK_REFERENCE ? parent : nullptr;
-  freeNode(old);
-  return true;
-}
-
-bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCode) {
-  JSNode* ref = newReferenceTo(target);
-  if (ref && storeOperand(vm, a, ref)) return true;
-  freeNode(ref);
-  report0(vm, ref ? failCode : JSVM_ERR_SHORT_OF_MEMORY);
-  return false;
-}
-
-bool execRef(JSVirtualMachine* vm, int32_t a, int32_t b) {
-  JSNode* value = resolveOperand(vm, b, true);
-  if (!value) {
-    JSNode* u = newUndefined();
-    if (!u || !storeOperand(vm, b, u)) {
-      freeNode(u);
-      report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
-      return false;
-    }
-    value = resolveOperand(vm, b, true);
-    if (!value) {
-      report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
-      return false;
-    }
-  }
-  return storeReference(vm, a, value, JSVM_ERR_SHORT_OF_MEMORY);
-}
-
-bool execMember(JSVirtualMachine* vm, int32_t a, int32_t b) {
-  JSNode* t = resolveOperand(vm, a, false);
-  uint32_t hash = b > 0 ? imageNameHash(vm->currentImage, uint32_t(b)) : 0;
-  if (!t || hash == 0) {
-    report0(vm, JSVM_ERR_INVALID_OPERAND);
-    return false;
-  }
-  bool isReference = t->kind == JSK_REFERENCE;
-  JSNode* object = deref(vm, t);
-  if (!isReference) t = object;
-  JSNode* member = findByName(object, hash);
-  if (isReference) {
-    if (!member) {
-      member = newUndefined();
-      if (!member) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
-      if (!setMember(object, kIndexNone, hash, member)) {
-        freeNode(member);
-        return report0(vm, JSVM_ERR_SET_FAILED), false;
-      }
-      if (hasProperty(object, hash)) member->flags |= JSF_LIVE;
-    }
-    return storeReference(vm, a, member, JSVM_ERR_SET_FAILED);
-  }
-  JSNode* value = nullptr;
-  if (member) value = copyNode(member);
-  else if (!getProperty(vm, object, hash, &value)) value = newUndefined();
-  if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
-  JSNode* old = replaceNodeKeep(value, t);
-  if (!old) {
-    freeNode(value);
-    return report0(vm, JSVM_ERR_SET_FAILED), false;
-  }
-  deferFree(vm, old);
-  return true;
-}
-
-bool execElement(JSVirtualMachine* vm, int32_t a, int32_t b) {
-  JSNode* key = resolveOperand(vm, b, true);
-  if (!key) {
-    reportUnresolved(vm, b);
-    return false;
-  }
-  int32_t index = kIndexNone;
-  uint32_t hash = 0;
-  if (!toInteger(key, &index)) {
-    if (key->kind != JSK_STRING) return report0(vm, JSVM_ERR_INVALID_KEY), false;
-    index = kIndexNone;
-    hash = nameHash(nodeText(key));
-  }
-  JSNode* object = resolveOperand(vm, a, true);
-  if (!object) {
-    reportUnresolved(vm, a);
-    return false;
-  }
-  JSNode* member = hash ? findByName(object, hash) : findByIndex(object, index);
-  if (!member) {
-    member = newUndefined();
-    if (!member) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
-    if (!setMember(object, hash ? kIndexNone : index, hash, member)) {
-      freeNode(member);
-      return report0(vm, JSVM_ERR_SET_FAILED), false;
-    }
-  }
-  return storeReference(vm, a, member, JSVM_ERR_SHORT_OF_MEMORY);
-}
-
-bool isRegisterNode(const JSNode* n) { return n->nameHash == 0 && n->index < kIndexNone; }
-
-bool execStore(JSVirtualMachine* vm, int32_t a, int32_t b) {
+bool execStore(JSVirtualMachine* vm, JSInstruction* in) {
+  int32_t a = in->a, b = in->b;
   JSNode* t = resolveOperand(vm, a, false);
   JSNode* v = resolveOperand(vm, b, true);
   if (!t || t->kind != JSK_REFERENCE || !v) {
@@ -327,51 +360,4 @@ bool execStore(JSVirtualMachine* vm, int32_t a, int32_t b) {
   if (!old) freeNode(value);
   else deferFree(vm, old);
   return true;
-}
-
-}  // namespace
-
-void reportUnresolved(JSVirtualMachine* vm, int32_t operand) {
-  if (operand >= 0 && !imageNameValid(vm->currentImage, uint32_t(operand))) {
-    vm->report(JSVM_ERR_INVALID_INDEX, 1, nullptr, operand);
-    return;
-  }
-  const WChar* text = operand > 0 ? imageNameText(vm->currentImage, uint32_t(operand)) : nullptr;
-  vm->report(JSVM_ERR_NOT_INITIALIZED, 1, text, operand);
-}
-
-void passReturn(JSNode* callerScope, JSNode* frame) {
-  JSNode* value = findByIndex(frame, kReturnRegister);
-  JSNode* copy = value ? copyNode(value) : nullptr;
-  if (!copy) copy = newUndefined();
-  if (copy && !setIndexed(callerScope, copy, kReturnRegister)) freeNode(copy);
-}
-
-bool execCall(JSVirtualMachine* vm, JSInstruction* in) {
-  switch (in->op) {
-    case OP_FRAME: return execFrame(vm);
-    case OP_ENDWITH: return execEndWith(vm);
-    case OP_ARG: return execArg(vm, in->a);
-    case OP_DECLARE: {
-      if (in->a < 0) return report0(vm, JSVM_ERR_INVALID_OPERAND), false;
-      JSNode* u = newUndefined();
-      if (u && setIndexed(vm->currentScope, u, in->a)) return true;
-      freeNode(u);
-      return report0(vm, JSVM_ERR_SET_FAILED), false;
-    }
-    case OP_PARAM: return execParam(vm, in->a);
-    case OP_WITH: return execWith(vm, in->a);
-    case OP_CALLADDR: {
-      bool ok = execCallAddr(vm, in);
-      return ok;
-    }
-    case OP_REF: return execRef(vm, in->a, in->b);
-    case OP_MEMBER: return execMember(vm, in->a, in->b);
-    case OP_ELEMENT: return execElement(vm, in->a, in->b);
-    case OP_CALL: return execCallOp(vm, in);
-    case OP_STORE: return execStore(vm, in->a, in->b);
-    default:
-      report0(vm, JSVM_ERR_UNKNOWN_OPCODE);
-      return false;
-  }
 }

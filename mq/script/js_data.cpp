@@ -41,14 +41,6 @@ bool writable(JSVirtualMachine* vm, const JSNode* n) {
   return false;
 }
 
-JSNode* fallbackFor(uint8_t op) {
-  switch (op) {
-    case OP_ADD: case OP_SUB: case OP_MUL: case OP_MOD: return newNaN();
-    case OP_EQ: case OP_GT: case OP_GE: return newBoolean(0);
-    default: return newUndefined();
-  }
-}
-
 int32_t infinitySign(const JSNode* n) { return nodeInt(n) < 0 ? -1 : 1; }
 
 void setBool(JSNode* n, bool v) { setNodeInt(n, JSK_BOOLEAN, v ? 1 : 0); }
@@ -152,19 +144,17 @@ void opMod(JSNode* dest, JSNode* a, JSNode* b) {
   numericResult(dest, ok, ok ? std::fmod(x, y) : 0);
 }
 
-void opInteger(uint8_t op, JSNode* dest, JSNode* a, JSNode* b) {
+int32_t bitAnd(int32_t x, int32_t y) { return x & y; }
+int32_t bitOr(int32_t x, int32_t y) { return x | y; }
+int32_t bitXor(int32_t x, int32_t y) { return x ^ y; }
+int32_t shiftLeft(int32_t x, int32_t y) { return int32_t(uint32_t(x) << (y & 31)); }
+int32_t shiftRight(int32_t x, int32_t y) { return x >> (y & 31); }
+
+template <int32_t (*F)(int32_t, int32_t)>
+void opInteger(JSNode* dest, JSNode* a, JSNode* b) {
   int32_t x, y;
   if (!toInteger(a, &x) || !toInteger(b, &y)) return setNodeEmpty(dest, JSK_NAN);
-  uint32_t ux = uint32_t(x);
-  int32_t r = 0;
-  switch (op) {
-    case OP_AND: r = x & y; break;
-    case OP_OR: r = x | y; break;
-    case OP_XOR: r = x ^ y; break;
-    case OP_SHL: r = int32_t(ux << (y & 31)); break;
-    case OP_SHR: r = x >> (y & 31); break;
-  }
-  setNodeInt(dest, JSK_INTEGER, r);
+  setNodeInt(dest, JSK_INTEGER, F(x, y));
 }
 
 bool opEq(JSNode* a, JSNode* b) {
@@ -186,55 +176,116 @@ bool opEq(JSNode* a, JSNode* b) {
   return k == JSK_UNDEFINED || a == b;
 }
 
-bool opCompare(uint8_t op, JSNode* a, JSNode* b) {
+// The left side is compared as a truncated integer.
+bool truncatedAbove(JSNode* a, JSNode* b, bool orEqual) {
   double x, y;
   if (!toNumber(a, &x) || !toNumber(b, &y)) return false;
-  double ax = truncate32(x);   // the left side is compared as a truncated integer
-  return op == OP_GT ? ax > y : ax >= y;
+  double ax = truncate32(x);
+  return orEqual ? ax >= y : ax > y;
 }
 
-bool execUnary(JSVirtualMachine* vm, JSInstruction* in) {
+void opEqual(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, opEq(a, b)); }
+void opGreater(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, truncatedAbove(a, b, false)); }
+void opGreaterEqual(JSNode* dest, JSNode* a, JSNode* b) {
+  setBool(dest, truncatedAbove(a, b, true));
+}
+
+void opIncrement(JSNode* dest, JSNode* v) {
+  double x;
+  if (!toNumber(v, &x)) setNodeEmpty(dest, JSK_NAN);
+  else setNodeNumber(dest, x + 1);
+}
+
+void opDecrement(JSNode* dest, JSNode* v) {
+  double x;
+  if (!toNumber(v, &x)) setNodeEmpty(dest, JSK_NAN);
+  else setNodeNumber(dest, x - 1);
+}
+
+void opBool(JSNode* dest, JSNode* v) {
+  int32_t i;
+  if (!toInteger(v, &i)) setNodeEmpty(dest, JSK_NAN);
+  else setBool(dest, i != 0);
+}
+
+void opBitNot(JSNode* dest, JSNode* v) {
+  int32_t i;
+  if (!toInteger(v, &i)) setNodeEmpty(dest, JSK_NAN);
+  else setNodeInt(dest, JSK_INTEGER, ~i);
+}
+
+void opNot(JSNode* dest, JSNode* v) {
+  int32_t i;
+  if (!toInteger(v, &i)) setNodeEmpty(dest, JSK_NAN);
+  else setBool(dest, i == 0);
+}
+
+// A unary operator rewrites a in place; an unresolved a becomes undefined.
+template <void (*Op)(JSNode* dest, JSNode* value)>
+bool unary(JSVirtualMachine* vm, JSInstruction* in) {
   Target t;
   if (!resolveTarget(vm, in->a, &t)) return storeNew(vm, in->a, newUndefined());
   if (!writable(vm, t.node)) return false;
-  double v;
-  int32_t i;
-  switch (in->op) {
-    case OP_INC:
-    case OP_DEC:
-      if (!toNumber(t.value, &v)) setNodeEmpty(t.node, JSK_NAN);
-      else setNodeNumber(t.node, in->op == OP_INC ? v + 1 : v - 1);
-      return true;
-    default:
-      if (!toInteger(t.value, &i)) setNodeEmpty(t.node, JSK_NAN);
-      else if (in->op == OP_BNOT) setNodeInt(t.node, JSK_INTEGER, ~i);
-      else setBool(t.node, in->op == OP_BOOL ? i != 0 : i == 0);
-      return true;
-  }
+  Op(t.node, t.value);
+  return true;
 }
 
-bool execBinary(JSVirtualMachine* vm, JSInstruction* in) {
+JSNode* newFalse() { return newBoolean(0); }
+
+// A binary operator rewrites a in place; when a or b is unresolved, a gets Fallback.
+template <JSNode* (*Fallback)(), void (*Op)(JSNode* dest, JSNode* a, JSNode* b)>
+bool binary(JSVirtualMachine* vm, JSInstruction* in) {
   Target t;
-  if (in->op == OP_ADD) {
-    t.node = t.value = resolveOperand(vm, in->a, true);
-  } else if (!resolveTarget(vm, in->a, &t)) {
-    t.node = nullptr;
-  }
+  if (!resolveTarget(vm, in->a, &t)) t.node = nullptr;
   JSNode* b = t.node ? resolveOperand(vm, in->b, true) : nullptr;
-  if (!t.node || !b) return storeNew(vm, in->a, fallbackFor(in->op));
+  if (!t.node || !b) return storeNew(vm, in->a, Fallback());
   if (!writable(vm, t.node)) return false;
-  switch (in->op) {
-    case OP_ADD: return opAdd(vm, t.node, b);
-    case OP_SUB: opSub(t.node, t.value, b); break;
-    case OP_MUL: opMul(t.node, t.value, b); break;
-    case OP_DIV: opDiv(t.node, t.value, b); break;
-    case OP_MOD: opMod(t.node, t.value, b); break;
-    case OP_EQ: setBool(t.node, opEq(t.value, b)); break;
-    case OP_GT:
-    case OP_GE: setBool(t.node, opCompare(in->op, t.value, b)); break;
-    default: opInteger(in->op, t.node, t.value, b); break;
-  }
+  Op(t.node, t.value, b);
   return true;
+}
+
+}  // namespace
+
+bool execInc(JSVirtualMachine* vm, JSInstruction* in) { return unary<opIncrement>(vm, in); }
+bool execDec(JSVirtualMachine* vm, JSInstruction* in) { return unary<opDecrement>(vm, in); }
+bool execBool(JSVirtualMachine* vm, JSInstruction* in) { return unary<opBool>(vm, in); }
+bool execBNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opBitNot>(vm, in); }
+bool execNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opNot>(vm, in); }
+
+// ADD writes into the node a refers to, not over a reference that a holds.
+bool execAdd(JSVirtualMachine* vm, JSInstruction* in) {
+  JSNode* a = resolveOperand(vm, in->a, true);
+  JSNode* b = a ? resolveOperand(vm, in->b, true) : nullptr;
+  if (!a || !b) return storeNew(vm, in->a, newNaN());
+  if (!writable(vm, a)) return false;
+  return opAdd(vm, a, b);
+}
+
+bool execSub(JSVirtualMachine* vm, JSInstruction* in) { return binary<newNaN, opSub>(vm, in); }
+bool execMul(JSVirtualMachine* vm, JSInstruction* in) { return binary<newNaN, opMul>(vm, in); }
+bool execMod(JSVirtualMachine* vm, JSInstruction* in) { return binary<newNaN, opMod>(vm, in); }
+bool execDiv(JSVirtualMachine* vm, JSInstruction* in) {
+  return binary<newUndefined, opDiv>(vm, in);
+}
+bool execAnd(JSVirtualMachine* vm, JSInstruction* in) {
+  return binary<newUndefined, opInteger<bitAnd>>(vm, in);
+}
+bool execOr(JSVirtualMachine* vm, JSInstruction* in) {
+  return binary<newUndefined, opInteger<bitOr>>(vm, in);
+}
+bool execXor(JSVirtualMachine* vm, JSInstruction* in) {
+  return binary<newUndefined, opInteger<bitXor>>(vm, in);
+}
+bool execShl(JSVirtualMachine* vm, JSInstruction* in) {
+  return binary<newUndefined, opInteger<shiftLeft>>(vm, in);
+}
+bool execShr(JSVirtualMachine* vm, JSInstruction* in) {
+  return binary<newUndefined, opInteger<shiftRight>>(vm, in);
+}
+bool execEq(JSVirtualMachine* vm, JSInstruction* in) { return binary<newFalse, opEqual>(vm, in); }
+bool execGt(JSVirtualMachine* vm, JSInstruction* in) { return binary<newFalse, opGreater>(vm, in); }
+bool execGe(JSVirtualMachine* vm, JSInstruction* in) {
+  return binary<newFalse, opGreaterEqual>(vm, in);
 }
 
 bool execMove(JSVirtualMachine* vm, JSInstruction* in) {
@@ -248,21 +299,20 @@ bool execMove(JSVirtualMachine* vm, JSInstruction* in) {
   return true;
 }
 
-}  // namespace
+bool execSetInt(JSVirtualMachine* vm, JSInstruction* in) {
+  return storeNew(vm, in->a, newInteger(in->b));
+}
 
-bool execData(JSVirtualMachine* vm, JSInstruction* in) {
-  switch (in->op) {
-    case OP_INC: case OP_DEC: case OP_BOOL: case OP_BNOT: case OP_NOT:
-      return execUnary(vm, in);
-    case OP_MOVE: return execMove(vm, in);
-    case OP_SETINT: return storeNew(vm, in->a, newInteger(in->b));
-    case OP_SETNUM: return storeNew(vm, in->a, newNumber(in->d));
-    case OP_SETBOOL: return storeNew(vm, in->a, newBoolean(in->b != 0));
-    case OP_SETSTR: {
-      const WChar* text = imagePoolText(vm->currentImage, uint32_t(in->b));
-      if (!text) return false;
-      return storeNew(vm, in->a, newString(text));
-    }
-    default: return execBinary(vm, in);
-  }
+bool execSetNum(JSVirtualMachine* vm, JSInstruction* in) {
+  return storeNew(vm, in->a, newNumber(in->d));
+}
+
+bool execSetBool(JSVirtualMachine* vm, JSInstruction* in) {
+  return storeNew(vm, in->a, newBoolean(in->b != 0));
+}
+
+bool execSetStr(JSVirtualMachine* vm, JSInstruction* in) {
+  const WChar* text = imagePoolText(vm->currentImage, uint32_t(in->b));
+  if (!text) return false;
+  return storeNew(vm, in->a, newString(text));
 }

@@ -11,11 +11,52 @@ struct JSInstruction {
   double d;           // SETNUM
   bool jumped;        // the instruction set pc itself
   bool returned;      // MOVE into the return register
+  bool ended;         // RET: the activation ends here
 };
 
+// One handler per opcode: the interpreter calls kDispatch[op] for every instruction.
 // Each returns the instruction's success; false ends the activation.
-bool execData(JSVirtualMachine* vm, JSInstruction* in);    // INC..GE, MOVE, SET*
-bool execCall(JSVirtualMachine* vm, JSInstruction* in);    // FRAME..STORE
+using JSOpHandler = bool (*)(JSVirtualMachine* vm, JSInstruction* in);
+
+// Data operations (js_data.cpp): the result goes in place into a.
+bool execInc(JSVirtualMachine* vm, JSInstruction* in);
+bool execDec(JSVirtualMachine* vm, JSInstruction* in);
+bool execBool(JSVirtualMachine* vm, JSInstruction* in);
+bool execBNot(JSVirtualMachine* vm, JSInstruction* in);
+bool execNot(JSVirtualMachine* vm, JSInstruction* in);
+bool execAdd(JSVirtualMachine* vm, JSInstruction* in);
+bool execAnd(JSVirtualMachine* vm, JSInstruction* in);
+bool execDiv(JSVirtualMachine* vm, JSInstruction* in);
+bool execMod(JSVirtualMachine* vm, JSInstruction* in);
+bool execMul(JSVirtualMachine* vm, JSInstruction* in);
+bool execOr(JSVirtualMachine* vm, JSInstruction* in);
+bool execShl(JSVirtualMachine* vm, JSInstruction* in);
+bool execShr(JSVirtualMachine* vm, JSInstruction* in);
+bool execSub(JSVirtualMachine* vm, JSInstruction* in);
+bool execXor(JSVirtualMachine* vm, JSInstruction* in);
+bool execEq(JSVirtualMachine* vm, JSInstruction* in);
+bool execGt(JSVirtualMachine* vm, JSInstruction* in);
+bool execGe(JSVirtualMachine* vm, JSInstruction* in);
+bool execMove(JSVirtualMachine* vm, JSInstruction* in);
+bool execSetInt(JSVirtualMachine* vm, JSInstruction* in);
+bool execSetNum(JSVirtualMachine* vm, JSInstruction* in);
+bool execSetBool(JSVirtualMachine* vm, JSInstruction* in);
+bool execSetStr(JSVirtualMachine* vm, JSInstruction* in);
+
+// Frames, calls, with-objects and references (js_calls.cpp).
+bool execFrame(JSVirtualMachine* vm, JSInstruction* in);
+bool execEndWith(JSVirtualMachine* vm, JSInstruction* in);
+bool execArg(JSVirtualMachine* vm, JSInstruction* in);
+bool execDeclare(JSVirtualMachine* vm, JSInstruction* in);
+bool execParam(JSVirtualMachine* vm, JSInstruction* in);
+bool execWith(JSVirtualMachine* vm, JSInstruction* in);
+bool execCallAddr(JSVirtualMachine* vm, JSInstruction* in);
+bool execRef(JSVirtualMachine* vm, JSInstruction* in);
+bool execMember(JSVirtualMachine* vm, JSInstruction* in);
+bool execElement(JSVirtualMachine* vm, JSInstruction* in);
+bool execCall(JSVirtualMachine* vm, JSInstruction* in);
+bool execStore(JSVirtualMachine* vm, JSInstruction* in);
+
 void passReturn(JSNode* callerScope, JSNode* frame);
 // Reports code 4 (or 1 for an index without an entry) naming operand.
 void reportUnresolved(JSVirtualMachine* vm, int32_t operand);

@@ -1,5 +1,7 @@
-// The interpreter loop: decode, clock check, dispatch, activation end.
+// The interpreter loop: clock check, decode, dispatch through one opcode table,
+// activation end; the control-flow handlers live here too.
 #include <cstring>
+#include <iterator>
 #include "common/crc32.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
@@ -11,29 +13,16 @@ const WChar kThisName[] = u"this";
 
 int32_t wordAt(const unsigned char* p) { return int32_t(readWord(p)); }
 
-struct OpTable {
-  JSOpInfo ops[256];
-};
-
-constexpr OpTable makeOpTable() {
-  OpTable t{};
-  for (int op = 0; op < 256; op++) t.ops[op] = jsOpInfo(uint8_t(op));
-  return t;
-}
-
-constexpr OpTable kOpTable = makeOpTable();   // one load per instruction, not a switch
-
-bool decode(const JSImage* image, uint32_t pc, JSInstruction* in, uint32_t* size) {
-  const JSOpInfo& info = kOpTable.ops[in->op];
-  if (!info.name) return false;
-  *size = info.size;
+// The operands of the instruction at pc, as its opcode's row describes them.
+uint32_t decode(const JSImage* image, uint32_t pc, JSInstruction* in) {
+  const JSOpInfo& info = kJSOpTable.ops[in->op];
   const unsigned char* p = image->code + pc + 1;
   in->a = info.a != JSO_NONE ? wordAt(p) : 0;
   in->b = 0;
   in->d = 0;
   if (info.b == JSO_DOUBLE) std::memcpy(&in->d, p + 4, 8);
   else if (info.b != JSO_NONE) in->b = wordAt(p + 4);
-  return true;
+  return info.size;
 }
 
 bool jumpTarget(JSVirtualMachine* vm, int32_t target) {
@@ -42,33 +31,115 @@ bool jumpTarget(JSVirtualMachine* vm, int32_t target) {
   return false;
 }
 
-bool execControl(JSVirtualMachine* vm, JSInstruction* in) {
-  switch (in->op) {
-    case OP_NOP:
-    case OP_SKIP:
-    case OP_MARK: return true;
-    case OP_LINE: vm->line = in->a; return true;
-    case OP_JMP:
-      if (!jumpTarget(vm, in->a)) return false;
-      vm->pc = uint32_t(in->a);
-      in->jumped = true;
-      return true;
-    case OP_JFALSE:
-    case OP_JTRUE: {
-      if (!jumpTarget(vm, in->b)) return false;
-      bool truth = truthValue(resolveOperand(vm, in->a, true));
-      if (truth == (in->op == OP_JTRUE)) {
-        vm->pc = uint32_t(in->b);
-        in->jumped = true;
-      }
-      return true;
-    }
-    default: break;
-  }
-  bool data = (in->op >= OP_INC && in->op <= OP_NOT) || (in->op >= OP_ADD && in->op <= OP_GE) ||
-              (in->op >= OP_MOVE && in->op <= OP_SETSTR);
-  return data ? execData(vm, in) : execCall(vm, in);
+// Control flow: the handlers that live with the loop.
+bool execNothing(JSVirtualMachine*, JSInstruction*) { return true; }
+
+bool execRet(JSVirtualMachine*, JSInstruction* in) {
+  in->ended = true;
+  return true;
 }
+
+bool execLine(JSVirtualMachine* vm, JSInstruction* in) {
+  vm->line = in->a;
+  return true;
+}
+
+bool execJmp(JSVirtualMachine* vm, JSInstruction* in) {
+  if (!jumpTarget(vm, in->a)) return false;
+  vm->pc = uint32_t(in->a);
+  in->jumped = true;
+  return true;
+}
+
+bool jumpIf(JSVirtualMachine* vm, JSInstruction* in, bool when) {
+  if (!jumpTarget(vm, in->b)) return false;
+  if (truthValue(resolveOperand(vm, in->a, true)) == when) {
+    vm->pc = uint32_t(in->b);
+    in->jumped = true;
+  }
+  return true;
+}
+
+bool execJFalse(JSVirtualMachine* vm, JSInstruction* in) { return jumpIf(vm, in, false); }
+bool execJTrue(JSVirtualMachine* vm, JSInstruction* in) { return jumpIf(vm, in, true); }
+
+// One handler per instruction, in opcode order; the data and call handlers live in
+// js_data.cpp and js_calls.cpp.
+struct DispatchRow {
+  JSOpcode op;
+  JSOpHandler run;
+};
+
+constexpr DispatchRow kHandlers[] = {
+  {OP_NOP,       execNothing},
+  {OP_FRAME,     execFrame},
+  {OP_RET,       execRet},
+  {OP_ENDWITH,   execEndWith},
+  {OP_SKIP,      execNothing},
+  {OP_ARG,       execArg},
+  {OP_DECLARE,   execDeclare},
+  {OP_LINE,      execLine},
+  {OP_PARAM,     execParam},
+  {OP_WITH,      execWith},
+  {OP_INC,       execInc},
+  {OP_DEC,       execDec},
+  {OP_BOOL,      execBool},
+  {OP_BNOT,      execBNot},
+  {OP_NOT,       execNot},
+  {OP_JMP,       execJmp},
+  {OP_CALLADDR,  execCallAddr},
+  {OP_ADD,       execAdd},
+  {OP_AND,       execAnd},
+  {OP_DIV,       execDiv},
+  {OP_MOD,       execMod},
+  {OP_MUL,       execMul},
+  {OP_OR,        execOr},
+  {OP_SHL,       execShl},
+  {OP_SHR,       execShr},
+  {OP_SUB,       execSub},
+  {OP_XOR,       execXor},
+  {OP_EQ,        execEq},
+  {OP_GT,        execGt},
+  {OP_GE,        execGe},
+  {OP_REF,       execRef},
+  {OP_MEMBER,    execMember},
+  {OP_ELEMENT,   execElement},
+  {OP_JFALSE,    execJFalse},
+  {OP_JTRUE,     execJTrue},
+  {OP_CALL,      execCall},
+  {OP_MOVE,      execMove},
+  {OP_SETINT,    execSetInt},
+  {OP_SETNUM,    execSetNum},
+  {OP_SETBOOL,   execSetBool},
+  {OP_SETSTR,    execSetStr},
+  {OP_STORE,     execStore},
+  {OP_MARK,      execNothing},
+};
+
+// Every instruction has exactly one row, and every row is an instruction.
+constexpr bool handlersMatchOpcodes() {
+  bool seen[kOpcodeSlots] = {};
+  for (const DispatchRow& row : kHandlers) {
+    if (seen[row.op] || !kJSOpTable.ops[row.op].name) return false;
+    seen[row.op] = true;
+  }
+  return std::size(kHandlers) == size_t(kOpcodeCount);
+}
+static_assert(handlersMatchOpcodes(), "the handler rows and the opcode table differ");
+
+// opcode -> handler; null where the byte is no instruction.
+struct DispatchTable {
+  JSOpHandler run[kOpcodeSlots];
+};
+
+constexpr DispatchTable makeDispatch() {
+  DispatchTable t{};
+  for (const DispatchRow& row : kHandlers) t.run[row.op] = row.run;
+  return t;
+}
+
+constexpr DispatchTable kDispatch = makeDispatch();
+
 
 // Every 16 instructions. A due point rather than "counter is a multiple of 16":
 // a call counts both its callee's last instruction and itself, and a loop whose
@@ -123,23 +194,24 @@ bool interpret(JSVirtualMachine* vm) {
       ok = false;
       break;
     }
-    uint32_t size = 0;
-    if (!decode(image, vm->pc, &in, &size)) {
+    JSOpHandler run = kDispatch.run[in.op];
+    if (!run) {
       vm->report(JSVM_ERR_UNKNOWN_OPCODE, 0, nullptr, 0);
       ok = false;
       break;
     }
+    uint32_t size = decode(image, vm->pc, &in);
     if (size > codeSize - vm->pc) {   // operands would run past the code
       vm->report(JSVM_ERR_OUT_OF_ADDRESS, 1, nullptr, vm->pc + size);
       ok = false;
       break;
     }
     uint32_t next = vm->pc + size;
-    if (in.op == OP_RET) {
+    ok = run(vm, &in);
+    if (in.ended) {   // RET defers nothing and needs no abort check
       vm->instructionCounter++;
       break;
     }
-    ok = execControl(vm, &in);
     if (vm->graveyard) freeDeferred(vm);
     if (!ok || vm->abortRun) {
       ok = false;

@@ -3,20 +3,6 @@
 #pragma once
 #include <cstdint>
 
-enum JSOpcode : uint8_t {
-  OP_NOP = 0, OP_FRAME = 1, OP_RET = 2, OP_ENDWITH = 3,
-  OP_SKIP = 17, OP_ARG = 18, OP_DECLARE = 19, OP_LINE = 20, OP_PARAM = 21, OP_WITH = 22,
-  OP_INC = 33, OP_DEC = 34, OP_BOOL = 35, OP_BNOT = 36, OP_NOT = 37,
-  OP_JMP = 41, OP_CALLADDR = 42,
-  OP_ADD = 49, OP_AND = 50, OP_DIV = 51, OP_MOD = 52, OP_MUL = 53, OP_OR = 54,
-  OP_SHL = 55, OP_SHR = 56, OP_SUB = 57, OP_XOR = 58, OP_EQ = 59, OP_GT = 60, OP_GE = 61,
-  OP_REF = 65, OP_MEMBER = 66, OP_ELEMENT = 67,
-  OP_JFALSE = 73, OP_JTRUE = 74, OP_CALL = 75,
-  OP_MOVE = 81, OP_SETINT = 82, OP_SETNUM = 83, OP_SETBOOL = 84, OP_SETSTR = 85,
-  OP_STORE = 86,
-  OP_MARK = 241,
-};
-
 // Operand sorts.
 enum JSOperand : uint8_t {
   JSO_NONE = 0,
@@ -28,6 +14,61 @@ enum JSOperand : uint8_t {
   JSO_DOUBLE,    // 64-bit double (SETNUM)
 };
 
+// One row per instruction: X(name, number, size in bytes with the opcode, sort of a,
+// sort of b), then what it does. Numbers and sizes are the compiled image format.
+// In the meanings a and b are the nodes the operands name, or the numbers themselves
+// for code, immediate and pool operands.
+#define JS_OPCODES(X)                                                                    \
+  X(NOP,       0,  1, NONE,  NONE)    /* nothing                                      */ \
+  X(FRAME,     1,  1, NONE,  NONE)    /* open an empty call frame                     */ \
+  X(RET,       2,  1, NONE,  NONE)    /* end the activation                           */ \
+  X(ENDWITH,   3,  1, NONE,  NONE)    /* drop the innermost with-object               */ \
+  X(SKIP,     17,  5, IMM,   NONE)    /* nothing; a is skipped                        */ \
+  X(ARG,      18,  5, VALUE, NONE)    /* append a to the frame (objects by reference) */ \
+  X(DECLARE,  19,  5, VALUE, NONE)    /* register a = undefined                       */ \
+  X(LINE,     20,  5, IMM,   NONE)    /* source line = a                              */ \
+  X(PARAM,    21,  5, NAME,  NONE)    /* the first unnamed argument is called a       */ \
+  X(WITH,     22,  5, VALUE, NONE)    /* a becomes the innermost with-object          */ \
+  X(INC,      33,  5, VALUE, NONE)    /* a = a + 1                                    */ \
+  X(DEC,      34,  5, VALUE, NONE)    /* a = a - 1                                    */ \
+  X(BOOL,     35,  5, VALUE, NONE)    /* a = int(a) != 0                              */ \
+  X(BNOT,     36,  5, VALUE, NONE)    /* a = ~int(a)                                  */ \
+  X(NOT,      37,  5, VALUE, NONE)    /* a = int(a) == 0                              */ \
+  X(JMP,      41,  5, CODE,  NONE)    /* pc = a                                       */ \
+  X(CALLADDR, 42,  5, CODE,  NONE)    /* run the code at a in the prepared frame      */ \
+  X(ADD,      49,  9, VALUE, VALUE)   /* a = a + b (joins text when a is a string)    */ \
+  X(AND,      50,  9, VALUE, VALUE)   /* a = a & b                                    */ \
+  X(DIV,      51,  9, VALUE, VALUE)   /* a = a / b                                    */ \
+  X(MOD,      52,  9, VALUE, VALUE)   /* a = a % b                                    */ \
+  X(MUL,      53,  9, VALUE, VALUE)   /* a = a * b                                    */ \
+  X(OR,       54,  9, VALUE, VALUE)   /* a = a | b                                    */ \
+  X(SHL,      55,  9, VALUE, VALUE)   /* a = a << b                                   */ \
+  X(SHR,      56,  9, VALUE, VALUE)   /* a = a >> b (sign kept)                       */ \
+  X(SUB,      57,  9, VALUE, VALUE)   /* a = a - b                                    */ \
+  X(XOR,      58,  9, VALUE, VALUE)   /* a = a ^ b                                    */ \
+  X(EQ,       59,  9, VALUE, VALUE)   /* a = a == b                                   */ \
+  X(GT,       60,  9, VALUE, VALUE)   /* a = trunc(a) > b                             */ \
+  X(GE,       61,  9, VALUE, VALUE)   /* a = trunc(a) >= b                            */ \
+  X(REF,      65,  9, VALUE, VALUE)   /* a = &b (b made undefined when missing)       */ \
+  X(MEMBER,   66,  9, VALUE, NAME)    /* a = a.b; when a is a reference, a = &a.b     */ \
+  X(ELEMENT,  67,  9, VALUE, VALUE)   /* a = &a[b] (made undefined when missing)      */ \
+  X(JFALSE,   73,  9, VALUE, CODE)    /* if (!a) pc = b                               */ \
+  X(JTRUE,    74,  9, VALUE, CODE)    /* if (a) pc = b                                */ \
+  X(CALL,     75,  9, VALUE, POOL)    /* call b (pool text) of a (0: no object)       */ \
+  X(MOVE,     81,  9, VALUE, VALUE)   /* a = copy of b                                */ \
+  X(SETINT,   82,  9, VALUE, IMM)     /* a = integer b                                */ \
+  X(SETNUM,   83, 13, VALUE, DOUBLE)  /* a = number b                                 */ \
+  X(SETBOOL,  84,  9, VALUE, IMM)     /* a = b != 0                                   */ \
+  X(SETSTR,   85,  9, VALUE, POOL)    /* a = the pool string at b                     */ \
+  X(STORE,    86,  9, VALUE, VALUE)   /* *a = b (a holds a reference)                 */ \
+  X(MARK,    241,  5, IMM,   NONE)    /* nothing; a is a marker word                  */
+
+enum JSOpcode : uint8_t {
+#define JS_OPCODE_ENUM(name, number, size, a, b) OP_##name = number,
+  JS_OPCODES(JS_OPCODE_ENUM)
+#undef JS_OPCODE_ENUM
+};
+
 struct JSOpInfo {
   const char* name;     // null: no such instruction
   uint8_t size;         // bytes including the opcode
@@ -35,52 +76,33 @@ struct JSOpInfo {
 };
 
 constexpr JSOpInfo kNoOp = {nullptr, 0, JSO_NONE, JSO_NONE};
+constexpr int kOpcodeSlots = 256;   // every value of the opcode byte
 
-constexpr JSOpInfo jsOpInfo(uint8_t op) {
-  switch (op) {
-    case OP_NOP: return {"NOP", 1, JSO_NONE, JSO_NONE};
-    case OP_FRAME: return {"FRAME", 1, JSO_NONE, JSO_NONE};
-    case OP_RET: return {"RET", 1, JSO_NONE, JSO_NONE};
-    case OP_ENDWITH: return {"ENDWITH", 1, JSO_NONE, JSO_NONE};
-    case OP_SKIP: return {"SKIP", 5, JSO_IMM, JSO_NONE};
-    case OP_ARG: return {"ARG", 5, JSO_VALUE, JSO_NONE};
-    case OP_DECLARE: return {"DECLARE", 5, JSO_VALUE, JSO_NONE};
-    case OP_LINE: return {"LINE", 5, JSO_IMM, JSO_NONE};
-    case OP_PARAM: return {"PARAM", 5, JSO_NAME, JSO_NONE};
-    case OP_WITH: return {"WITH", 5, JSO_VALUE, JSO_NONE};
-    case OP_INC: return {"INC", 5, JSO_VALUE, JSO_NONE};
-    case OP_DEC: return {"DEC", 5, JSO_VALUE, JSO_NONE};
-    case OP_BOOL: return {"BOOL", 5, JSO_VALUE, JSO_NONE};
-    case OP_BNOT: return {"BNOT", 5, JSO_VALUE, JSO_NONE};
-    case OP_NOT: return {"NOT", 5, JSO_VALUE, JSO_NONE};
-    case OP_JMP: return {"JMP", 5, JSO_CODE, JSO_NONE};
-    case OP_CALLADDR: return {"CALLADDR", 5, JSO_CODE, JSO_NONE};
-    case OP_ADD: return {"ADD", 9, JSO_VALUE, JSO_VALUE};
-    case OP_AND: return {"AND", 9, JSO_VALUE, JSO_VALUE};
-    case OP_DIV: return {"DIV", 9, JSO_VALUE, JSO_VALUE};
-    case OP_MOD: return {"MOD", 9, JSO_VALUE, JSO_VALUE};
-    case OP_MUL: return {"MUL", 9, JSO_VALUE, JSO_VALUE};
-    case OP_OR: return {"OR", 9, JSO_VALUE, JSO_VALUE};
-    case OP_SHL: return {"SHL", 9, JSO_VALUE, JSO_VALUE};
-    case OP_SHR: return {"SHR", 9, JSO_VALUE, JSO_VALUE};
-    case OP_SUB: return {"SUB", 9, JSO_VALUE, JSO_VALUE};
-    case OP_XOR: return {"XOR", 9, JSO_VALUE, JSO_VALUE};
-    case OP_EQ: return {"EQ", 9, JSO_VALUE, JSO_VALUE};
-    case OP_GT: return {"GT", 9, JSO_VALUE, JSO_VALUE};
-    case OP_GE: return {"GE", 9, JSO_VALUE, JSO_VALUE};
-    case OP_REF: return {"REF", 9, JSO_VALUE, JSO_VALUE};
-    case OP_MEMBER: return {"MEMBER", 9, JSO_VALUE, JSO_NAME};
-    case OP_ELEMENT: return {"ELEMENT", 9, JSO_VALUE, JSO_VALUE};
-    case OP_JFALSE: return {"JFALSE", 9, JSO_VALUE, JSO_CODE};
-    case OP_JTRUE: return {"JTRUE", 9, JSO_VALUE, JSO_CODE};
-    case OP_CALL: return {"CALL", 9, JSO_VALUE, JSO_POOL};   // a may be 0: no object
-    case OP_MOVE: return {"MOVE", 9, JSO_VALUE, JSO_VALUE};
-    case OP_SETINT: return {"SETINT", 9, JSO_VALUE, JSO_IMM};
-    case OP_SETNUM: return {"SETNUM", 13, JSO_VALUE, JSO_DOUBLE};
-    case OP_SETBOOL: return {"SETBOOL", 9, JSO_VALUE, JSO_IMM};
-    case OP_SETSTR: return {"SETSTR", 9, JSO_VALUE, JSO_POOL};
-    case OP_STORE: return {"STORE", 9, JSO_VALUE, JSO_VALUE};
-    case OP_MARK: return {"MARK", 5, JSO_IMM, JSO_NONE};
-    default: return kNoOp;
-  }
+struct JSOpTable {
+  JSOpInfo ops[kOpcodeSlots];
+};
+
+constexpr JSOpTable makeJSOpTable() {
+  JSOpTable t{};
+  for (JSOpInfo& info : t.ops) info = kNoOp;
+#define JS_OPCODE_INFO(name, number, size, a, b) t.ops[number] = {#name, size, JSO_##a, JSO_##b};
+  JS_OPCODES(JS_OPCODE_INFO)
+#undef JS_OPCODE_INFO
+  return t;
 }
+
+inline constexpr JSOpTable kJSOpTable = makeJSOpTable();   // one load per look-up
+
+constexpr JSOpInfo jsOpInfo(uint8_t op) { return kJSOpTable.ops[op]; }
+
+// Two rows with the same number would leave fewer instructions than rows.
+#define JS_OPCODE_ROW(...) +1
+constexpr int kOpcodeCount = 0 JS_OPCODES(JS_OPCODE_ROW);
+#undef JS_OPCODE_ROW
+
+constexpr int countOpcodes() {
+  int n = 0;
+  for (const JSOpInfo& info : kJSOpTable.ops) n += info.name != nullptr;
+  return n;
+}
+static_assert(countOpcodes() == kOpcodeCount, "two instructions share a number");
