@@ -67,11 +67,13 @@ void AgentSession::logCommand(const char* line) {
 }
 
 // The account record, and a fresh cookie jar unless the registry still holds the
-// account's menu page (a quick login then reuses the old jar).
+// account's menu page (a quick login then reuses the old jar). Pages cached with an old
+// jar belong to a site session that is over, so they go with it.
 bool AgentSession::prepareAccount() {
   site.record.bytes = FileRegistry::lockAccount(site.userName, site.password);
   if (!site.record.held()) return false;
   if (FileRegistry::menuPageOf(site.userName)) return true;
+  FileRegistry::forgetPagesOf(site.userName);
   uint32_t old = site.record.word(kAccountCookieJar);
   if (old) deleteScratchFile(old);
   site.record.setWord(kAccountCookieJar, 0);

@@ -3,6 +3,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include "common/crc32.h"
 #include "common/global_lock.h"
 
@@ -17,6 +18,9 @@ struct Entry {
   time_t time;
   uint32_t key;
   uint32_t value;
+  // Pages only: the whole user name and URL that key and value are checksums of.
+  std::u16string user;
+  std::u16string url;
 };
 
 Entry* gHead = nullptr;
@@ -32,6 +36,19 @@ uint32_t baseType(const Entry* e) { return e->type & ~kRegistryInUse; }
 Entry* find(uint32_t type, uint32_t key) {
   for (Entry* e = gHead; e; e = e->next)
     if (baseType(e) == type && e->key == key) return e;
+  return nullptr;
+}
+
+std::u16string textOf(const WChar* text) { return text ? std::u16string(text) : std::u16string(); }
+
+// The page of exactly this user and URL; pages without a URL (key 0) are never found.
+Entry* findPage(const WChar* user, const WChar* url) {
+  uint32_t key = FileRegistry::keyOf(url), owner = FileRegistry::keyOf(user);
+  if (key == 0) return nullptr;
+  for (Entry* e = gHead; e; e = e->next)
+    if (e->type == kRegistryWeb && e->key == key && e->value == owner && e->url == url &&
+        e->user == textOf(user))
+      return e;
   return nullptr;
 }
 
@@ -84,29 +101,29 @@ void removeEntry(Entry* e) {
   dropEntry(e);
 }
 
-bool registerEntry(uint32_t type, uint32_t key, FileID file, uint32_t value) {
+// Registers file under type and key, replacing the file of `same` when given (an entry
+// of the same type and key); otherwise in a recycled old entry or a new one.
+Entry* registerEntry(uint32_t type, uint32_t key, FileID file, uint32_t value, Entry* same) {
   time_t t = now();
-  if (key != 0) {
-    if (Entry* e = find(type, key)) {
-      if (e->file != file) deleteFile(e->file);
-      e->file = file;
-      e->time = t;
-      e->value = value;
-      return true;
-    }
+  if (same) {
+    if (same->file != file) deleteFile(same->file);
+    same->file = file;
+    same->time = t;
+    same->value = value;
+    return same;
   }
   for (Entry* e = gHead; e; e = e->next) {
     // An account still in use by a session is never recycled under it.
     if (!isOld(e, t) || (e->type & kRegistryInUse)) continue;
     if (baseType(e) == kRegistryAccount) releaseAccountFiles(e);
     if (e->file != file) deleteFile(e->file);
-    *e = Entry{e->next, e->previous, type, 0, file, t, key, value};
-    return true;
+    *e = Entry{e->next, e->previous, type, 0, file, t, key, value, {}, {}};
+    return e;
   }
-  Entry* e = new (std::nothrow) Entry{nullptr, nullptr, type, 0, file, t, key, value};
-  if (!e) return false;
+  Entry* e = new (std::nothrow) Entry{nullptr, nullptr, type, 0, file, t, key, value, {}, {}};
+  if (!e) return nullptr;
   append(e);
-  return true;
+  return e;
 }
 
 unsigned char* newRecord(const void* bytes) {
@@ -131,15 +148,28 @@ uint32_t keyOf(const WChar* text) { return text ? rawCrc32Wide(text, wlen(text),
 bool registerPage(const WChar* user, const WChar* url, FileID file) {
   if (file == kNoFile) return false;
   GlobalLockGuard hold;
-  return registerEntry(kRegistryWeb, keyOf(url), file, keyOf(user));
+  Entry* e = registerEntry(kRegistryWeb, keyOf(url), file, keyOf(user), findPage(user, url));
+  if (!e) return false;
+  e->user = textOf(user);
+  e->url = textOf(url);
+  return true;
 }
 
-FileID pageFor(const WChar* url) {
-  uint32_t key = keyOf(url);
-  if (key == 0) return kNoFile;   // key 0 marks pages that no URL finds
+FileID pageFor(const WChar* user, const WChar* url) {
   GlobalLockGuard hold;
-  Entry* e = find(kRegistryWeb, key);
-  return e && e->type == kRegistryWeb ? e->file : kNoFile;
+  Entry* e = findPage(user, url);
+  return e ? e->file : kNoFile;
+}
+
+void forgetPagesOf(const WChar* user) {
+  uint32_t owner = keyOf(user);
+  std::u16string name = textOf(user);
+  GlobalLockGuard hold;
+  for (Entry* e = gHead; e;) {
+    Entry* next = e->next;
+    if (e->type == kRegistryWeb && e->value == owner && e->user == name) dropEntry(e);
+    e = next;
+  }
 }
 
 bool forgetPage(FileID file) {
@@ -154,7 +184,8 @@ bool forgetPage(FileID file) {
 bool registerScript(uint32_t scriptKey, FileID file) {
   if (file == kNoFile) return false;
   GlobalLockGuard hold;
-  return registerEntry(kRegistryScript, scriptKey, file, 0);
+  Entry* same = scriptKey ? find(kRegistryScript, scriptKey) : nullptr;
+  return registerEntry(kRegistryScript, scriptKey, file, 0, same) != nullptr;
 }
 
 FileID scriptFor(uint32_t scriptKey) {
@@ -185,7 +216,7 @@ unsigned char* lockAccount(const WChar* user, const WChar* password) {
   }
   unsigned char* record = newRecord(nullptr);
   Entry* e = new (std::nothrow) Entry{nullptr, nullptr, kRegistryAccount | kRegistryInUse,
-                                      secret, kNoFile, t, key, 0};
+                                      secret, kNoFile, t, key, 0, {}, {}};
   FILE* f = record && e ? createScratchFile(&e->file) : nullptr;
   bool ok = f && std::fwrite(record, 1, kAccountRecordSize, f) == kAccountRecordSize;
   if (f) ok = std::fclose(f) == 0 && ok;
@@ -225,9 +256,11 @@ bool bindMenuPage(const WChar* user, FileID file) {
     dropEntry(menu);
   }
   Entry* web = file != kNoFile ? findFile(kRegistryWeb, file) : nullptr;
-  if (!web) return false;
+  // Only the account's own page can become its menu page.
+  if (!web || web->value != key || web->user != textOf(user)) return false;
   web->type = kRegistryMenuPage;
   web->key = key;
+  web->url.clear();
   return true;
 }
 

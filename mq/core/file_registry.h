@@ -1,8 +1,10 @@
 // FileRegistry: the process-wide list of cached scratch files by type and key:
-// fetched pages (by URL), compiled scripts (by source checksum), account records
-// and menu pages (by user name). Entries older than the reuse age are recycled by
-// the next page or script registration. Every operation runs under the GlobalLock.
-// Keys are rawCrc32 over a 16-bit string's little-endian bytes.
+// fetched pages (by account and URL), compiled scripts (by source checksum), account
+// records and menu pages (by user name). Entries older than the reuse age are recycled
+// by the next page or script registration. Every operation runs under the GlobalLock.
+// Keys are rawCrc32 over a 16-bit string's little-endian bytes; pages are matched on
+// the whole user name and URL texts too, so a checksum never hands one account's page,
+// or one URL's, to another.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -22,9 +24,15 @@ constexpr size_t kAccountCookieJarWord = 5;     // word holding the cookie jar F
 namespace FileRegistry {
 uint32_t keyOf(const WChar* text);              // 0 for null
 
+// A page fetched for user; url null: a page no URL finds (a POST answer). A page
+// registered again for the same user and URL replaces the old file.
 bool registerPage(const WChar* user, const WChar* url, FileID file);
-FileID pageFor(const WChar* url);
+// The page registered for exactly this user and URL, or kNoFile.
+FileID pageFor(const WChar* user, const WChar* url);
 bool forgetPage(FileID file);
+// Forgets every page of user (not the menu page): they belong to a site session
+// whose cookies are gone.
+void forgetPagesOf(const WChar* user);
 
 bool registerScript(uint32_t scriptKey, FileID file);
 FileID scriptFor(uint32_t scriptKey);

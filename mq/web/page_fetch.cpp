@@ -99,8 +99,12 @@ bool runTool(const FetchCommandInput& in) {
 bool fetchPage(Browser& b, const PageRequest& r, FileID* result) {
   *result = kNoFile;
   bool get = strcasecmp(r.method, "GET") == 0;
-  if (get) {
-    if (FileID cached = FileRegistry::pageFor(r.url)) {
+  // The start page is the login page: always fresh, since its form may carry a token
+  // bound to this visit's cookies.
+  const WChar* start = b.login().startUrl.get();
+  bool startPage = start && wcompare(r.url, start) == 0;
+  if (get && !startPage) {
+    if (FileID cached = FileRegistry::pageFor(b.login().userName, r.url)) {
       if (b.logCacheHits) b.log().info(u"From the cache: %s", {shownUrl(b, r, r.url).c_str()});
       *result = cached;
       return true;

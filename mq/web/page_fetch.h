@@ -21,9 +21,10 @@ struct PageRequest {
   const std::vector<std::u16string>* secretFields = nullptr;
 };
 
-// GET answers come from the page cache when it holds the URL (no tool run, no log
-// line). Otherwise the tool runs with the request, the account's cookie jar and, for
-// the start URL's host only, the account's credentials. Success: *result names a
+// GET answers come from the page cache when it holds the URL for this account (no tool
+// run, no log line); the start URL is always fetched. Otherwise the tool runs with the
+// request, the account's cookie jar and, for the start URL's host only, the account's
+// credentials. Success: *result names a
 // registered result file of status 200.
 bool fetchPage(Browser& browser, const PageRequest& request, FileID* result);
 

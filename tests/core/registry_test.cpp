@@ -1,8 +1,13 @@
 #include "mq/core/file_registry.h"
 
 #include <gtest/gtest.h>
+
 #include <cstdlib>
 #include <cstring>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
 #include "common/scratch.h"
 #include "tests/common/test_dir.h"
 
@@ -38,22 +43,65 @@ class Registry : public ::testing::Test {
   }
 };
 
-TEST_F(Registry, PagesAreFoundByUrlWhoeverFetchedThem) {
+// Two different texts with one checksum, found by trying names "u0", "u1", ...
+std::pair<std::u16string, std::u16string> checksumTwins() {
+  std::unordered_map<uint32_t, std::u16string> seen;
+  for (int n = 0;; ++n) {
+    std::string narrow = "http://x/u" + std::to_string(n);
+    std::u16string text(narrow.begin(), narrow.end());
+    auto [at, fresh] = seen.emplace(FileRegistry::keyOf(text.c_str()), text);
+    if (!fresh) return {at->second, text};
+  }
+}
+
+TEST_F(Registry, PagesAreFoundOnlyForTheirAccountAndUrl) {
   FileID page = file();
   ASSERT_TRUE(FileRegistry::registerPage(u"a@x", u"http://x/", page));
-  EXPECT_EQ(FileRegistry::pageFor(u"http://x/"), page);
-  EXPECT_EQ(FileRegistry::pageFor(u"http://y/"), kNoFile);
-  FileID again = file();   // registering the URL again replaces the file
-  ASSERT_TRUE(FileRegistry::registerPage(u"b@x", u"http://x/", again));
-  EXPECT_EQ(FileRegistry::pageFor(u"http://x/"), again);
+  EXPECT_EQ(FileRegistry::pageFor(u"a@x", u"http://x/"), page);
+  EXPECT_EQ(FileRegistry::pageFor(u"a@x", u"http://y/"), kNoFile);
+  EXPECT_EQ(FileRegistry::pageFor(u"b@x", u"http://x/"), kNoFile);   // another account
+  FileID other = file();   // the same URL for another account is a page of its own
+  ASSERT_TRUE(FileRegistry::registerPage(u"b@x", u"http://x/", other));
+  EXPECT_EQ(FileRegistry::pageFor(u"a@x", u"http://x/"), page);
+  EXPECT_EQ(FileRegistry::pageFor(u"b@x", u"http://x/"), other);
+  EXPECT_TRUE(exists(page));
+  FileID again = file();   // the same account and URL again replaces the file
+  ASSERT_TRUE(FileRegistry::registerPage(u"a@x", u"http://x/", again));
+  EXPECT_EQ(FileRegistry::pageFor(u"a@x", u"http://x/"), again);
   EXPECT_FALSE(exists(page));
-  EXPECT_EQ(FileRegistry::entryCount(), 1u);
+  EXPECT_EQ(FileRegistry::entryCount(), 2u);
+  EXPECT_FALSE(FileRegistry::bindMenuPage(u"a@x", other));   // b's page is not a's menu
+}
+
+TEST_F(Registry, AChecksumNeverStandsForTheUrl) {
+  auto [first, second] = checksumTwins();
+  ASSERT_NE(first, second);
+  FileID page = file();
+  ASSERT_TRUE(FileRegistry::registerPage(u"a@x", first.c_str(), page));
+  EXPECT_EQ(FileRegistry::pageFor(u"a@x", second.c_str()), kNoFile);
+  FileID twin = file();
+  ASSERT_TRUE(FileRegistry::registerPage(u"a@x", second.c_str(), twin));
+  EXPECT_EQ(FileRegistry::pageFor(u"a@x", first.c_str()), page);
+  EXPECT_EQ(FileRegistry::pageFor(u"a@x", second.c_str()), twin);
+}
+
+TEST_F(Registry, AnAccountsPagesAreForgottenTogether) {
+  FileID mine = file(), theirs = file(), menu = file();
+  FileRegistry::registerPage(u"a@x", u"http://x/1", mine);
+  FileRegistry::registerPage(u"b@x", u"http://x/1", theirs);
+  FileRegistry::registerPage(u"a@x", u"http://x/menu", menu);
+  ASSERT_TRUE(FileRegistry::bindMenuPage(u"a@x", menu));
+  FileRegistry::forgetPagesOf(u"a@x");
+  EXPECT_FALSE(exists(mine));
+  EXPECT_TRUE(exists(theirs));
+  EXPECT_EQ(FileRegistry::menuPageOf(u"a@x"), menu);   // the menu page goes with the account
 }
 
 TEST_F(Registry, PostResultsAreNeverFoundByUrl) {
   FileID post = file();
   ASSERT_TRUE(FileRegistry::registerPage(u"a@x", nullptr, post));
-  EXPECT_EQ(FileRegistry::pageFor(u""), kNoFile);
+  EXPECT_EQ(FileRegistry::pageFor(u"a@x", u""), kNoFile);
+  EXPECT_EQ(FileRegistry::pageFor(u"a@x", nullptr), kNoFile);
   EXPECT_EQ(FileRegistry::entryCount(), 1u);
   EXPECT_TRUE(FileRegistry::forgetPage(post));
   EXPECT_FALSE(exists(post));
@@ -72,7 +120,7 @@ TEST_F(Registry, OldEntriesAreRecycledByTheNextRegistration) {
   FileRegistry::registerScript(78, third);
   EXPECT_EQ(FileRegistry::entryCount(), 2u);
   EXPECT_FALSE(exists(oldPage));
-  EXPECT_EQ(FileRegistry::pageFor(u"u1"), kNoFile);
+  EXPECT_EQ(FileRegistry::pageFor(u"a", u"u1"), kNoFile);
   EXPECT_EQ(FileRegistry::scriptFor(78), third);
   EXPECT_EQ(FileRegistry::scriptFor(77), second);
 }
@@ -126,7 +174,7 @@ TEST_F(Registry, MenuPageBinding) {
   ASSERT_TRUE(FileRegistry::bindMenuPage(u"me", page));
   EXPECT_TRUE(FileRegistry::bindMenuPage(u"me", page));
   EXPECT_EQ(FileRegistry::menuPageOf(u"me"), page);
-  EXPECT_EQ(FileRegistry::pageFor(u"http://x/inbox"), kNoFile);   // no longer by URL
+  EXPECT_EQ(FileRegistry::pageFor(u"me", u"http://x/inbox"), kNoFile);   // no longer by URL
   EXPECT_FALSE(FileRegistry::forgetPage(page));                   // it is no WEB entry now
   FileID other = file();
   FileRegistry::registerPage(u"me", u"http://x/other", other);
