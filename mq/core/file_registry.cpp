@@ -101,6 +101,16 @@ void removeEntry(Entry* e) {
   dropEntry(e);
 }
 
+// A page or menu page of an account whose session is running.
+bool heldBySession(const Entry* page) {
+  uint32_t owner;
+  if (page->type == kRegistryWeb) owner = page->value;
+  else if (page->type == kRegistryMenuPage) owner = page->key;
+  else return false;
+  const Entry* account = find(kRegistryAccount, owner);
+  return account && (account->type & kRegistryInUse);
+}
+
 // Registers file under type and key, replacing the file of `same` when given (an entry
 // of the same type and key); otherwise in a recycled old entry or a new one.
 Entry* registerEntry(uint32_t type, uint32_t key, FileID file, uint32_t value, Entry* same) {
@@ -113,8 +123,9 @@ Entry* registerEntry(uint32_t type, uint32_t key, FileID file, uint32_t value, E
     return same;
   }
   for (Entry* e = gHead; e; e = e->next) {
-    // An account still in use by a session is never recycled under it.
-    if (!isOld(e, t) || (e->type & kRegistryInUse)) continue;
+    // An account still in use by a session is never recycled under it, nor are the
+    // pages that session holds (list pages, menu page, the page it shows).
+    if (!isOld(e, t) || (e->type & kRegistryInUse) || heldBySession(e)) continue;
     if (baseType(e) == kRegistryAccount) releaseAccountFiles(e);
     if (e->file != file) deleteFile(e->file);
     *e = Entry{e->next, e->previous, type, 0, file, t, key, value, {}, {}};

@@ -1,7 +1,8 @@
 // FileRegistry: the process-wide list of cached scratch files by type and key:
 // fetched pages (by account and URL), compiled scripts (by source checksum), account
 // records and menu pages (by user name). Entries older than the reuse age are recycled
-// by the next page or script registration. Every operation runs under the GlobalLock.
+// by the next page or script registration, except an account in use and the pages of
+// its account (a session holds those however long it runs). Every operation runs under the GlobalLock.
 // Keys are rawCrc32 over a 16-bit string's little-endian bytes; pages are matched on
 // the whole user name and URL texts too, so a checksum never hands one account's page,
 // or one URL's, to another.

@@ -198,6 +198,29 @@ TEST_F(Registry, DropAndClearDeleteFiles) {
   EXPECT_FALSE(exists(script));
 }
 
+TEST_F(Registry, ALongSessionKeepsItsPagesWhileAnAbandonedOneIsRecycled) {
+  std::free(FileRegistry::lockAccount(u"busy@x", u"pw"));
+  FileID list = file(), menu = file(), left = file();
+  FileRegistry::registerPage(u"busy@x", u"http://x/list", list);
+  FileRegistry::registerPage(u"busy@x", u"http://x/menu", menu);
+  ASSERT_TRUE(FileRegistry::bindMenuPage(u"busy@x", menu));
+  FileRegistry::registerPage(u"gone@x", u"http://x/list", left);   // no session holds it
+  gNow += 1201;
+  FileRegistry::registerPage(u"busy@x", u"http://x/next", file());
+  FileRegistry::registerScript(5, file());
+  EXPECT_EQ(FileRegistry::pageFor(u"busy@x", u"http://x/list"), list);
+  EXPECT_EQ(FileRegistry::menuPageOf(u"busy@x"), menu);
+  EXPECT_TRUE(exists(list));
+  EXPECT_FALSE(exists(left));
+  EXPECT_EQ(FileRegistry::pageFor(u"gone@x", u"http://x/list"), kNoFile);
+  // Once the session has ended, its pages age like any other.
+  unsigned char record[kAccountRecordSize] = {};
+  ASSERT_TRUE(FileRegistry::saveAccount(u"busy@x", record));
+  gNow += 1201;
+  for (uint32_t key = 6; key < 12; ++key) FileRegistry::registerScript(key, file());  // one each
+  EXPECT_FALSE(exists(list));
+}
+
 TEST_F(Registry, AnAccountInUseIsNotRecycled) {
   unsigned char* record = FileRegistry::lockAccount(u"me", u"pw");
   std::free(record);
