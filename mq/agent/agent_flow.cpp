@@ -26,14 +26,16 @@ bool readTable(FileID file, long size, std::vector<MessageEntry>* table) {
   std::fclose(f);
   if (!ok) return false;
   dropRepeatedRows(&rows);
+  std::vector<RowId> ids = uniqueRowIds(rows);
   table->assign(rows.size(), MessageEntry());
   for (size_t i = 0; i < rows.size(); ++i) {
     MessageEntry& m = (*table)[i];
-    m.uid[0] = rows[i].check[0];
-    m.uid[1] = rows[i].check[1];
+    m.uid[0] = ids[i].word[0];
+    m.uid[1] = ids[i].word[1];
     m.checkBox = rows[i].checkBox;
     m.link = rows[i].link;
     m.listPage = rows[i].page;
+    m.row = rows[i];
   }
   return true;
 }

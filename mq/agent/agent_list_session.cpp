@@ -15,6 +15,10 @@ const HtmlDocument* AgentListSession::document() {
 }
 
 FileID AgentListSession::currentPage() { return s_.browser.page; }
+const WChar* AgentListSession::pageUrl() {
+  HtmlEngine* e = s_.browser.engine();
+  return e ? e->pageUrl : nullptr;
+}
 const Regex* AgentListSession::pattern(DictionarySlot slot) { return s_.site.pattern(slot); }
 void AgentListSession::report(MessageKey key) { s_.log.report(key); }
 void AgentListSession::setFailed(bool failed) { s_.log.failed = failed; }

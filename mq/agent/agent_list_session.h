@@ -11,6 +11,7 @@ class AgentListSession : public ListSession {
 
   const HtmlDocument* document() override;
   FileID currentPage() override;
+  const WChar* pageUrl() override;
   const Regex* pattern(DictionarySlot slot) override;
   void report(MessageKey key) override;
   void setFailed(bool failed) override;

@@ -9,6 +9,7 @@
 #include "common/scratch.h"
 #include "mq/agent/agent_limits.h"
 #include "mq/core/session_log.h"
+#include "mq/list/list_rows.h"
 #include "mq/web/browser.h"
 #include "mq/web/site_login.h"
 
@@ -16,10 +17,11 @@
 struct MessageEntry {
   uint32_t flags = 0;         // bit value 1: marked for deletion
   FileID mailFile = kNoFile;  // composed mail, 0 until retrieved
-  uint32_t uid[2] = {};       // the list row's two check values
+  uint32_t uid[2] = {};       // unique id: the row's check values, made unique (uniqueRowIds)
   int32_t checkBox = -1;      // node index of the row's check box, -1 without one
   int32_t link = -1;          // node index of the message link
   FileID listPage = kNoFile;  // the list page holding the row
+  ListRecord row = {};        // the row as listed; sameListRow finds it on a page again
 };
 
 constexpr uint32_t kMarkedForDeletion = 1;

@@ -46,7 +46,8 @@ bool parseListPage(ListSession* session, FILE* out, int32_t* start, int32_t* end
   LabelTable labels;
   if (found == 3 &&
       findLabelTable(doc, date.list, sender.list, subject.list, LabelMode::kRow, &labels)) {
-    if (!readListRows(doc, labels, session->currentPage(), out, session->dateInLink())) {
+    if (!readListRows(doc, labels, session->currentPage(), out, session->dateInLink(),
+                      session->pageUrl())) {
       session->setFailed(true);
       return false;
     }

@@ -17,6 +17,8 @@ class ListSession {
   // The page the main engine shows, and its result file.
   virtual const HtmlDocument* document() = 0;
   virtual FileID currentPage() = 0;
+  // The shown page's URL, which resolves the rows' link targets; null when unknown.
+  virtual const WChar* pageUrl() { return nullptr; }
   virtual const Regex* pattern(DictionarySlot slot) = 0;
   // A progress or error message key for the session log.
   virtual void report(MessageKey key) = 0;

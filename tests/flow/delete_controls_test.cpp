@@ -44,6 +44,21 @@ std::string listPage(const std::string& before, const std::string& after, const 
          "</body></html>";
 }
 
+// Two mails that the list shows alike: only their links tell them apart. Its delete
+// button asks for a page named after the boxes set.
+std::string equalRowsPage() {
+  std::string rows;
+  for (const char* id : {"m0", "m1"})
+    rows += std::string("<tr><td><input type=\"checkbox\" name=\"") + id + "\" value=\"" + id +
+            "\"></td><td>01 Mar 2024</td><td>Robot</td><td><a href=\"message?id=" + id +
+            "\">Daily report</a></td></tr>\n";
+  return std::string("<html><body><form name=\"list\" method=\"post\" action=\"delete\">\n") +
+         "<input type=\"button\" value=\"Delete\" onclick=\"location.href='pressed-' + "
+         "document.list.m0.checked + '-' + document.list.m1.checked\">" +
+         "<table border=\"1\"><tr><th>&nbsp;</th><th>Date</th><th>From</th><th>Subject</th></tr>\n" +
+         rows + "</table>\n</form>\n</body></html>";
+}
+
 // A fetched page as the fetch tool would have written it.
 FileID resultFile(const std::string& html) {
   FileID id = kNoFile;
@@ -98,10 +113,11 @@ class DeleteControls : public ::testing::Test {
     if (in) std::fclose(in);
     deleteScratchFile(list);
     ASSERT_EQ(rows.size(), 2u);
+    std::vector<RowId> ids = uniqueRowIds(rows);
     session->mailbox.messages.assign(rows.size(), MessageEntry());
     for (size_t i = 0; i < rows.size(); ++i)
-      session->mailbox.messages[i] = {0, kNoFile, {rows[i].check[0], rows[i].check[1]},
-                                      rows[i].checkBox, rows[i].link, page};
+      session->mailbox.messages[i] = {0, kNoFile, {ids[i].word[0], ids[i].word[1]},
+                                      rows[i].checkBox, rows[i].link, page, rows[i]};
   }
 
   std::string log() const { return narrow(utf16Text(work.read("log/" + std::string(kUser) + ".txt"))); }
@@ -156,10 +172,22 @@ TEST_F(DeleteControls, NothingMarkedPressesNothing) {
 TEST_F(DeleteControls, AMarkedRowWithoutACheckBoxIsLeft) {
   showList(listPage(input("Delete", "a"), "", ""));
   session->mailbox.messages[1].flags = kMarkedForDeletion;
-  session->mailbox.messages[1].uid[0] ^= 1;   // no row of the page has this id
+  session->mailbox.messages[1].uid[0] ^= 1;   // no row of the page is this message
+  session->mailbox.messages[1].row.target[0] ^= 1;
   EXPECT_TRUE(session->commitDeletions());
   EXPECT_EQ(log().find("pressed-"), std::string::npos);
   EXPECT_EQ(session->mailbox.messages[1].flags, kMarkedForDeletion);
+}
+
+// Of two rows that look alike, the marked one is deleted and the other one is left.
+TEST_F(DeleteControls, OfEqualRowsTheFirstMarkedIsDeletedAlone) {
+  showList(equalRowsPage());
+  ASSERT_NE(session->mailbox.messages[0].uid[0], session->mailbox.messages[1].uid[0]);
+  session->mailbox.messages[0].flags = kMarkedForDeletion;
+  EXPECT_FALSE(session->commitDeletions());   // the press cannot reach the site
+  EXPECT_NE(log().find("pressed-true-false"), std::string::npos) << log();
+  EXPECT_EQ(session->mailbox.messages[0].flags, 0u);
+  EXPECT_EQ(session->mailbox.messages[1].flags, 0u);
 }
 
 }  // namespace

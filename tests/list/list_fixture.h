@@ -35,6 +35,7 @@ class FixtureSession : public ListSession {
 
   const HtmlDocument* document() override { return pages_[shown_].get(); }
   FileID currentPage() override { return kFirstPage + FileID(shown_); }
+  const WChar* pageUrl() override { return url.empty() ? nullptr : url.c_str(); }
   const Regex* pattern(DictionarySlot slot) override {
     auto it = patterns_.find(slot);
     return it == patterns_.end() ? nullptr : it->second;
@@ -69,6 +70,7 @@ class FixtureSession : public ListSession {
   int maxListPages() override { return limit; }
   bool dateInLink() override { return linkedDates; }
 
+  std::u16string url;   // every page's URL; empty: unknown
   uint32_t inbox = 0;
   int limit = 10;
   size_t keepPages = 1000;

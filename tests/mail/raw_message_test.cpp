@@ -75,9 +75,11 @@ TEST_F(RawMessage, AHeaderOnlyMessageGetsItsEmptyLine) {
 }
 
 TEST(ListTable, ARowMetAgainIsOneMessage) {
-  // The last page of a 36-message list shows rows 27 to 36 after rows 21 to 30.
+  // The last page of a 36-message list shows rows 27 to 36 after rows 21 to 30: a row
+  // met again has its texts and its link target again.
   std::vector<ListRecord> rows;
-  for (uint32_t id : {1u, 2u, 3u, 2u, 4u, 3u}) rows.push_back({{id, id * 7}, 0, int32_t(id), 5});
+  for (uint32_t id : {1u, 2u, 3u, 2u, 4u, 3u})
+    rows.push_back({{id, id * 7}, 0, int32_t(id), 5, {id * 11, id * 13}});
   rows[4].check[1] = 99;   // same first word, other second word: another message
   dropRepeatedRows(&rows);
   ASSERT_EQ(rows.size(), 4u);
