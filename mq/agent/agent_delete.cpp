@@ -38,9 +38,11 @@ bool parseShownPage(AgentSession& s, ShownList* list) {
   return ok && in;
 }
 
-MessageEntry* markedEntry(Mailbox& mailbox, const uint32_t id[2]) {
+// The marked entry the row was listed as: rows that look alike have distinct ids, so
+// the row is matched by its texts and link target, as the listing told repeats apart.
+MessageEntry* markedEntry(Mailbox& mailbox, const ListRecord& row) {
   for (MessageEntry& m : mailbox.messages)
-    if ((m.flags & kMarkedForDeletion) && m.uid[0] == id[0] && m.uid[1] == id[1]) return &m;
+    if ((m.flags & kMarkedForDeletion) && sameListRow(m.row, row)) return &m;
   return nullptr;
 }
 
@@ -48,7 +50,7 @@ MessageEntry* markedEntry(Mailbox& mailbox, const uint32_t id[2]) {
 int checkMarkedRows(HtmlEngine* e, Mailbox& mailbox, const ShownList& list, int32_t* form) {
   int checked = 0;
   for (const ListRecord& r : list.rows) {
-    MessageEntry* m = markedEntry(mailbox, r.check);
+    MessageEntry* m = markedEntry(mailbox, r);
     if (!m || r.checkBox < 0 || r.checkBox >= e->doc.nodeCount) continue;
     if (!setChecked(e, r.checkBox, true)) continue;
     m->flags &= ~kMarkedForDeletion;

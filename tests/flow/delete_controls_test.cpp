@@ -190,4 +190,12 @@ TEST_F(DeleteControls, OfEqualRowsTheFirstMarkedIsDeletedAlone) {
   EXPECT_EQ(session->mailbox.messages[1].flags, 0u);
 }
 
+TEST_F(DeleteControls, OfEqualRowsTheSecondMarkedIsDeletedAlone) {
+  showList(equalRowsPage());
+  session->mailbox.messages[1].flags = kMarkedForDeletion;
+  EXPECT_FALSE(session->commitDeletions());   // the press cannot reach the site
+  EXPECT_NE(log().find("pressed-false-true"), std::string::npos) << log();
+  EXPECT_EQ(session->mailbox.messages[1].flags, 0u);
+}
+
 }  // namespace
