@@ -20,6 +20,9 @@ struct MessageEntry {
   int32_t checkBox = -1;      // node index of the row's check box, -1 without one
   int32_t link = -1;          // node index of the message link
   FileID listPage = kNoFile;  // the list page holding the row
+  // Its mail could not be composed in this session: a DELE for it is not carried out
+  // on the site, where the message stays for a later try.
+  bool undelivered = false;
 };
 
 constexpr uint32_t kMarkedForDeletion = 1;
