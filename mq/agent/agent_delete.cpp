@@ -38,11 +38,17 @@ bool parseShownPage(AgentSession& s, ShownList* list) {
   return ok && in;
 }
 
-// The marked entry the row was listed as: rows that look alike have distinct ids, so
+// Marked by DELE, and not a message whose mail failed in this session: the client
+// cannot hold that one whole, so the site keeps it for a later try.
+bool toDelete(const MessageEntry& m) {
+  return (m.flags & kMarkedForDeletion) && !m.undelivered;
+}
+
+// The entry to delete the row was listed as: rows that look alike have distinct ids, so
 // the row is matched by its texts and link target, as the listing told repeats apart.
 MessageEntry* markedEntry(Mailbox& mailbox, const ListRecord& row) {
   for (MessageEntry& m : mailbox.messages)
-    if ((m.flags & kMarkedForDeletion) && sameListRow(m.row, row)) return &m;
+    if (toDelete(m) && sameListRow(m.row, row)) return &m;
   return nullptr;
 }
 
@@ -138,8 +144,17 @@ bool followPreviousPage(Browser& b, const ShownList& list) {
 
 bool anyMarked(const Mailbox& mailbox, FileID page) {
   for (const MessageEntry& m : mailbox.messages)
-    if ((m.flags & kMarkedForDeletion) && (!page || m.listPage == page)) return true;
+    if (toDelete(m) && (!page || m.listPage == page)) return true;
   return false;
+}
+
+void logKeptMessages(const AgentSession& s) {
+  for (size_t i = 0; i < s.mailbox.messages.size(); ++i) {
+    const MessageEntry& m = s.mailbox.messages[i];
+    if ((m.flags & kMarkedForDeletion) && m.undelivered)
+      s.log.info(u"Message %d stays on the site: its mail could not be delivered.",
+                 {int(i + 1)});
+  }
 }
 
 // Rows on later list pages are deleted from those pages first, last page first, so
@@ -157,6 +172,7 @@ void deleteOnLaterPages(AgentSession& s) {
 }  // namespace
 
 bool AgentSession::commitDeletions() {
+  logKeptMessages(*this);
   if (mailbox.messages.empty() || !anyMarked(mailbox, kNoFile)) return true;
   if (!mailbox.listed() || !browser.engine()) return false;
   deleteOnLaterPages(*this);

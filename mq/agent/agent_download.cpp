@@ -41,9 +41,11 @@ FileID composeFromChild(AgentSession& s, HtmlEngine* child, const MessageEntry& 
 
 }  // namespace
 
-FileID downloadMessage(AgentSession& s, const MessageEntry& entry, int index) {
+FileID downloadMessage(AgentSession& s, MessageEntry& entry, int index) {
   Browser& b = s.browser;
   s.log.report(MessageKey::kDownloadStart, index);
+  // Cleared once its mail is composed: until then the site keeps the message.
+  entry.undelivered = true;
   if (!b.engine()) return kNoFile;
   if (!mainShows(b, entry.listPage) && !showFile(b, b.engine(), entry.listPage)) return kNoFile;
   std::unique_ptr<HtmlEngine> child(createChildEngine(b.engine()));
@@ -51,11 +53,13 @@ FileID downloadMessage(AgentSession& s, const MessageEntry& entry, int index) {
   FileID mail = kNoFile;
   Visit message = followLinkInto(b, child.get(), b.engine(), entry.link);
   if (message) mail = composeFromChild(s, child.get(), entry);
-  // The message page stays out of the registry once composed (composition forgets the
-  // answers it fetched itself).
-  FileID messagePage = message ? message.answer : kNoFile;
-  forgetAnswer(s, messagePage);
-  if (child->pageResult != messagePage) forgetAnswer(s, child->pageResult);
-  if (mail) s.log.report(MessageKey::kDownloadSuccess);
+  // The message page stays out of the registry whether it was composed or not, so that
+  // no later session is served a page this one fetched (composition forgets the
+  // answers it fetched itself). A failed load leaves its answer in the visit too.
+  forgetAnswer(s, message.answer);
+  if (child->pageResult != message.answer) forgetAnswer(s, child->pageResult);
+  if (!mail) return kNoFile;
+  entry.undelivered = false;
+  s.log.report(MessageKey::kDownloadSuccess);
   return mail;
 }

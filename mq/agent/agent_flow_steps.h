@@ -10,8 +10,9 @@ struct MessageEntry;
 
 // The full web login, from the start URL to the menu links; false on any failure.
 bool webLogin(AgentSession& s);
-// Downloads a message of the table into a new mail file; 0 on failure.
-FileID downloadMessage(AgentSession& s, const MessageEntry& entry, int index);
+// Downloads a message of the table into a new mail file; 0 on failure, which marks the
+// entry undelivered.
+FileID downloadMessage(AgentSession& s, MessageEntry& entry, int index);
 // Whether the main engine shows the registered page file.
 bool mainShows(const Browser& b, FileID page);
 // Whether a page file is one the session still needs (the main engine's page, a list

@@ -12,8 +12,9 @@
 namespace {
 
 // The answer of an engine action; an action that fetched nothing (a script link doing
-// nothing) gives no answer.
-bool answerOf(const Visit& visit, MailAnswer* answer) {
+// nothing) gives no answer. A failed action forgets what it fetched on the way.
+bool answerOf(AgentSession& s, const Visit& visit, MailAnswer* answer) {
+  if (!visit) forgetAnswer(s, visit.answer);
   if (!visit || !visit.answer) return false;
   answer->result = visit.answer;
   answer->html = visit.kind == kContentHtml;
@@ -39,6 +40,15 @@ const Regex* AgentMailSource::htmlBodyPattern() { return s_.site.htmlBodyPattern
 CharsetCache* AgentMailSource::converter() { return s_.browser.converter(); }
 const char* AgentMailSource::versionText() { return App::versionText(); }
 void AgentMailSource::report(MessageKey key) { s_.log.report(key); }
+// The line only: a mail that failed says nothing against the site's login, which stays
+// good for a quick login.
+void AgentMailSource::logError(const WChar* format, std::initializer_list<LogArg> args) {
+  logLine(s_.log.path, LogLevel::kError, format, args);
+}
+
+std::u16string AgentMailSource::loggableUrl(const std::u16string& url) {
+  return maskUrlSecrets(url.c_str(), s_.site.password, {});
+}
 
 bool AgentMailSource::fetch(const WChar* url, MailAnswer* answer) {
   return fetchedAnswer(s_.browser, page_, url, answer);
@@ -47,7 +57,10 @@ bool AgentMailSource::fetch(const WChar* url, MailAnswer* answer) {
 void AgentMailSource::forget(FileID result) { forgetAnswer(s_, result); }
 
 bool AgentMailSource::followPageLink(int32_t node) {
-  return bool(followLink(s_.browser, page_, node));
+  Visit visit = followLink(s_.browser, page_, node);
+  // The engine's page is forgotten with the download; an answer it did not take is not.
+  if (!visit && visit.answer != page_->pageResult) forgetAnswer(s_, visit.answer);
+  return bool(visit);
 }
 
 bool AgentMailSource::openChild() {
@@ -63,7 +76,7 @@ void AgentMailSource::closeChild() {
 
 bool AgentMailSource::followIntoChild(int32_t node, bool fromChild, MailAnswer* answer) {
   if (!child_) return false;
-  return answerOf(followLinkInto(s_.browser, child_, fromChild ? child_ : page_, node), answer);
+  return answerOf(s_, followLinkInto(s_.browser, child_, fromChild ? child_ : page_, node), answer);
 }
 
 const HtmlDocument* AgentMailSource::loadIntoChild(const MailAnswer& answer) {
@@ -78,7 +91,7 @@ const HtmlDocument* AgentMailSource::loadIntoChild(const MailAnswer& answer) {
 
 bool AgentMailSource::clickInChild(int32_t node, MailAnswer* answer) {
   if (!child_) return false;
-  return answerOf(clickElement(s_.browser, child_, node), answer);
+  return answerOf(s_, clickElement(s_.browser, child_, node), answer);
 }
 
 bool AgentMailSource::fetchChildFrame(const WChar* url, MailAnswer* answer) {

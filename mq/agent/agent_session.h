@@ -22,6 +22,9 @@ struct MessageEntry {
   int32_t link = -1;          // node index of the message link
   FileID listPage = kNoFile;  // the list page holding the row
   ListRecord row = {};        // the row as listed; sameListRow finds it on a page again
+  // Its mail could not be composed in this session: a DELE for it is not carried out
+  // on the site, where the message stays for a later try.
+  bool undelivered = false;
 };
 
 constexpr uint32_t kMarkedForDeletion = 1;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -28,6 +29,23 @@ struct Hits {
     std::stable_sort(v.begin(), v.end(), [highestFirst](const ScoredHit& a, const ScoredHit& b) {
       return highestFirst ? a.score > b.score : a.score < b.score;
     });
+    return unsorted();
+  }
+  // Sorted as finish does, each node once: its best hit.
+  HitList* finishOncePerNode(bool highestFirst) {
+    if (v.empty() || failed) return nullptr;
+    std::stable_sort(v.begin(), v.end(), [highestFirst](const ScoredHit& a, const ScoredHit& b) {
+      return highestFirst ? a.score > b.score : a.score < b.score;
+    });
+    std::vector<ScoredHit> once;
+    try {
+      std::unordered_set<int32_t> seen;
+      for (const ScoredHit& h : v)
+        if (seen.insert(h.node).second) once.push_back(h);
+    } catch (const std::bad_alloc&) {
+      return nullptr;
+    }
+    v.swap(once);
     return unsorted();
   }
   HitList* unsorted() {
@@ -261,7 +279,9 @@ HitList* findLinksNearText(const HtmlDocument* doc, const Regex* pattern, int32_
     else linksAroundRow(doc, label, &hits);
   }
   freeHitList(labels);
-  return hits.finish(false);
+  // Neighbouring labels (one per attachment row, say) reach each other's links, and a
+  // label's own line is walked from both sides: a link counts once, by its nearest label.
+  return hits.finishOncePerNode(false);
 }
 
 HitList* filterLinksByText(const HtmlDocument* doc, HitList* list, const Regex* pattern) {

@@ -64,6 +64,8 @@ HitList* findTexts(const HtmlDocument* doc, const Regex* pattern, int32_t first,
 HitList* findLinksByText(const HtmlDocument* doc, const Regex* pattern, int32_t first,
                          int32_t last);
 HitList* findScriptLinks(const HtmlDocument* doc);
+// The links around each text the pattern finds (its line, or its table row and the
+// rows beside it), nearest first; each link once, scored by its nearest text.
 HitList* findLinksNearText(const HtmlDocument* doc, const Regex* pattern, int32_t first,
                            int32_t last);
 // Consumes hits; keeps those whose link holds a text the pattern matches.

@@ -4,11 +4,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <set>
 #include <string>
 #include <strings.h>
 
 #include "common/ascii.h"
 #include "common/base64.h"
+#include "mq/core/url_resolve.h"
 #include "mq/html/html_queries.h"
 #include "mq/mail/mail_limits.h"
 #include "mq/mail/mail_source.h"
@@ -205,33 +208,44 @@ bool readAnswerBody(FileID result, std::string* body, std::u16string* headerName
   return ok;
 }
 
-// The first frame of the child page whose answer is not HTML.
-bool firstFrameContent(MailSource* s, const HtmlDocument* page, MailAnswer* out) {
+// How the search for an attachment's content ended.
+enum class Content { kFound, kNone, kFailed };
+
+// The first frame of the child page whose answer is not HTML. kNone when every frame
+// that could be fetched is a page; kFailed when none gave content and a fetch failed.
+Content firstFrameContent(MailSource* s, const HtmlDocument* page, MailAnswer* out) {
   int tried = 0;
+  bool fetchFailed = false;
   for (int32_t i = 0; i < page->nodeCount && tried < kMaxFramesTried; ++i) {
     if (page->nodes[i].tag != kTagFrame) continue;
     const WChar* src = attributeValueAt(page, i, kAttrSrc);
     if (!src || !*src) continue;
     ++tried;
     MailAnswer a;
-    if (!s->fetchChildFrame(src, &a)) continue;
-    if (!a.html) { *out = a; return true; }
+    if (!s->fetchChildFrame(src, &a)) {
+      fetchFailed = true;
+      continue;
+    }
+    if (!a.html) { *out = a; return Content::kFound; }
     s->forget(a.result);
   }
-  return false;
+  return fetchFailed ? Content::kFailed : Content::kNone;
 }
 
 // Follows HTML answers (download links, download buttons, frames) until content arrives.
-bool obtainContent(MailSource* s, int32_t linkNode, MailAnswer* content) {
+// A fetch that fails is kFailed: the file is there but could not be had. A page that
+// offers no way on is kNone: the link was no attachment.
+Content obtainContent(MailSource* s, int32_t linkNode, MailAnswer* content) {
   MailAnswer a;
-  if (!s->followIntoChild(linkNode, false, &a)) return false;
+  if (!s->followIntoChild(linkNode, false, &a)) return Content::kFailed;
   for (int step = 0; step < kMaxAttachmentSteps; ++step) {
-    if (!a.html) { *content = a; return true; }
+    if (!a.html) { *content = a; return Content::kFound; }
     const HtmlDocument* page = s->loadIntoChild(a);
-    if (!page || page->nodeCount == 0) return false;
+    if (!page) return Content::kFailed;
+    if (page->nodeCount == 0) return Content::kNone;
     OwnedHits links(linksByText(s, page, kSlotDownload, 0, lastNode(page)));
     if (links) {
-      if (!s->followIntoChild(links[0].node, true, &a)) return false;
+      if (!s->followIntoChild(links[0].node, true, &a)) return Content::kFailed;
       continue;
     }
     const Regex* download = s->pattern(kSlotDownload);
@@ -239,13 +253,45 @@ bool obtainContent(MailSource* s, int32_t linkNode, MailAnswer* content) {
     OwnedHits buttons(download && inputs ? matchInputValues(page, download, inputs) : nullptr);
     if (!download) freeHitList(inputs);
     if (buttons) {
-      if (!s->clickInChild(buttons[0].node, &a)) return false;
+      if (!s->clickInChild(buttons[0].node, &a)) return Content::kFailed;
       continue;
     }
     return firstFrameContent(s, page, content);
   }
   if (a.result) s->forget(a.result);
-  return false;
+  return Content::kNone;
+}
+
+// Consumes hits; keeps the first hit of each link and of each target URL, so that a
+// file the page links more than once (its name and a download icon) is one attachment.
+HitList* oncePerTarget(MailSource* s, const HtmlDocument* doc, HitList* hits) {
+  if (!hits) return nullptr;
+  HitList* once = new (std::nothrow) HitList;
+  if (!once) {
+    freeHitList(hits);
+    return nullptr;
+  }
+  itemArrayInit(&once->items, sizeof(ScoredHit));
+  std::set<int32_t> nodes;
+  std::set<std::u16string> targets;
+  bool ok = true;
+  try {
+    for (int32_t i = 0; ok && i < hits->count(); ++i) {
+      const ScoredHit& h = (*hits)[i];
+      if (!nodes.insert(h.node).second) continue;
+      std::u16string target = attachmentTarget(s, doc, h.node);
+      if (!target.empty() && !targets.insert(target).second) continue;
+      ok = itemArrayAppend(&once->items, &h);
+    }
+  } catch (const std::bad_alloc&) {
+    ok = false;
+  }
+  freeHitList(hits);
+  if (!ok || once->count() == 0) {
+    freeHitList(once);
+    return nullptr;
+  }
+  return once;
 }
 
 bool sanitizedAscii(const std::u16string& name) {
@@ -302,17 +348,25 @@ bool hasAttachments(MailSource* s, const HtmlDocument* doc, int32_t first, int32
   return bool(OwnedHits(linksNearFiltered(s, doc, from, end, kSlotDownload)));
 }
 
+std::u16string attachmentTarget(MailSource* s, const HtmlDocument* doc, int32_t node) {
+  const WChar* href = attributeValueAt(doc, node, kAttrHref);
+  WChar* url = href ? resolveUrl(s->pageUrl(), href) : nullptr;
+  std::u16string target = url ? std::u16string(url) : std::u16string();
+  std::free(url);
+  return target;
+}
+
 HitList* findAttachmentLinks(MailSource* s, const HtmlDocument* doc, int32_t first,
                              int32_t last) {
   int32_t end = lastNode(doc);
   OwnedHits before(linksByText(s, doc, kSlotAttach, 0, first - 1));
-  if (before) return before.release();
+  if (before) return oncePerTarget(s, doc, before.release());
   OwnedHits after(linksByText(s, doc, kSlotAttach, last + 1, end));
-  if (after) return after.release();
+  if (after) return oncePerTarget(s, doc, after.release());
   OwnedHits nearBefore(linksNearFiltered(s, doc, 0, first - 1, kSlotDownload));
-  if (nearBefore) return nearBefore.release();
+  if (nearBefore) return oncePerTarget(s, doc, nearBefore.release());
   OwnedHits nearAfter(linksNearFiltered(s, doc, last + 1, end, kSlotDownload));
-  if (nearAfter) return nearAfter.release();
+  if (nearAfter) return oncePerTarget(s, doc, nearAfter.release());
   return nullptr;
 }
 
@@ -348,27 +402,30 @@ bool writeFileNameParameter(MailWriter* w, const char* parameter, const std::u16
   return ok && writeLiteral(w, "\"\r\n");
 }
 
-bool addAttachment(MailSource* s, MailWriter* w, const std::u16string& name, int32_t linkNode) {
-  if (!s->openChild()) return false;
+AttachmentOutcome addAttachment(MailSource* s, MailWriter* w, const std::u16string& name,
+                                int32_t linkNode) {
+  if (!s->openChild()) return AttachmentOutcome::kFailed;
   MailAnswer content;
-  bool got = obtainContent(s, linkNode, &content);
+  Content got = obtainContent(s, linkNode, &content);
   s->closeChild();
-  if (!got) return false;
+  if (got == Content::kNone) return AttachmentOutcome::kNotAFile;
+  if (got == Content::kFailed) return AttachmentOutcome::kFailed;
   std::string body;
   std::u16string headerName;
   bool readable = readAnswerBody(content.result, &body, &headerName);
   s->forget(content.result);
-  if (!readable) return false;
+  if (!readable) return AttachmentOutcome::kFailed;
   const std::u16string& fileName = headerName.empty() ? name : headerName;
   std::string encoded;
   base64Encode(body.data(), body.size(), kBase64LineChars, &encoded);
   if (encoded.size() < 2 || encoded.compare(encoded.size() - 2, 2, "\r\n") != 0)
     encoded += "\r\n";
-  return writeLiteral(w, "--") && writeLiteral(w, w->boundary) && writeLiteral(w, "\r\n") &&
-         writeLiteral(w, "Content-Type: application/octet-stream;\r\n") &&
-         writeFileNameParameter(w, "name", fileName) &&
-         writeLiteral(w, "Content-Transfer-Encoding: base64\r\n") &&
-         writeLiteral(w, "Content-Disposition: attachment;\r\n") &&
-         writeFileNameParameter(w, "filename", fileName) && writeLiteral(w, "\r\n") &&
-         writeRaw(w, encoded.data(), encoded.size());
+  bool ok = writeLiteral(w, "--") && writeLiteral(w, w->boundary) && writeLiteral(w, "\r\n") &&
+            writeLiteral(w, "Content-Type: application/octet-stream;\r\n") &&
+            writeFileNameParameter(w, "name", fileName) &&
+            writeLiteral(w, "Content-Transfer-Encoding: base64\r\n") &&
+            writeLiteral(w, "Content-Disposition: attachment;\r\n") &&
+            writeFileNameParameter(w, "filename", fileName) && writeLiteral(w, "\r\n") &&
+            writeRaw(w, encoded.data(), encoded.size());
+  return ok ? AttachmentOutcome::kAdded : AttachmentOutcome::kFailed;
 }

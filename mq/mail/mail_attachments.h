@@ -11,9 +11,12 @@ class MailSource;
 
 // Whether the page has attachments around the body range first..last.
 bool hasAttachments(MailSource* source, const HtmlDocument* doc, int32_t first, int32_t last);
-// The attachment links around first..last (both -1: the whole page), or null.
+// The attachment links around first..last (both -1: the whole page), or null. Each
+// link target comes once: links to one URL are one attachment.
 HitList* findAttachmentLinks(MailSource* source, const HtmlDocument* doc, int32_t first,
                              int32_t last);
+// The URL a link leads to, resolved against the page's; empty without one.
+std::u16string attachmentTarget(MailSource* source, const HtmlDocument* doc, int32_t node);
 // The file name of an attachment hit, or empty when the hit is not an attachment.
 std::u16string attachmentName(const HtmlDocument* doc, int32_t linkNode, int32_t textOffset);
 // The file name a download answer's raw response headers give in Content-Disposition:
@@ -21,10 +24,14 @@ std::u16string attachmentName(const HtmlDocument* doc, int32_t linkNode, int32_t
 // whose 8-bit bytes are read as UTF-8 when valid and as ISO-8859-1 otherwise. Only the
 // last path component is kept, control characters become blanks; empty when none.
 std::u16string dispositionFileName(const char* rawHeaders);
+enum class AttachmentOutcome {
+  kAdded,      // its part is written
+  kNotAFile,   // the link leads to pages that offer no file: no attachment, nothing written
+  kFailed,     // a download or reading its answer failed, or a write (w->failed tells)
+};
 // Downloads the attachment behind link node and writes its part, named by the answer's
-// Content-Disposition when it has a name and by name otherwise; false when it is left
-// out (nothing written) or a write failed (w->failed tells which).
-bool addAttachment(MailSource* source, MailWriter* w, const std::u16string& name,
-                   int32_t linkNode);
+// Content-Disposition when it has a name and by name otherwise.
+AttachmentOutcome addAttachment(MailSource* source, MailWriter* w, const std::u16string& name,
+                                int32_t linkNode);
 // The part header lines' file name parameter: "\tname=\"...\"\r\n" and the like.
 bool writeFileNameParameter(MailWriter* w, const char* parameter, const std::u16string& name);

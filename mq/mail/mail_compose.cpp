@@ -11,6 +11,7 @@
 #include "mq/html/html_tables.h"
 #include "mq/mail/mail_attachments.h"
 #include "mq/mail/mail_header.h"
+#include "mq/mail/mail_limits.h"
 #include "mq/mail/mail_page_headers.h"
 #include "mq/mail/mail_source.h"
 #include "mq/mail/mail_writer.h"
@@ -288,7 +289,10 @@ bool writeAttachments(MailSource* s, MailWriter* w, const HtmlDocument** doc, Bo
   if (const Regex* pagePattern = s->attachPagePattern()) {
     OwnedHits links(findLinksByText(*doc, pagePattern, 0, (*doc)->nodeCount - 1));
     if (!links) return false;
-    if (!s->followPageLink(links[0].node)) return false;
+    if (!s->followPageLink(links[0].node)) {
+      s->logError(u"The attachment page could not be opened; the mail is not delivered.", {});
+      return false;
+    }
     *doc = s->page();
     if (!*doc) return false;
     body->first = body->last = -1;
@@ -298,8 +302,18 @@ bool writeAttachments(MailSource* s, MailWriter* w, const HtmlDocument** doc, Bo
     const ScoredHit& hit = hits[i];
     std::u16string name = attachmentName(*doc, hit.node, hit.extra);
     if (name.empty()) continue;
-    addAttachment(s, w, name, hit.node);
-    if (w->failed) return false;
+    // A mail without one of its files must not pass for the whole message: the client
+    // would keep (and may delete on the site) what it got. The next RETR tries again.
+    AttachmentOutcome outcome = addAttachment(s, w, name, hit.node);
+    if (outcome != AttachmentOutcome::kFailed) continue;
+    std::u16string shown = name.substr(0, kMaxFileNameUnits);
+    std::u16string url =
+        s->loggableUrl(attachmentTarget(s, *doc, hit.node).substr(0, kMaxLoggedUrlUnits));
+    s->logError(w->failed ? u"The attachment %s (%s) could not be written into the mail."
+                          : u"The attachment %s (%s) could not be fetched; the mail is not "
+                            u"delivered.",
+                {shown.c_str(), url.c_str()});
+    return false;
   }
   return true;
 }

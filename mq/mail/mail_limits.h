@@ -26,3 +26,4 @@ constexpr int kMaxFramesTried = 16;            // frames looked at per attachmen
 constexpr size_t kMaxDispositionChars = 2048;  // Content-Disposition value that is read
 constexpr int kMaxNameContinuations = 64;      // RFC 2231 pieces filename*0 .. *63
 constexpr size_t kMaxFileNameUnits = 255;      // a longer file name is cut
+constexpr size_t kMaxLoggedUrlUnits = 2048;    // a failed attachment's URL in the log

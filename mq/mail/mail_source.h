@@ -2,6 +2,7 @@
 // session implements it over its real fetching; tests implement it over fixture pages.
 #pragma once
 #include <cstdint>
+#include <initializer_list>
 #include "common/scratch.h"
 #include "common/wstring.h"
 #include "mq/core/service_definitions.h"
@@ -33,6 +34,10 @@ class MailSource {
   virtual const char* versionText() = 0;
   // A progress or error key into the session log (error keys mark the session failed).
   virtual void report(MessageKey key) = 0;
+  // An error line of the mail's own (which attachment failed, say) in the session log.
+  virtual void logError(const WChar* format, std::initializer_list<LogArg> args) = 0;
+  // A URL as it may be written to the log (secrets masked).
+  virtual std::u16string loggableUrl(const std::u16string& url) = 0;
 
   // GET of an absolute URL; false on failure (nothing reported).
   virtual bool fetch(const WChar* url, MailAnswer* answer) = 0;

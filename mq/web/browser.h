@@ -13,7 +13,8 @@ class HtmlEngine;
 struct CharsetCache;
 
 // What a navigating action did: ok is the action's own result; answer is the last
-// answer it received (kNoFile when it fetched nothing), of content kind kind.
+// answer it received (kNoFile when it fetched nothing), of content kind kind; after a
+// failure that may be a page that could not be loaded, left for the caller to forget.
 struct Visit {
   bool ok = false;
   FileID answer = kNoFile;

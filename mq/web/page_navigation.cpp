@@ -81,11 +81,20 @@ Visit runNavigation(Browser& b, HtmlEngine* e) {
         received(b, e, &visit, file, content);
         continue;
       }
-      if (!convertToText(b, nullptr, file)) return visit;
+      if (!convertToText(b, nullptr, file)) {
+        visit.answer = file;  // gone, but still known to the page cache
+        visit.kind = content;
+        return visit;
+      }
     }
     if (!loadResult(e, file)) {
       b.log().report(MessageKey::kDataErr);
       visit.ok = false;
+      // The caller forgets what was fetched; the window's page stays what it was.
+      if (!show) {
+        visit.answer = file;
+        visit.kind = kContentHtml;
+      }
       return visit;
     }
     if (!show) received(b, e, &visit, file, kContentHtml);

@@ -100,6 +100,25 @@ TEST_F(Queries, LinksNearLabelOnALine) {
   EXPECT_EQ(order, (std::vector<std::u16string>{u"after", u"near", u"far"}));
 }
 
+TEST_F(Queries, LinksNearSeveralLabelsComeOnceEach) {
+  load("<table>"
+       "<tr><td>File</td><td><a href=1>one</a></td></tr>"
+       "<tr><td>File</td><td><a href=2>two</a></td></tr>"
+       "<tr><td>File</td><td><a href=3>three</a></td></tr>"
+       "</table><div><a href=4>File</a></div>");
+  Pattern file(u"file");
+  HitList* hits = findLinksNearText(&doc, file.re, 0, last());
+  ASSERT_NE(hits, nullptr);
+  std::vector<std::u16string> links;
+  for (int32_t i = 0; i < hits->count(); ++i) {
+    links.push_back(attributeValueAt(&doc, (*hits)[i].node, kAttrHref));
+    EXPECT_LT((*hits)[i].score, 1000);  // each by the label of its own row or line
+  }
+  freeHitList(hits);
+  std::sort(links.begin(), links.end());
+  EXPECT_EQ(links, (std::vector<std::u16string>{u"1", u"2", u"3", u"4"}));
+}
+
 TEST_F(Queries, InputsOptionsAndForms) {
   load("<form><input name=a><input type=search name=b><input type=PASSWORD name=c>"
        "<select name=s><option value=1>Inbox<option>Trash</select></form>"

@@ -104,7 +104,6 @@ TEST_F(Compose, AttachmentsThroughPagesButtonsAndFrames) {
   EXPECT_NE(mail.find("\tname=\"data.bin\""), std::string::npos);
   EXPECT_NE(mail.find("\tfilename=\"=?UTF-8?B?6LOH5paZLnR4dA==?=\""), std::string::npos);
   EXPECT_EQ(mail.find("ask@example.com\""), std::string::npos);  // an address is no file
-  EXPECT_EQ(mail.find("missing.zip"), std::string::npos);       // left out, mail goes on
   size_t parts = 0;
   for (size_t at = 0; (at = mail.find(std::string("--") + kBoundary + "\r\n", at)) !=
                       std::string::npos; ++at)
@@ -287,6 +286,99 @@ TEST_F(Compose, AttachmentParts) {
     s.answer("http://mail.test/f", {c.content, "text/plain", ""});
     EXPECT_NE(compose(&s).find(c.expected), std::string::npos) << c.link;
   }
+}
+
+const char kHeaderAndBody[] =
+    "<table><tr><td>Date</td><td>20 Dec 2004</td></tr><tr><td>From</td><td>a@b.c</td></tr>"
+    "<tr><td>Subject</td><td>x</td></tr></table><pre>text\nmore</pre>";
+
+size_t partCount(const std::string& mail) {
+  size_t parts = 0;
+  for (size_t at = 0; (at = mail.find(std::string("--") + kBoundary + "\r\n", at)) !=
+                      std::string::npos; ++at)
+    ++parts;
+  return parts;
+}
+
+size_t timesFetched(const FixtureSource& s, const std::string& url) {
+  size_t n = 0;
+  for (const std::string& u : s.fetched) n += u == url;
+  return n;
+}
+
+// A file linked twice (its name, and an icon beside it) is one attachment, fetched once.
+TEST_F(Compose, TwoLinksToOneFileAreOnePart) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.setPattern(kSlotAttach, u"\\.txt$");
+  s.load("http://mail.test/read",
+         std::string(kHeaderAndBody) + "<a href=\"f?1\">a.txt</a> <a href=\"./f?1\">a.txt</a>"
+         "<a href=\"f?2\">b.txt</a>",
+         nullptr);
+  s.answer("http://mail.test/f?1", {"one", "text/plain", ""});
+  s.answer("http://mail.test/f?2", {"two", "text/plain", ""});
+  std::string mail = compose(&s);
+  EXPECT_EQ(partCount(mail), 3u);  // the text and two files
+  EXPECT_EQ(timesFetched(s, "http://mail.test/f?1"), 1u);
+  EXPECT_EQ(timesFetched(s, "http://mail.test/f?2"), 1u);
+}
+
+// Rows of label, name link and download link, as sites list attachments: each row's
+// label reaches the rows beside it, yet every file comes once.
+TEST_F(Compose, AttachmentRowsGiveEachFileOnce) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  std::string rows;
+  for (int k = 1; k <= 3; ++k) {
+    std::string href = "attachment?part=" + std::to_string(k);
+    rows += "<tr><th>Attachment:</th><td><a href=\"" + href + "\">part-" + std::to_string(k) +
+            ".txt</a></td><td>(12 bytes)</td><td><a href=\"" + href + "\">Download</a></td></tr>";
+    s.answer("http://mail.test/" + href, {"part " + std::to_string(k), "text/plain", ""},
+             "Content-Disposition: attachment; filename=\"part-" + std::to_string(k) +
+                 ".txt\"\r\n");
+  }
+  s.load("http://mail.test/read",
+         std::string(kHeaderAndBody) + "<hr><table>" + rows + "</table>", nullptr);
+  std::string mail = compose(&s);
+  EXPECT_EQ(partCount(mail), 4u);
+  for (int k = 1; k <= 3; ++k) {
+    std::string name = "part-" + std::to_string(k) + ".txt";
+    size_t first = mail.find("\tfilename=\"" + name + "\"");
+    EXPECT_NE(first, std::string::npos) << name;
+    EXPECT_EQ(mail.find("\tfilename=\"" + name + "\"", first + 1), std::string::npos) << name;
+    EXPECT_EQ(timesFetched(s, "http://mail.test/attachment?part=" + std::to_string(k)), 1u);
+  }
+}
+
+// A file that cannot be downloaded fails the whole mail, and the log names it.
+TEST_F(Compose, AFailedDownloadFailsTheMail) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.setPattern(kSlotAttach, u"\\.txt$");
+  s.load("http://mail.test/read",
+         std::string(kHeaderAndBody) + "<a href=\"f?1\">a.txt</a> <a href=\"f?2\">lost.txt</a>",
+         nullptr);
+  s.answer("http://mail.test/f?1", {"one", "text/plain", ""});  // f?2 has no answer
+  EXPECT_EQ(compose(&s), "");
+  ASSERT_EQ(s.errors.size(), 1u);
+  EXPECT_NE(s.errors[0].find("lost.txt (http://mail.test/f?2)"), std::string::npos)
+      << s.errors[0];
+}
+
+// A link that leads to a page offering no file is no attachment: the mail goes on.
+TEST_F(Compose, ALinkToAPageWithoutFileIsNoAttachment) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.setPattern(kSlotAttach, u"\\.txt$");
+  s.load("http://mail.test/read",
+         std::string(kHeaderAndBody) + "<a href=\"f?1\">a.txt</a> <a href=\"p\">notes.txt</a>",
+         nullptr);
+  s.answer("http://mail.test/f?1", {"one", "text/plain", ""});
+  s.html("http://mail.test/p", "<html><body><p>Nothing to download here</p></body></html>");
+  std::string mail = compose(&s);
+  EXPECT_EQ(partCount(mail), 2u);
+  EXPECT_EQ(mail.find("notes.txt"), std::string::npos);
+  EXPECT_TRUE(s.errors.empty());
 }
 
 TEST(BodyRegion, HeaderLikeLines) {

@@ -114,7 +114,7 @@ DemoCase chainCase(FixtureSource* s) {
               "<pre>See the files.\nTaro</pre>"
               "<a href=\"att?1\">notes.txt</a> <a href=\"att?2\">data.bin</a> "
               "<a href=\"att?3\">" + kDocument + "</a> <a href=\"mailto:x\">ask@example.com</a>"
-              "<a href=\"att?4\">missing.zip</a></body></html>",
+              "</body></html>",
           "UTF-8");
   DemoCase c;
   c.subject = "Attachments";

@@ -54,7 +54,7 @@ class FixtureSource : public MailSource {
   HitList* labelHits(DictionarySlot slot);
 
   int liveResults() const { return int(live_.size()); }
-  std::vector<std::string> reports, fetched;
+  std::vector<std::string> reports, fetched, errors;
 
   const HtmlDocument* page() override { return page_.get(); }
   const WChar* pageUrl() override { return pageUrl_.c_str(); }
@@ -65,6 +65,10 @@ class FixtureSource : public MailSource {
   CharsetCache* converter() override { return cache_; }
   const char* versionText() override { return "Brisomel/1.0.8"; }
   void report(MessageKey key) override { reports.push_back(messageKeyName(key)); }
+  void logError(const WChar* format, std::initializer_list<LogArg> args) override {
+    errors.push_back(utf16ToUtf8(formatLogMessage(format, args)));
+  }
+  std::u16string loggableUrl(const std::u16string& url) override { return url; }
   bool fetch(const WChar* url, MailAnswer* answer) override;
   void forget(FileID result) override;
   bool followPageLink(int32_t node) override;
