@@ -198,6 +198,11 @@ bool writeConverted(CharsetCache* converter, const char* defaultCharset, FILE* i
   return std::fseek(out, 0, SEEK_SET) == 0 && writeResultHeader(out, *h);
 }
 
+// A result that cannot be converted is gone, and so is its page-cache entry.
+void dropResult(FileID result) {
+  if (!FileRegistry::forgetPage(result)) deleteScratchFile(result);
+}
+
 }  // namespace
 
 bool convertToText(Browser& b, const char* defaultCharset, FileID result) {
@@ -205,7 +210,7 @@ bool convertToText(Browser& b, const char* defaultCharset, FileID result) {
   FetchResultHeader h;
   if (!in || !b.converter() || !readResultHeader(in.get(), &h)) {
     in.reset();
-    deleteScratchFile(result);
+    dropResult(result);
     return false;
   }
   if (h.flags() & kResultConvertedFlag) return true;
@@ -217,7 +222,7 @@ bool convertToText(Browser& b, const char* defaultCharset, FileID result) {
   if (ok) ok = deleteScratchFile(result) && renameScratchFile(fresh, result);
   if (!ok) {
     if (fresh) deleteScratchFile(fresh);
-    deleteScratchFile(result);
+    dropResult(result);
   }
   return ok;
 }

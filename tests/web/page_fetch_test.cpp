@@ -117,6 +117,11 @@ TEST_F(PageFetch, ConversionWithoutCharsetUsesTheDefaultAndFailsCleanly) {
   FileID noType = writeResult(nullptr, nullptr, "x");  // a converted file names its type
   EXPECT_FALSE(convertToText(browser, nullptr, noType));
   EXPECT_EQ(openScratchFile(noType, "rb"), nullptr);
+  // A cached page that cannot be converted leaves the cache with its file.
+  FileID cachedBad = writeResult(nullptr, nullptr, "x");
+  ASSERT_TRUE(FileRegistry::registerPage(site.userName, u"http://mail.example/bad", cachedBad));
+  EXPECT_FALSE(convertToText(browser, nullptr, cachedBad));
+  EXPECT_EQ(FileRegistry::pageFor(site.userName, u"http://mail.example/bad"), kNoFile);
 }
 
 TEST_F(PageFetch, CachedGetRunsNothingAndToolFailureIsReported) {
