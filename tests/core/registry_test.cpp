@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -43,14 +44,16 @@ class Registry : public ::testing::Test {
   }
 };
 
-// Two different texts with one checksum, found by trying names "u0", "u1", ...
+// Two different URLs with one checksum. Random names are tried: a checksum never
+// collides for texts that differ only within a few bytes, so counting would not do.
 std::pair<std::u16string, std::u16string> checksumTwins() {
+  std::mt19937 random(20261225);
   std::unordered_map<uint32_t, std::u16string> seen;
-  for (int n = 0;; ++n) {
-    std::string narrow = "http://x/u" + std::to_string(n);
-    std::u16string text(narrow.begin(), narrow.end());
+  for (;;) {
+    std::u16string text = u"http://x/";
+    for (int i = 0; i < 12; ++i) text += char16_t(u'a' + random() % 26);
     auto [at, fresh] = seen.emplace(FileRegistry::keyOf(text.c_str()), text);
-    if (!fresh) return {at->second, text};
+    if (!fresh && at->second != text) return {at->second, text};
   }
 }
 
