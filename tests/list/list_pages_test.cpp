@@ -395,6 +395,52 @@ TEST(SqwebmailPatch, PatternsTellTheControlsApart) {
   }
 }
 
+// The shipped dictionary's control words: each takes its control's texts and never a
+// word inside another word.
+TEST(ShippedDictionary, ControlWordsAreNotTakenFromOtherWords) {
+  const char* dist = std::getenv("DIST");
+  ASSERT_NE(dist, nullptr);
+  SettingsStore patch, dic;
+  ASSERT_TRUE(dic.load((std::string(dist) + "/def/dic.ini").c_str()));
+  const std::u16string entry = u"example.org";
+  struct Case {
+    const char* key;
+    const char16_t* text;
+    bool matches;
+  } cases[] = {
+      {"PREVIOUS_PAGE", u"Previous", true},       {"PREVIOUS_PAGE", u"Previous page", true},
+      {"PREVIOUS_PAGE", u"\u00AB Prev", true},    {"PREVIOUS_PAGE", u"< Previous 10", true},
+      {"PREVIOUS_PAGE", u"Newer", true},          {"PREVIOUS_PAGE", u"\u524D\u3078", true},
+      {"PREVIOUS_PAGE", u"Preview", false},       {"PREVIOUS_PAGE", u"Previous message", false},
+      {"PREVIOUS_PAGE", u"Print preview", false}, {"PREVIOUS_PAGE", u"Renewer", false},
+      {"NEXT_PAGE", u"Next page", true},          {"NEXT_PAGE", u"Next \u00BB", true},
+      {"NEXT_PAGE", u"Older", true},              {"NEXT_PAGE", u"Next 10 messages", true},
+      {"NEXT_PAGE", u"\u6B21\u306E20\u4EF6", true},
+      {"NEXT_PAGE", u"Nextcloud", false},         {"NEXT_PAGE", u"Next message", false},
+      {"DELETE", u"Delete", true},                {"DELETE", u"Delete selected", true},
+      {"DELETE", u"Undelete", false},             {"MOVE", u"Move to", true},
+      {"MOVE", u"Remove", false},                 {"TRASH", u"Trash (3)", true},
+      {"TRASH", u"Empty Trash", false},
+  };
+  for (const Case& c : cases) {
+    WStringPtr value(lookupDictionary(patch, dic, entry, c.key));
+    ASSERT_TRUE(value) << c.key;
+    RegexPtr r(compileRegex(value.get()));
+    ASSERT_NE(r, nullptr) << c.key;
+    RegexSpan* spans = nullptr;
+    EXPECT_EQ(searchRegex(r.get(), c.text, &spans, true) > 0, c.matches)
+        << c.key << " " << std::string(c.text, c.text + std::u16string(c.text).size());
+    freeMatch(spans);
+  }
+  // On a page with both, the previous-page link is the one found.
+  auto doc = parsePage("<a href=\"v\">Preview</a> <a href=\"p\">Previous</a>");
+  WStringPtr previous(lookupDictionary(patch, dic, entry, "PREVIOUS_PAGE"));
+  RegexPtr r(compileRegex(previous.get()));
+  OwnedHits links(findLinksByText(doc.get(), r.get(), 0, doc->nodeCount - 1));
+  ASSERT_EQ(links.count(), 1);
+  EXPECT_EQ(std::u16string(attributeValueAt(doc.get(), links[0].node, kAttrHref)), u"p");
+}
+
 TEST(ListPageLimit, SettingWithinBounds) {
   TestDir dir;
   struct Case {
