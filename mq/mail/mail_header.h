@@ -15,7 +15,7 @@ struct MailWriter;
 bool writeHeader(MailWriter* w, const char* name, const WChar* text, size_t count);
 bool writeHeader(MailWriter* w, const char* name, const WChar* text);
 
-// "Date: ..." with the zone unless it is 0.
+// "Date: ..." with its zone ("-0000" for kUnknownZone).
 bool writeDateHeader(MailWriter* w, const struct tm& time, int zone);
 
 // The address part of a text: from its first non-blank character to the end of the

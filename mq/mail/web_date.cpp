@@ -188,7 +188,10 @@ bool tryZone(const char* at, int* zone) {
   int hours = (at[1] - '0') * 10 + (at[2] - '0');
   int minutes = (at[3] - '0') * 10 + (at[4] - '0');
   if (hours > 23 || minutes > 59) return false;
-  *zone = (at[0] == '-' ? -1 : 1) * (hours * 60 + minutes);
+  int offset = hours * 60 + minutes;
+  // "-0000" says the offset is unknown, unlike "+0000", which is UTC.
+  if (at[0] == '-' && offset == 0) *zone = kUnknownZone;
+  else *zone = at[0] == '-' ? -offset : offset;
   return true;
 }
 
@@ -211,6 +214,10 @@ int localZoneOffset() {
     gLocalZone.store(zone);
   }
   return zone;
+}
+
+int zoneWithoutPageZone(int localOffset) {
+  return localOffset == 0 ? kUnknownZone : localOffset;
 }
 
 int monthFromWord(const char* word) {
@@ -262,7 +269,7 @@ bool parseWebDate(const WChar* text, size_t length, struct tm* time, int* zone, 
   if (!text || !time || !zone) return false;
   if (length > kMaxDateUnits) length = kMaxDateUnits;
   if (!now) now = ::time(nullptr);
-  *zone = localZoneOffset();
+  *zone = zoneWithoutPageZone(localZoneOffset());
   std::string ascii = japaneseDateToAscii(text, length);
   const char* s = ascii.c_str();
   Meridiem meridiem = findMeridiem(s);
@@ -304,7 +311,9 @@ std::string formatDateHeader(const struct tm& t, int zone) {
                         t.tm_mday, kMonths[mon], t.tm_year + 1900, t.tm_hour, t.tm_min,
                         t.tm_sec);
   std::string out(line, size_t(n > 0 ? n : 0));
-  if (zone != 0) {
+  if (zone == kUnknownZone) {
+    out += " -0000";
+  } else {
     int a = zone < 0 ? -zone : zone;
     std::snprintf(line, sizeof line, " %c%02d%02d", zone < 0 ? '-' : '+', a / 60 % 100, a % 60);
     out += line;

@@ -11,6 +11,7 @@ import email.utils
 import os
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.environ.get("SOURCE_DIR", ""), "tests", "flow"))
@@ -19,6 +20,7 @@ import demo_data  # noqa: E402  (put on the path by mq_clients_test)
 
 USER = "alice"
 CLIENT_TIMEOUT = 240   # seconds for one mpop run over the whole mailbox
+LOCAL_ZONE_PROBE = 1048576   # the instant mq reads its local zone offset at
 
 
 def decoded(value):
@@ -35,6 +37,15 @@ def text_lines(text):
 
 def part_text(part):
     return part.get_payload(decode=True).decode(part.get_content_charset() or "us-ascii")
+
+
+def zone_without_page_zone():
+    # The demo pages show dates without a zone: mq gives them its local offset, or
+    # "-0000" (offset unknown) when that is 0. mq runs in this process's environment.
+    offset = time.localtime(LOCAL_ZONE_PROBE).tm_gmtoff // 60
+    if offset == 0:
+        return "-0000"
+    return "%s%02d%02d" % ("-" if offset < 0 else "+", abs(offset) // 60, abs(offset) % 60)
 
 
 def minute_of(date):
@@ -98,6 +109,7 @@ class WholeMailbox(unittest.TestCase):
             with self.subTest(message=want["id"]):
                 msg = self.matching(want)
                 self.assertIsNotNone(msg, "no mail with this date and subject")
+                self.assertEqual(msg["Date"].rsplit(" ", 1)[-1], zone_without_page_zone())
                 self.assertEqual(decoded(msg["From"]), want["from"])
                 self.assertEqual(decoded(msg["To"]), want["to"])
                 self.assertEqual(decoded(msg["Cc"]) if msg["Cc"] else "", want["cc"])

@@ -20,6 +20,7 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 import unittest
 
 SOURCE_DIR = os.environ.get("SOURCE_DIR", "")
@@ -33,6 +34,7 @@ SERVICE = "sqwebmail.localhost"
 SKIP = 77
 START_TIMEOUT = 60      # seconds for mq to listen (a loaded CI machine)
 CLIENT_TIMEOUT = 600    # seconds for one client run over the whole mailbox
+LOCAL_ZONE_PROBE = 1048576   # the instant mq reads its local zone offset at
 POP_TIMEOUT = 300       # seconds for one POP3 command through mq
 STATE = {}
 # Checks that fail because of known agent faults, by (check, message kind): each one is
@@ -200,7 +202,8 @@ def parse(raw):
 
 
 def minute_of(msg):
-    # The site shows dates in its zone, UTC; a date without a zone is read as UTC.
+    # The site shows dates in its zone, UTC, but without one: mq writes "-0000" (offset
+    # unknown) on a machine whose offset is 0, and such a date is read as UTC.
     try:
         when = email.utils.parsedate_to_datetime(msg["Date"])
     except (TypeError, ValueError):
@@ -276,6 +279,9 @@ class Mailbox:
                 msg = self.matching(want)
                 self.assertIsNotNone(msg, "no mail with this date and subject")
                 known_fault(self, "headers", want["kind"])
+                self.assertRegex(msg["Date"], r" [+-][0-9]{4}$")
+                if time.localtime(LOCAL_ZONE_PROBE).tm_gmtoff == 0:
+                    self.assertTrue(msg["Date"].endswith(" -0000"), msg["Date"])
                 self.assertEqual(people(msg["From"]), want_people([want["from"]]))
                 self.assertEqual(people(msg["To"]), want_people(want["to"]))
                 self.assertEqual(people(msg["Cc"]) if msg["Cc"] else [], want_people(want["cc"]))

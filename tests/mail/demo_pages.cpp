@@ -65,7 +65,7 @@ DemoCase japaneseCase(FixtureSource* s) {
   c.needsTables = true;
   c.subject = kMeeting;
   c.from = std::string(kJapaneseName) + " <yamada@example.jp>";
-  c.date = "Mon, 20 Dec 2004 00:00:00";
+  c.date = "Mon, 20 Dec 2004 00:00:00 -0000";
   c.textBody = std::string(kMeeting) + "\n" + kJapaneseName;
   return c;
 }
@@ -80,7 +80,7 @@ DemoCase innerCase(FixtureSource* s) {
   DemoCase c;
   c.subject = "Inner document";
   c.from = "taro@example.com";
-  c.date = "Mon, 20 Dec 2004 10:30:00";
+  c.date = "Mon, 20 Dec 2004 10:30:00 -0000";
   c.multipart = true;
   c.htmlContains = "<p>Inner <b>HTML</b> body</p>";
   c.htmlCharset = "iso-8859-1";
@@ -97,7 +97,7 @@ DemoCase htmlMailCase(FixtureSource* s) {
   DemoCase c;
   c.subject = "HTML mail";
   c.from = "taro@example.com";
-  c.date = "Mon, 20 Dec 2004 00:00:00";
+  c.date = "Mon, 20 Dec 2004 00:00:00 -0000";
   c.multipart = true;
   c.htmlContains = "<h1>Caf\xC3\xA9</h1>";
   c.htmlCharset = "utf-8";
@@ -119,7 +119,7 @@ DemoCase chainCase(FixtureSource* s) {
   DemoCase c;
   c.subject = "Attachments";
   c.from = "<taro@example.com>";
-  c.date = "Mon, 20 Dec 2004 10:30:00";
+  c.date = "Mon, 20 Dec 2004 10:30:00 -0000";
   c.multipart = true;
   c.textBody = "See the files.\nTaro";
   c.attachments = {{"notes.txt", "plain notes\r\n"}, {"data.bin", binaryBytes(300)},
@@ -153,7 +153,7 @@ DemoCase attachPageCase(FixtureSource* s) {
   DemoCase c;
   c.subject = "Attachment page";
   c.from = "taro@example.com";
-  c.date = "Mon, 20 Dec 2004 10:30:00";
+  c.date = "Mon, 20 Dec 2004 10:30:00 -0000";
   c.multipart = true;
   c.textBody = "Body before the list.\nTaro";
   c.attachments = {{"photo.jpg", binaryBytes(57)}};

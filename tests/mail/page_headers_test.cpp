@@ -67,7 +67,7 @@ TEST_F(PageHeaders, SeparateCellsAndTheYearRule) {
       "<tr><td>Date</td><td>a second date label is not copied</td></tr>"
       "</table>";
   EXPECT_EQ(headersOf(page),
-            "Date: Sat, 20 Dec 2025 10:30:00\r\n"
+            "Date: Sat, 20 Dec 2025 10:30:00 -0000\r\n"
             "From: =?UTF-8?B?5bGx55Sw5aSq6YOO?= <yamada@example.jp>\r\n"
             "Subject: Hello\r\n");
 }
@@ -81,7 +81,7 @@ TEST_F(PageHeaders, JapaneseLabelsAndDates) {
       "<tr><td>\xE4\xBB\xB6\xE5\x90\x8D</td><td>\xE4\xBC\x9A\xE8\xAD\xB0</td></tr>"  // subject
       "</table>";
   EXPECT_EQ(headersOf(page),
-            "Date: Mon, 20 Dec 2004 10:30:00\r\n"
+            "Date: Mon, 20 Dec 2004 10:30:00 -0000\r\n"
             "From: taro@example.jp\r\n"
             "Subject: =?UTF-8?B?5Lya6K2w?=\r\n");
 }
@@ -101,7 +101,7 @@ TEST_F(PageHeaders, OneCellBlockEndsWithItsRow) {
       "<tr><td>not part of the block</td></tr></table>";
   int32_t end = -1;
   EXPECT_EQ(headersOf(page, "UTF-8", &end),
-            "Date: Mon, 20 Dec 2004 10:30:00\r\n"
+            "Date: Mon, 20 Dec 2004 10:30:00 +0000\r\n"
             "From: a@example.com\r\n"
             "Subject: Hi there\r\n"
             "Reply-To: b@example.com\r\n");
@@ -127,7 +127,7 @@ TEST_F(PageHeaders, RecipientsAndReplyTo) {
       "<tr><td>To: no address</td></tr>"
       "</table>";
   EXPECT_EQ(headersOf(page),
-            "Date: Mon, 20 Dec 2004 00:00:00\r\n"
+            "Date: Mon, 20 Dec 2004 00:00:00 -0000\r\n"
             "From: a@example.com\r\n"
             "Subject: recipients\r\n"
             "To: Hanako <h@ex.jp>\r\n"
@@ -151,13 +151,13 @@ TEST_F(PageHeaders, ThLabelsAndBlankValueTexts) {
   EXPECT_EQ(headersOf(page),
             "From: Frank HTML <frank@lab.example>\r\n"
             "To: bm@lab.example\r\n"
-            "Date: Mon, 18 Mar 2024 20:01:00\r\n"
+            "Date: Mon, 18 Mar 2024 20:01:00 -0000\r\n"
             "Subject: HTML-only newsletter\r\n");
   // A th label cell and a td label cell stand in the same column.
   EXPECT_EQ(headersOf("<table><tr><th>From</th><td>a@b.c</td></tr>"
                       "<tr><td>Date</td><td>20 Dec 2004</td></tr>"
                       "<tr><td>Subject</td><td>mixed</td></tr></table>"),
-            "From: a@b.c\r\nDate: Mon, 20 Dec 2004 00:00:00\r\nSubject: mixed\r\n");
+            "From: a@b.c\r\nDate: Mon, 20 Dec 2004 00:00:00 -0000\r\nSubject: mixed\r\n");
 }
 
 // Each address its own link, separated by ", " texts: every one belongs to the field,
@@ -179,12 +179,12 @@ TEST_F(PageHeaders, OneTextPerAddress) {
             "To: Test Bed <bm@lab.example>, Bob <bob@lab.example>, carol@lab.example\r\n"
             "Cc: Dave <dave@lab.example>, Eve =?UTF-8?B?TcO8bGxlcg==?= <eve@lab.example>\r\n"
             "Reply-To: Desk <desk@lab.example>, two@lab.example\r\n"
-            "Date: Mon, 18 Mar 2024 20:01:00\r\n"
+            "Date: Mon, 18 Mar 2024 20:01:00 -0000\r\n"
             "Subject: Meeting\r\n");
   EXPECT_EQ(headersOf("<table><tr><td>Date: 2004/12/20 10:30 +0000<br>From: a@ex.com<br>"
                       "Subject: Hi<br>To: b@ex.com, <a href=q>c@ex.com</a><br>"
                       "<a href=q>d@ex.com</a></td></tr></table>"),
-            "Date: Mon, 20 Dec 2004 10:30:00\r\nFrom: a@ex.com\r\nSubject: Hi\r\n"
+            "Date: Mon, 20 Dec 2004 10:30:00 +0000\r\nFrom: a@ex.com\r\nSubject: Hi\r\n"
             "To: b@ex.com, c@ex.com\r\n");
   // A long list is folded between addresses into short lines; none is cut off.
   std::string many = "<table><tr><td>From</td><td>a@ex.com</td></tr><tr><td>To:</td><td>";

@@ -26,30 +26,38 @@ struct DateCase {
 TEST_F(WebDate, ReadsEveryForm) {
   const DateCase cases[] = {
       {u"2004/12/20 10:30 +0900", true, "Date: Mon, 20 Dec 2004 10:30:00 +0900\r\n"},
-      {u"12/20/04", true, "Date: Mon, 20 Dec 2004 00:00:00\r\n"},
-      {u"99/12/20", true, "Date: Mon, 20 Dec 1999 00:00:00\r\n"},
-      {u"1/2/37 8:05:09", true, "Date: Fri, 2 Jan 2037 08:05:09\r\n"},
+      {u"12/20/04", true, "Date: Mon, 20 Dec 2004 00:00:00 -0000\r\n"},
+      {u"99/12/20", true, "Date: Mon, 20 Dec 1999 00:00:00 -0000\r\n"},
+      {u"1/2/37 8:05:09", true, "Date: Fri, 2 Jan 2037 08:05:09 -0000\r\n"},
       {u"Mon, 20 Dec 2004 10:30:00 -0530", true, "Date: Mon, 20 Dec 2004 10:30:00 -0530\r\n"},
-      {u"20 dec 2004", true, "Date: Mon, 20 Dec 2004 00:00:00\r\n"},
-      {u"20 Auguest 2004 7:01", true, "Date: Fri, 20 Aug 2004 07:01:00\r\n"},
-      {u"2004\u5E7412\u670820\u65E5 10:30", true, "Date: Mon, 20 Dec 2004 10:30:00\r\n"},
+      {u"20 dec 2004", true, "Date: Mon, 20 Dec 2004 00:00:00 -0000\r\n"},
+      {u"20 Auguest 2004 7:01", true, "Date: Fri, 20 Aug 2004 07:01:00 -0000\r\n"},
+      {u"2004\u5E7412\u670820\u65E5 10:30", true, "Date: Mon, 20 Dec 2004 10:30:00 -0000\r\n"},
       {u"\u4E8C\u3007\u3007\u56DB\u5E74\u5341\u4E8C\u6708\u4E8C\u5341\u65E5", true,
-       "Date: Mon, 20 Dec 2004 00:00:00\r\n"},
+       "Date: Mon, 20 Dec 2004 00:00:00 -0000\r\n"},
       {u"2004\u5E74\u5341\u6708\u5341\u4E94\u65E5(\u6708)", true,
-       "Date: Fri, 15 Oct 2004 00:00:00\r\n"},
-      {u"2004/12/20 10:30 +0000", true, "Date: Mon, 20 Dec 2004 10:30:00\r\n"},
+       "Date: Fri, 15 Oct 2004 00:00:00 -0000\r\n"},
+      // A page's +0000 is UTC; its -0000, like no zone on a machine whose offset is 0,
+      // says the offset is unknown.
+      {u"2004/12/20 10:30 +0000", true, "Date: Mon, 20 Dec 2004 10:30:00 +0000\r\n"},
+      {u"2004/12/20 10:30 -0000", true, "Date: Mon, 20 Dec 2004 10:30:00 -0000\r\n"},
+      {u"2004/12/20 10:30", true, "Date: Mon, 20 Dec 2004 10:30:00 -0000\r\n"},
+      {u"2004/12/20 10:30 +0530", true, "Date: Mon, 20 Dec 2004 10:30:00 +0530\r\n"},
+      {u"2004/12/20 10:30 -0100", true, "Date: Mon, 20 Dec 2004 10:30:00 -0100\r\n"},
+      {u"2004/12/20 10:30 +2359", true, "Date: Mon, 20 Dec 2004 10:30:00 +2359\r\n"},
+      {u"2004/12/20 10:30 +2400", true, "Date: Mon, 20 Dec 2004 10:30:00 -0000\r\n"},  // not a zone
       // 12-hour times: a marker before or after the time, in either case.
-      {u"18 Mar 2024, 08:01:00 PM", true, "Date: Mon, 18 Mar 2024 20:01:00\r\n"},
-      {u"19 Mar 2024, 03:44:06 AM", true, "Date: Tue, 19 Mar 2024 03:44:06\r\n"},
-      {u"18 Mar 2024, 12:05:00 AM", true, "Date: Mon, 18 Mar 2024 00:05:00\r\n"},
-      {u"18 Mar 2024, 12:05:00 PM", true, "Date: Mon, 18 Mar 2024 12:05:00\r\n"},
+      {u"18 Mar 2024, 08:01:00 PM", true, "Date: Mon, 18 Mar 2024 20:01:00 -0000\r\n"},
+      {u"19 Mar 2024, 03:44:06 AM", true, "Date: Tue, 19 Mar 2024 03:44:06 -0000\r\n"},
+      {u"18 Mar 2024, 12:05:00 AM", true, "Date: Mon, 18 Mar 2024 00:05:00 -0000\r\n"},
+      {u"18 Mar 2024, 12:05:00 PM", true, "Date: Mon, 18 Mar 2024 12:05:00 -0000\r\n"},
       {u"2004/12/20 7:15pm +0900", true, "Date: Mon, 20 Dec 2004 19:15:00 +0900\r\n"},
-      {u"12/20/04 7:15 p.m.", true, "Date: Mon, 20 Dec 2004 19:15:00\r\n"},
+      {u"12/20/04 7:15 p.m.", true, "Date: Mon, 20 Dec 2004 19:15:00 -0000\r\n"},
       {u"2004\u5E7412\u670820\u65E5 \u5348\u5F8C8:01", true,
-       "Date: Mon, 20 Dec 2004 20:01:00\r\n"},
-      {u"2004/12/20 11:30 \u5348\u524D", true, "Date: Mon, 20 Dec 2004 11:30:00\r\n"},
-      {u"2004/12/20 18:30 PM", true, "Date: Mon, 20 Dec 2004 18:30:00\r\n"},  // kept
-      {u"2004/12/20 8:30 PMX", true, "Date: Mon, 20 Dec 2004 08:30:00\r\n"},  // no marker
+       "Date: Mon, 20 Dec 2004 20:01:00 -0000\r\n"},
+      {u"2004/12/20 11:30 \u5348\u524D", true, "Date: Mon, 20 Dec 2004 11:30:00 -0000\r\n"},
+      {u"2004/12/20 18:30 PM", true, "Date: Mon, 20 Dec 2004 18:30:00 -0000\r\n"},  // kept
+      {u"2004/12/20 8:30 PMX", true, "Date: Mon, 20 Dec 2004 08:30:00 -0000\r\n"},  // no marker
       {u"20 August 2004", false, nullptr},
       {u"13/20/2004", false, nullptr},
       {u"2004/12/20 24:00", false, nullptr},
@@ -121,6 +129,33 @@ TEST_F(WebDate, MonthWordsAreWholeWords) {
   EXPECT_EQ(monthFromWord("August"), 0);
   EXPECT_EQ(monthFromWord("Sept"), 0);
   EXPECT_EQ(monthFromWord("Decembers"), 0);
+}
+
+// Without a page zone the local offset stands, unless it is 0: then nothing is known.
+TEST_F(WebDate, ZoneWithoutPageZone) {
+  const struct {
+    int localOffset;
+    int zone;
+  } cases[] = {{0, kUnknownZone}, {540, 540}, {-300, -300}, {1, 1}};
+  for (const auto& c : cases)
+    EXPECT_EQ(zoneWithoutPageZone(c.localOffset), c.zone) << c.localOffset;
+}
+
+TEST_F(WebDate, HeaderZones) {
+  const struct {
+    int zone;
+    const char* header;
+  } cases[] = {
+      {kUnknownZone, "Date: Mon, 20 Dec 2004 10:30:00 -0000\r\n"},
+      {0, "Date: Mon, 20 Dec 2004 10:30:00 +0000\r\n"},
+      {540, "Date: Mon, 20 Dec 2004 10:30:00 +0900\r\n"},
+      {-330, "Date: Mon, 20 Dec 2004 10:30:00 -0530\r\n"},
+      {-300, "Date: Mon, 20 Dec 2004 10:30:00 -0500\r\n"},
+  };
+  struct tm t{};
+  t.tm_year = 2004 - 1900; t.tm_mon = 11; t.tm_mday = 20; t.tm_wday = 1;
+  t.tm_hour = 10; t.tm_min = 30;
+  for (const auto& c : cases) EXPECT_EQ(formatDateHeader(t, c.zone), c.header) << c.zone;
 }
 
 TEST_F(WebDate, ZoneFallsBackToTheLocalOffset) {
