@@ -13,6 +13,7 @@
 #include "common/base64.h"
 #include "mq/core/url_resolve.h"
 #include "mq/html/html_queries.h"
+#include "mq/mail/mail_forwarded.h"
 #include "mq/mail/mail_limits.h"
 #include "mq/mail/mail_source.h"
 #include "mq/mail/mail_writer.h"
@@ -191,9 +192,10 @@ std::u16string safeFileName(const std::u16string& raw) {
   return name;
 }
 
-// The answer's body bytes and the file name its headers give; false when the result
-// cannot be read. An empty body is an empty attachment.
-bool readAnswerBody(FileID result, std::string* body, std::u16string* headerName) {
+// The answer's body bytes, the file name its headers give and its declared type; false
+// when the result cannot be read. An empty body is an empty attachment.
+bool readAnswerBody(FileID result, std::string* body, std::u16string* headerName,
+                    std::string* type) {
   FILE* f = openScratchFile(result, "rb");
   if (!f) return false;
   FetchResultHeader header;
@@ -202,6 +204,11 @@ bool readAnswerBody(FileID result, std::string* body, std::u16string* headerName
     char* raw = resultResponseHeaders(f);
     if (raw) *headerName = dispositionFileName(raw);
     std::free(raw);
+  }
+  if (ok && header.length(kSectionContentType) > 0) {
+    char* declared = resultContentType(f);
+    if (declared) type->assign(declared, strnlen(declared, kMaxContentTypeChars));
+    std::free(declared);
   }
   ok = ok && resultBodyText(f, body);
   std::fclose(f);
@@ -292,6 +299,70 @@ HitList* oncePerTarget(MailSource* s, const HtmlDocument* doc, HitList* hits) {
     return nullptr;
   }
   return once;
+}
+
+// A site's name says nothing of a forwarded mail when it is missing or has no
+// extension but ".dat" ("message.dat", "Attachment 2").
+bool isGenericMessageName(const std::u16string& name) {
+  size_t dot = name.find_last_of(u'.');
+  if (dot == std::u16string::npos || dot == 0 || dot + 1 == name.size() ||
+      name.size() - dot - 1 > kMaxExtensionUnits)
+    return true;
+  std::u16string ext;
+  for (size_t i = dot + 1; i < name.size(); ++i) {
+    char16_t c = name[i];
+    if (!isAsciiAlnum(c)) return true;
+    ext += char16_t(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  }
+  return ext == u"dat";
+}
+
+// A forwarded mail's subject as a file name: read as UTF-8 when valid and as
+// ISO-8859-1 otherwise; empty when it holds encoded words, which are not decoded here.
+// Control characters become blanks and path separators "_", so that the name stays one
+// header line and one file.
+std::u16string subjectFileName(const std::string& subject) {
+  size_t word = subject.find("=?");
+  if (word != std::string::npos && subject.find("?=", word + 2) != std::string::npos) return {};
+  std::u16string name;
+  for (char16_t c : eightBitName(subject)) {
+    if (c < 32 || c == 0x7F) c = u' ';
+    if (c == u'/' || c == u'\\') c = u'_';
+    if (c == u' ' && (name.empty() || name.back() == u' ')) continue;
+    name += c;
+  }
+  while (!name.empty() && (name.back() == u' ' || name.back() == u'.')) name.pop_back();
+  size_t b = name.find_first_not_of(u'.');
+  name = b == std::u16string::npos ? std::u16string() : name.substr(b);
+  if (name.size() > kMaxSubjectNameUnits) {
+    name.resize(kMaxSubjectNameUnits);
+    if (name.back() >= 0xD800 && name.back() < 0xDC00) name.pop_back();  // half a pair
+    while (!name.empty() && name.back() == u' ') name.pop_back();
+  }
+  return name;
+}
+
+// The name of a forwarded mail's part: the site's when it means something, else the
+// subject's (or the site's stem, or "message") with ".eml".
+std::u16string messageFileName(const std::u16string& siteName, const std::string& body) {
+  if (!isGenericMessageName(siteName)) return siteName;
+  std::u16string name = subjectFileName(messageSubjectBytes(body));
+  if (name.empty()) {
+    size_t dot = siteName.find_last_of(u'.');
+    name = dot != std::u16string::npos && dot > 0 ? siteName.substr(0, dot) : siteName;
+  }
+  if (name.empty()) name = u"message";
+  return name + u".eml";
+}
+
+bool writePartStart(MailWriter* w, const char* type, const std::u16string& fileName,
+                    const char* encoding) {
+  return writeLiteral(w, "--") && writeLiteral(w, w->boundary) && writeLiteral(w, "\r\n") &&
+         writeLiteral(w, "Content-Type: ") && writeLiteral(w, type) &&
+         writeLiteral(w, ";\r\n") && writeFileNameParameter(w, "name", fileName) &&
+         writeLiteral(w, "Content-Transfer-Encoding: ") && writeLiteral(w, encoding) &&
+         writeLiteral(w, "\r\nContent-Disposition: attachment;\r\n") &&
+         writeFileNameParameter(w, "filename", fileName) && writeLiteral(w, "\r\n");
 }
 
 bool sanitizedAscii(const std::u16string& name) {
@@ -410,22 +481,31 @@ AttachmentOutcome addAttachment(MailSource* s, MailWriter* w, const std::u16stri
   s->closeChild();
   if (got == Content::kNone) return AttachmentOutcome::kNotAFile;
   if (got == Content::kFailed) return AttachmentOutcome::kFailed;
-  std::string body;
+  std::string body, type;
   std::u16string headerName;
-  bool readable = readAnswerBody(content.result, &body, &headerName);
+  bool readable = readAnswerBody(content.result, &body, &headerName, &type);
   s->forget(content.result);
   if (!readable) return AttachmentOutcome::kFailed;
   const std::u16string& fileName = headerName.empty() ? name : headerName;
+  // A forwarded mail stays a message, its bytes as they are: the site may say so, or
+  // serve it as a bare download whose bytes start with a mail's header block. Bytes
+  // that cannot travel as 8bit stay a Base64 file.
+  bool message = !body.empty() && (isMessageType(type.c_str()) ||
+                                   (isGenericType(type.c_str()) && startsWithMessageHeader(body)));
+  std::string lines;
+  bool eightBit = false;
+  if (message && messagePartBytes(body, w->boundary, &lines, &eightBit)) {
+    bool ok = writePartStart(w, "message/rfc822", messageFileName(fileName, body),
+                             eightBit ? "8bit" : "7bit") &&
+              writeRaw(w, lines.data(), lines.size()) && writeLiteral(w, "\r\n") &&
+              (!eightBit || declareEightBit(w));
+    return ok ? AttachmentOutcome::kAdded : AttachmentOutcome::kFailed;
+  }
   std::string encoded;
   base64Encode(body.data(), body.size(), kBase64LineChars, &encoded);
   if (encoded.size() < 2 || encoded.compare(encoded.size() - 2, 2, "\r\n") != 0)
     encoded += "\r\n";
-  bool ok = writeLiteral(w, "--") && writeLiteral(w, w->boundary) && writeLiteral(w, "\r\n") &&
-            writeLiteral(w, "Content-Type: application/octet-stream;\r\n") &&
-            writeFileNameParameter(w, "name", fileName) &&
-            writeLiteral(w, "Content-Transfer-Encoding: base64\r\n") &&
-            writeLiteral(w, "Content-Disposition: attachment;\r\n") &&
-            writeFileNameParameter(w, "filename", fileName) && writeLiteral(w, "\r\n") &&
+  bool ok = writePartStart(w, "application/octet-stream", fileName, "base64") &&
             writeRaw(w, encoded.data(), encoded.size());
   return ok ? AttachmentOutcome::kAdded : AttachmentOutcome::kFailed;
 }

@@ -1,5 +1,5 @@
 // Attachments of a message page: whether there are any, which links lead to them, and
-// downloading one into a Base64 part of the mail.
+// downloading one into a Base64 part of the mail (a forwarded mail into a message part).
 #pragma once
 #include <cstdint>
 #include "common/wstring.h"
@@ -30,7 +30,10 @@ enum class AttachmentOutcome {
   kFailed,     // a download or reading its answer failed, or a write (w->failed tells)
 };
 // Downloads the attachment behind link node and writes its part, named by the answer's
-// Content-Disposition when it has a name and by name otherwise.
+// Content-Disposition when it has a name and by name otherwise. A forwarded mail (the
+// answer says message/rfc822, or a bare download starts with a mail's header block) is
+// written as message/rfc822 in 7bit or 8bit with CR LF line ends; when the site's name
+// is missing or generic (no extension but ".dat") it is named after its subject + ".eml".
 AttachmentOutcome addAttachment(MailSource* source, MailWriter* w, const std::u16string& name,
                                 int32_t linkNode);
 // The part header lines' file name parameter: "\tname=\"...\"\r\n" and the like.

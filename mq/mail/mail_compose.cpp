@@ -360,11 +360,15 @@ FileID composeMail(MailSource* s, const HitList* date, const HitList* sender,
   if (single) text = bodyText(&w, doc, body);
   bool qp = single && hasEightBitBytes(text) && (!w.charset[0] || charsetIsEightBit(w.charset));
 
-  bool ok = writeLiteral(&w, "MIME-Version: 1.0\r\n") &&
-            writeLiteral(&w, qp ? "Content-Transfer-Encoding: quoted-printable\r\n"
-                                : "Content-Transfer-Encoding: 7bit\r\n") &&
-            writeLiteral(&w, "X-Build-By: ") && writeLiteral(&w, s->versionText()) &&
-            writeLiteral(&w, "\r\n");
+  static const char kEncodingField[] = "Content-Transfer-Encoding: ";
+  bool ok = writeLiteral(&w, "MIME-Version: 1.0\r\n");
+  // A multipart mail says 7bit until a part of 8-bit bytes (a forwarded mail) comes.
+  long encodingAt = ok && !single ? w.mail.tell() : -1;
+  if (encodingAt >= 0) w.encodingValueAt = encodingAt + long(sizeof kEncodingField - 1);
+  ok = ok && writeLiteral(&w, kEncodingField) &&
+       writeLiteral(&w, qp ? "quoted-printable\r\n" : "7bit\r\n") &&
+       writeLiteral(&w, "X-Build-By: ") && writeLiteral(&w, s->versionText()) &&
+       writeLiteral(&w, "\r\n");
   if (single) {
     ok = ok && writeTextPart(&w, "plain", w.charset, text, false, false);
     return ok ? finishMailWriter(&w) : failMail(&w);

@@ -27,3 +27,6 @@ constexpr size_t kMaxDispositionChars = 2048;  // Content-Disposition value that
 constexpr int kMaxNameContinuations = 64;      // RFC 2231 pieces filename*0 .. *63
 constexpr size_t kMaxFileNameUnits = 255;      // a longer file name is cut
 constexpr size_t kMaxLoggedUrlUnits = 2048;    // a failed attachment's URL in the log
+constexpr size_t kMaxContentTypeChars = 255;   // of a download's declared type
+constexpr size_t kMaxSubjectNameUnits = 120;   // a forwarded mail's subject as its name
+constexpr size_t kMaxExtensionUnits = 8;       // a longer ".xxx" is no file extension

@@ -27,6 +27,7 @@ bool openMailWriter(MailWriter* w, CharsetCache* converter) {
   w->converter = converter;
   w->charset[0] = 0;
   w->failed = false;
+  w->encodingValueAt = -1;
   formatBoundary(w, random32(), random32());
   return w->mail.create();
 }
@@ -83,9 +84,19 @@ bool writeWord(MailWriter* w, const WChar* text, size_t length) {
   return writeRaw(w, bytes.data(), bytes.size());
 }
 
+bool declareEightBit(MailWriter* w) {
+  if (!ready(w)) return false;
+  if (w->encodingValueAt < 0) return true;
+  static const char kEightBit[] = "8bit";  // as long as "7bit", so nothing moves
+  bool ok = w->mail.seek(w->encodingValueAt) && w->mail.write(kEightBit, sizeof kEightBit - 1);
+  ok = w->mail.seekEnd() && ok;
+  return ok || fail(w);
+}
+
 bool resetMailWriter(MailWriter* w) {
   w->mail.closeAndDelete();
   w->failed = false;
+  w->encodingValueAt = -1;
   return w->mail.create();
 }
 

@@ -16,6 +16,9 @@ struct MailWriter {
   ScratchFile mail;
   CharsetCache* converter = nullptr;            // the session's, not owned
   bool failed = false;                          // a write went wrong since the last reset
+  // Where the value of the mail's own "Content-Transfer-Encoding: 7bit" stands, so that
+  // an 8bit part written later can make it "8bit"; -1 when there is none to change.
+  long encodingValueAt = -1;
 
   MailWriter() = default;
   MailWriter(const MailWriter&) = delete;
@@ -42,6 +45,10 @@ std::string encodeForMail(MailWriter* w, const WChar* text, size_t length);
 // One MIME encoded word of the text in the mail charset; without a usable charset the
 // text's low bytes, non-ASCII ones as "?".
 bool writeWord(MailWriter* w, const WChar* text, size_t length);
+
+// Marks the mail as holding 8-bit bytes: its "7bit" at encodingValueAt becomes "8bit"
+// (true, changing nothing, without one).
+bool declareEightBit(MailWriter* w);
 
 // Deletes the mail file and starts a new empty one.
 bool resetMailWriter(MailWriter* w);

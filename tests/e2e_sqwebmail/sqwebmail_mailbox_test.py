@@ -6,12 +6,14 @@ wrong password. Needs root (the test bed); skips with exit 77 otherwise.
 
 Usage: sqwebmail_mailbox_test.py MQ   (env DIST and SOURCE_DIR as CTest sets them)"""
 import email
+import email.generator
 import email.header
 import email.policy
 import email.utils
 import datetime
 import hashlib
 import html.parser
+import io
 import json
 import os
 import poplib
@@ -234,8 +236,20 @@ def part_text(part):
                                                 "replace")
 
 
+def message_part_bytes(part):
+    """A message/rfc822 part's mail as it stands, with the LF line ends it was sent with:
+    a mail file's lines end in CR LF, and the part carries the mail unencoded."""
+    out = io.BytesIO()
+    email.generator.BytesGenerator(out, mangle_from_=False, maxheaderlen=0).flatten(
+        part.get_payload(0), linesep="\n")
+    return out.getvalue()
+
+
 def attachment_hash(part):
-    data = part.get_payload(decode=True) or b""
+    if part.get_content_type() == "message/rfc822" and part.is_multipart():
+        data = message_part_bytes(part)
+    else:
+        data = part.get_payload(decode=True) or b""
     if part.get_content_type() in ("message/rfc822", "application/octet-stream") and \
             data.startswith(b"From: "):
         data = data.rstrip(b"\r\n") + b"\n"     # the site's download adds a blank line

@@ -4,6 +4,7 @@ package: header values, text and HTML parts, attachments byte for byte, encoded 
 Base64 line lengths and the boundary form."""
 import email
 import email.header
+import email.message
 import email.policy
 import json
 import os
@@ -16,6 +17,14 @@ import tempfile
 
 def decoded(value):
     return str(email.header.make_header(email.header.decode_header(value)))
+
+
+def own_parts(msg):
+    """The parts of the mail itself: a forwarded message is one part, not looked into."""
+    yield msg
+    if msg.is_multipart() and msg.get_content_type() != "message/rfc822":
+        for part in msg.get_payload():
+            yield from own_parts(part)
 
 
 def check(path, want, problems):
@@ -36,8 +45,8 @@ def check(path, want, problems):
     if msg.is_multipart():
         expect(re.fullmatch(r"-{20}[0-9a-f]{8}[0-9A-F]{8}", msg.get_boundary() or ""),
                f"boundary {msg.get_boundary()!r}")
-    texts = [p for p in msg.walk() if p.get_content_type() == "text/plain"]
-    htmls = [p for p in msg.walk() if p.get_content_type() == "text/html"]
+    texts = [p for p in own_parts(msg) if p.get_content_type() == "text/plain"]
+    htmls = [p for p in own_parts(msg) if p.get_content_type() == "text/html"]
     if want["text"]:
         expect(len(texts) == 1, "one text/plain part")
         if texts:
@@ -50,8 +59,9 @@ def check(path, want, problems):
                    f"html charset {htmls[0].get_content_charset()!r}")
             body = htmls[0].get_payload(decode=True).decode(htmls[0].get_content_charset())
             expect(want["html"] in body, f"html {body!r}")
-    parts = [p for p in msg.walk() if p.get_content_disposition() == "attachment"]
-    expect(len(parts) == len(want["attachments"]), f"{len(parts)} attachments")
+    parts = [p for p in own_parts(msg) if p.get_content_disposition() == "attachment"]
+    messages = want.get("messages", [])
+    expect(len(parts) == len(want["attachments"]) + len(messages), f"{len(parts)} attachments")
     # Parts follow the links' match scores, not the page order.
     by_name = {decoded(p.get_filename()): p for p in parts}
     for att in want["attachments"]:
@@ -65,6 +75,27 @@ def check(path, want, problems):
         lines = part.get_payload().strip("\r\n").split("\r\n")
         expect(all(len(l) == 76 for l in lines[:-1]) and len(lines[-1]) <= 76,
                f"Base64 lines of {att['name']}")
+    # A forwarded mail is a message/rfc822 part in 7bit or 8bit, whose payload reads as
+    # that mail.
+    for fwd in messages:
+        part = by_name.get(fwd["name"])
+        expect(part is not None, f"no forwarded mail named {fwd['name']!r}")
+        if part is None:
+            continue
+        expect(part.get_content_type() == "message/rfc822",
+               f"{fwd['name']} is {part.get_content_type()}")
+        expect(part["Content-Transfer-Encoding"] in ("7bit", "8bit"),
+               f"encoding of {fwd['name']}: {part['Content-Transfer-Encoding']!r}")
+        inner = part.get_payload()
+        expect(isinstance(inner, list) and len(inner) == 1 and
+               isinstance(inner[0], email.message.Message), f"payload of {fwd['name']}")
+        if not isinstance(inner, list) or not inner:
+            continue
+        # Raw 8-bit header bytes come back as "unknown-8bit" pieces; they are UTF-8 here.
+        pieces = email.header.decode_header(inner[0]["Subject"] or "")
+        subject = "".join(p.decode("utf-8") if isinstance(p, bytes) else p for p, _ in pieces)
+        expect(subject == fwd["subject"], f"inner subject {subject!r}")
+        expect(inner[0]["From"] == fwd["from"], f"inner from {inner[0]['From']!r}")
 
 
 def main():

@@ -5,6 +5,8 @@
 
 #include "mq/html/html_queries.h"
 #include "mq/mail/mail_compose.h"
+#include "mq/mail/mail_forwarded.h"
+#include "mq/mail/mail_limits.h"
 #include "tests/mail/demo_pages.h"
 #include "tests/mail/fixture_source.h"
 #include "tests/mail/mail_env.h"
@@ -379,6 +381,195 @@ TEST_F(Compose, ALinkToAPageWithoutFileIsNoAttachment) {
   EXPECT_EQ(partCount(mail), 2u);
   EXPECT_EQ(mail.find("notes.txt"), std::string::npos);
   EXPECT_TRUE(s.errors.empty());
+}
+
+// A forwarded mail among the attachments stays a message: what the site serves and
+// what its part holds.
+class ForwardedMail : public Compose {
+ protected:
+  std::string composeWith(const char* link, const FixtureAnswer& answer,
+                          const std::string& headers = "") {
+    FixtureSource s;
+    setDefaultPatterns(&s);
+    s.setPattern(kSlotAttach, u"^(Fwd|message\\.dat|note\\.txt|mail)$");
+    s.load("http://mail.test/read",
+           std::string(kHeaderAndBody) + "<a href=\"f\">" + link + "</a>", nullptr);
+    s.answer("http://mail.test/f", answer, headers);
+    return compose(&s);
+  }
+  static std::string partOf(const std::string& mail) {
+    std::string start = std::string("--") + kBoundary + "\r\nContent-Type: ";
+    size_t at = mail.find(start, mail.find(start) + 1);  // the part after the text
+    return at == std::string::npos ? std::string() : mail.substr(at + start.size());
+  }
+};
+
+const char kForwardedLf[] =
+    "From: Hanako <hanako@example.com>\n"
+    "To: taro@example.com\n"
+    "Subject: Lunch on Friday\n"
+    "Date: Fri, 17 Dec 2004 09:00:00 +0900\n"
+    "\n"
+    "Shall we?\n"
+    ".\n"
+    "Hanako\n";
+
+const char kForwardedCrLf[] =
+    "From: Hanako <hanako@example.com>\r\n"
+    "To: taro@example.com\r\n"
+    "Subject: Lunch on Friday\r\n"
+    "Date: Fri, 17 Dec 2004 09:00:00 +0900\r\n"
+    "\r\n"
+    "Shall we?\r\n"
+    ".\r\n"
+    "Hanako\r\n";
+
+TEST_F(ForwardedMail, AnsweredAsMessageIsAMessagePart) {
+  std::string mail = composeWith("Fwd", {kForwardedLf, "message/rfc822", ""});
+  EXPECT_EQ(partOf(mail), std::string("message/rfc822;\r\n\tname=\"Lunch on Friday.eml\"\r\n"
+                                      "Content-Transfer-Encoding: 7bit\r\n"
+                                      "Content-Disposition: attachment;\r\n"
+                                      "\tfilename=\"Lunch on Friday.eml\"\r\n\r\n") +
+                              kForwardedCrLf + "\r\n--" + kBoundary + "--\r\n")
+      << mail;
+  EXPECT_NE(mail.find("\r\nContent-Transfer-Encoding: 7bit\r\nX-Build-By:"), std::string::npos);
+}
+
+TEST_F(ForwardedMail, BareDownloadOfAMailIsAMessagePart) {
+  std::string inner = std::string("Received: from x by y; Fri, 17 Dec 2004\n\tmore\n") +
+                      "Subject: Caf\xC3\xA9 / plans\n \tnext week\nMessage-ID: <1@x>\n\n"
+                      "Gr\xC3\xBC\xC3\x9F" "e\r\nbye";
+  std::string mail = composeWith("message.dat", {inner, "application/octet-stream", ""},
+                                 "Content-Disposition: attachment; filename=\"message.dat\"\r\n");
+  std::string part = partOf(mail);
+  EXPECT_EQ(part.find("message/rfc822;\r\n"), 0u) << mail;
+  EXPECT_NE(part.find("Content-Transfer-Encoding: 8bit\r\n"), std::string::npos);
+  // The subject unfolded, "/" made harmless, non-ASCII as an encoded word.
+  EXPECT_NE(part.find("\tfilename=\"=?ISO-8859-1?"), std::string::npos) << part;
+  EXPECT_EQ(part.find("message.dat"), std::string::npos);
+  EXPECT_NE(part.find("\r\n\r\nReceived: from x by y; Fri, 17 Dec 2004\r\n\tmore\r\n"
+                      "Subject: Caf\xC3\xA9 / plans\r\n \tnext week\r\nMessage-ID: <1@x>\r\n\r\n"
+                      "Gr\xC3\xBC\xC3\x9F" "e\r\nbye\r\n--"),
+            std::string::npos);
+  // The mail as a whole now carries 8-bit bytes, and says so.
+  EXPECT_NE(mail.find("\r\nContent-Transfer-Encoding: 8bit\r\nX-Build-By:"), std::string::npos);
+  EXPECT_EQ(mail.find("Content-Transfer-Encoding: 7bit"), std::string::npos);
+}
+
+TEST_F(ForwardedMail, UnicodeSubjectNamesThePartInUtf8Page) {
+  FixtureSource s;
+  setDefaultPatterns(&s);
+  s.setPattern(kSlotAttach, u"^mail$");
+  s.load("http://mail.test/read", std::string(kHeaderAndBody) + "<a href=\"f\">mail</a>",
+         "UTF-8");
+  s.answer("http://mail.test/f",
+           {"From: a@b.c\nSubject: Caf\xC3\xA9\nDate: x\n\nhi\n", "application/octet-stream", ""});
+  std::string part = partOf(compose(&s));
+  EXPECT_NE(part.find("\tfilename=\"=?UTF-8?B?Q2Fmw6kuZW1s?=\"\r\n"), std::string::npos) << part;
+}
+
+// Files that are no mail, or cannot travel as one, stay what they were.
+TEST_F(ForwardedMail, OtherFilesStayAsTheyAre) {
+  static const char kWithNul[] = "From: a@b.c\nSubject: y\n\nbo\0dy\n";
+  struct Case {
+    const char* what;
+    const char* link;
+    FixtureAnswer answer;
+    const char* name;
+  } cases[] = {
+      {"a note", "message.dat", {"Note: x\nSubject: y\n\nbody\n", "application/octet-stream", ""},
+       "message.dat"},
+      {"a note named .txt", "note.txt", {"Note: x\n\nbody\n", "application/octet-stream", ""},
+       "note.txt"},
+      {"a mail-like text the site calls text", "note.txt",
+       {"From: a@b.c\nSubject: y\n\nbody\n", "text/plain", ""}, "note.txt"},
+      {"no blank line after the fields", "message.dat",
+       {"From: a@b.c\nSubject: y\nbody without header end\n", "application/octet-stream", ""},
+       "message.dat"},
+      {"a continuation first", "message.dat",
+       {" From: a@b.c\nSubject: y\n\nbody\n", "application/octet-stream", ""}, "message.dat"},
+      {"a NUL in a message", "message.dat",
+       {std::string(kWithNul, sizeof kWithNul - 1), "message/rfc822", ""},
+       "message.dat"},
+      {"the mail's boundary inside", "message.dat",
+       {std::string("From: a@b.c\nSubject: y\n\n--") + kBoundary + "--\n", "message/rfc822", ""},
+       "message.dat"},
+      {"a line past 998 octets", "message.dat",
+       {"From: a@b.c\nSubject: y\n\n" + std::string(999, 'x') + "\n", "message/rfc822", ""},
+       "message.dat"},
+  };
+  for (const Case& c : cases) {
+    std::string part = partOf(composeWith(c.link, c.answer));
+    EXPECT_EQ(part.find(std::string("application/octet-stream;\r\n\tname=\"") + c.name +
+                        "\"\r\nContent-Transfer-Encoding: base64\r\n"),
+              0u)
+        << c.what << "\n" << part;
+  }
+}
+
+// The site's own name is kept unless it says nothing; an encoded subject is not decoded.
+TEST_F(ForwardedMail, Names) {
+  struct Case {
+    const char* disposition;  // the name the answer gives, empty for none
+    const char* subject;      // the Subject line, empty for none
+    const char* name;
+  } cases[] = {
+      {"fwd.eml", "Subject: Lunch", "fwd.eml"},
+      {"Forwarded.msg", "Subject: Lunch", "Forwarded.msg"},
+      {"MESSAGE.DAT", "Subject: Lunch", "Lunch.eml"},
+      {"", "Subject:   Lunch  \"now\"  ", "Lunch \\\"now\\\".eml"},
+      {"", "Subject: ../../etc", "_.._etc.eml"},
+      {"message.dat", "Subject: =?UTF-8?B?Q2Fmw6k=?=", "message.eml"},
+      {"Attachment 2", "", "Attachment 2.eml"},
+      {"", "", "Fwd.eml"},
+  };
+  for (const Case& c : cases) {
+    std::string bytes =
+        std::string("From: a@b.c\nDate: x\n") + c.subject + (*c.subject ? "\n" : "") + "\nbody\n";
+    std::string headers = *c.disposition ? std::string("Content-Disposition: attachment; "
+                                                       "filename=\"") + c.disposition + "\"\r\n"
+                                         : std::string();
+    std::string part = partOf(composeWith("Fwd", {bytes, "message/rfc822", ""}, headers));
+    EXPECT_EQ(part.find(std::string("message/rfc822;\r\n\tname=\"") + c.name + "\"\r\n"), 0u)
+        << c.disposition << " " << c.subject << "\n" << part;
+  }
+  std::string longSubject = "From: a@b.c\nDate: x\nSubject: " + std::string(300, 'a') + "\n\nb\n";
+  std::string part = partOf(composeWith("Fwd", {longSubject, "message/rfc822", ""}));
+  EXPECT_EQ(part.find("message/rfc822;\r\n\tname=\"" + std::string(kMaxSubjectNameUnits, 'a') +
+                      ".eml\"\r\n"),
+            0u)
+      << part;
+}
+
+TEST(ForwardedHeader, WhatReadsAsAMailHeader) {
+  struct Case {
+    const char* bytes;
+    bool message;
+  } cases[] = {
+      {"From: a@b.c\nTo: d@e.f\n\nbody", true},
+      {"Return-Path: <a@b.c>\r\nX-Spam: no\r\nMIME-Version: 1.0\r\n\r\n", true},
+      {"from: a\r\nsubject: b\r\n\r\n", true},
+      {"Subject: only one\nX-A: b\n\nbody", false},
+      {"Received: a\nReceived: b\n\nbody", false},   // the same field twice is one
+      {"Note: x\nAuthor: y\n\ntext", false},
+      {"From a@b.c Fri Dec 17 09:00:00 2004\nFrom: a\nTo: b\n\n", false},
+      {"From: a\nTo: b\nnot a field\n\n", false},
+      {"From: a\nTo: b", false},
+      {"From : a\nTo: b\n\n", false},
+      {"\nFrom: a\nTo: b\n\n", false},
+      {"From: a\x01\nTo: b\n\n", false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(startsWithMessageHeader(c.bytes), c.message) << c.bytes;
+  // The header must end within the probe.
+  std::string huge = "From: a\nTo: b\n";
+  while (huge.size() < 40000) huge += "X-Filler: " + std::string(80, 'x') + "\n";
+  EXPECT_FALSE(startsWithMessageHeader(huge + "\nbody"));
+  EXPECT_TRUE(isMessageType("Message/RFC822; charset=us-ascii"));
+  EXPECT_FALSE(isMessageType("message/rfc822x"));
+  EXPECT_TRUE(isGenericType(""));
+  EXPECT_TRUE(isGenericType("APPLICATION/OCTET-STREAM"));
+  EXPECT_FALSE(isGenericType("text/plain"));
 }
 
 TEST(BodyRegion, HeaderLikeLines) {

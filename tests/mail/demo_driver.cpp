@@ -45,6 +45,11 @@ std::string expectations(const DemoCase& c, bool composed) {
   for (size_t i = 0; i < c.attachments.size(); ++i)
     out += std::string(i ? ", " : "") + "{\"name\": " + json(c.attachments[i].name) +
            ", \"hex\": " + json(hex(c.attachments[i].bytes)) + "}";
+  out += "], \"messages\": [";
+  for (size_t i = 0; i < c.messages.size(); ++i)
+    out += std::string(i ? ", " : "") + "{\"name\": " + json(c.messages[i].name) +
+           ", \"subject\": " + json(c.messages[i].subject) +
+           ", \"from\": " + json(c.messages[i].from) + "}";
   return out + "]}\n";
 }
 

@@ -163,10 +163,49 @@ DemoCase attachPageCase(FixtureSource* s) {
   return c;
 }
 
+// Two forwarded mails (one the site calls message/rfc822, one a bare "message.dat"
+// download) and a text file that only looks a little like one.
+DemoCase forwardedCase(FixtureSource* s) {
+  s->setPattern(kSlotAttach, u"\\.[A-Za-z0-9]+$");
+  s->load(kBase + std::string("read?id=8"),
+          "<html><body>" +
+              headerTable("2004/12/20 10:30 +0900", "taro@example.com", "Forwarded") +
+              "<pre>Two mails for you.\nTaro</pre>"
+              "<a href=\"part?8.1\">original.eml</a> <a href=\"part?8.2\">message.dat</a> "
+              "<a href=\"part?8.3\">note.dat</a></body></html>",
+          "UTF-8");
+  DemoCase c;
+  c.subject = "Forwarded";
+  c.from = "taro@example.com";
+  c.date = "Mon, 20 Dec 2004 10:30:00 +0900";
+  c.multipart = true;
+  c.textBody = "Two mails for you.\nTaro";
+  std::string lunch = std::string("Lunch at the caf\xC3\xA9: Friday");
+  c.messages = {{"original.eml", "Quarterly report", "Jiro <jiro@example.com>"},
+                {lunch + ".eml", lunch, "Hanako <hanako@example.com>"}};
+  c.attachments = {{"note.dat", "Note: bring the slides\nTo: everyone\n\nThanks\n"}};
+  s->answer(kBase + std::string("part?8.1"),
+            {"Received: from mx.example.com by mail.test; Thu, 16 Dec 2004 08:00:00 +0000\r\n"
+             "From: Jiro <jiro@example.com>\r\nTo: taro@example.com\r\n"
+             "Subject: Quarterly report\r\nDate: Thu, 16 Dec 2004 17:00:00 +0900\r\n"
+             "Message-ID: <q4@example.com>\r\n\r\nNumbers attached.\r\n.\r\n..dots stay\r\n",
+             "message/rfc822", ""});
+  s->answer(kBase + std::string("part?8.2"),
+            {"From: Hanako <hanako@example.com>\nTo: taro@example.com\nSubject: " + lunch +
+                 "\nDate: Fri, 17 Dec 2004 09:00:00 +0900\nMIME-Version: 1.0\n"
+                 "Content-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n\n"
+                 "Shall we meet at the caf\xC3\xA9?\nHanako\n",
+             "application/octet-stream", ""},
+            "Content-Disposition: attachment; filename=\"message.dat\"\r\n");
+  s->answer(kBase + std::string("part?8.3"),
+            {c.attachments[0].bytes, "application/octet-stream", ""});
+  return c;
+}
+
 }  // namespace
 
 std::vector<std::string> demoCaseNames() {
-  return {"plain", "utf8", "japanese", "inner", "htmlmail", "chain", "attachpage"};
+  return {"plain", "utf8", "japanese", "inner", "htmlmail", "chain", "attachpage", "forwarded"};
 }
 
 DemoCase loadDemoCase(const std::string& name, FixtureSource* source) {
@@ -179,6 +218,7 @@ DemoCase loadDemoCase(const std::string& name, FixtureSource* source) {
   else if (name == "htmlmail") c = htmlMailCase(source);
   else if (name == "chain") c = chainCase(source);
   else if (name == "attachpage") c = attachPageCase(source);
+  else if (name == "forwarded") c = forwardedCase(source);
   c.name = name;
   return c;
 }

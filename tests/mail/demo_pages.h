@@ -13,6 +13,11 @@ struct DemoAttachment {
   std::string bytes;
 };
 
+// A forwarded mail among the attachments: its part's file name and inner fields (UTF-8).
+struct DemoMessage {
+  std::string name, subject, from;
+};
+
 struct DemoCase {
   std::string name;
   bool needsTables = false;     // the Japanese charset tables must exist
@@ -22,6 +27,7 @@ struct DemoCase {
   std::string htmlCharset;      // the text/html part's charset label
   bool multipart = false;
   std::vector<DemoAttachment> attachments;
+  std::vector<DemoMessage> messages;
 };
 
 // The names of all demo cases, in order.

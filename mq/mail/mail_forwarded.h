@@ -1,0 +1,26 @@
+// Forwarded mails among the attachments: telling a downloaded file that is a whole mail
+// (message/rfc822) from any other file, and the bytes such a part carries. A message
+// part may only be 7bit, 8bit or binary, so it goes into the mail as it is, not Base64.
+#pragma once
+#include <string>
+
+// Whether a download's declared type is message/rfc822 (case and parameters aside).
+bool isMessageType(const char* contentType);
+// Whether a declared type says nothing about the file: none, or a plain download type
+// such as application/octet-stream. Only such files are looked into.
+bool isGenericType(const char* contentType);
+// Whether the bytes start with a mail's header block: the first line is a header field,
+// every line up to a blank one (which must come within a bounded prefix) is a field or
+// its continuation, and at least two different well-known mail fields (From, To,
+// Subject, Date, Message-ID, Received, MIME-Version...) are among them, so that a text
+// that merely starts "Note: ..." is no mail.
+bool startsWithMessageHeader(const std::string& bytes);
+// The unfolded value of the header block's first Subject field, outer blanks dropped;
+// empty without one. Bounded in length; control characters are left for the caller.
+std::string messageSubjectBytes(const std::string& bytes);
+// The bytes with every line end (CR LF, lone LF, lone CR) made CR LF, as an 8bit part
+// carries them. False when they cannot travel so: a NUL byte, a line longer than 998
+// octets, or a line that starts like the mail's own boundary delimiter. *eightBit tells
+// whether a byte above 0x7F is among them.
+bool messagePartBytes(const std::string& bytes, const char* boundary, std::string* out,
+                      bool* eightBit);
