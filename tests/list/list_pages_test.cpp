@@ -358,6 +358,28 @@ TEST_F(ListPages, PartlyLabelledPageKeepsWhatWasRead) {
   deleteScratchFile(file);
 }
 
+// A dictionary key's pattern, by the definitions' lookup order, against a text.
+struct PatternCase {
+  const char* key;
+  const char16_t* text;
+  bool matches;
+};
+
+template <size_t N>
+void expectPatternCases(const SettingsStore& patch, const SettingsStore& dic,
+                        const std::u16string& entry, const PatternCase (&cases)[N]) {
+  for (const PatternCase& c : cases) {
+    WStringPtr value(lookupDictionary(patch, dic, entry, c.key));
+    ASSERT_TRUE(value) << c.key;
+    RegexPtr r(compileRegex(value.get()));
+    ASSERT_NE(r, nullptr) << c.key;
+    RegexSpan* spans = nullptr;
+    EXPECT_EQ(searchRegex(r.get(), c.text, &spans, true) > 0, c.matches)
+        << c.key << " " << std::string(c.text, c.text + std::u16string(c.text).size());
+    freeMatch(spans);
+  }
+}
+
 // The shipped definitions of the test bed's sqwebmail site: every pattern compiles, and
 // each tells the site's controls from their look-alikes on the same pages.
 TEST(SqwebmailPatch, PatternsTellTheControlsApart) {
@@ -370,11 +392,7 @@ TEST(SqwebmailPatch, PatternsTellTheControlsApart) {
   EXPECT_TRUE(readFlag(patch, dic, entry, "DATE_IN_LINK", &on) && on);
   on = false;
   EXPECT_TRUE(readFlag(patch, dic, entry, "DISABLE_QLOGIN", &on) && on);
-  struct Case {
-    const char* key;
-    const char16_t* text;
-    bool matches;
-  } cases[] = {
+  const PatternCase cases[] = {
       {"ATTACH", u"Download", true},         {"ATTACH", u"Download Message", false},
       {"ATTACH", u"Forward As Attachment", false}, {"DOWNLOAD", u"Download", true},
       {"FILE_DOWNLOAD", u"Download Message", false}, {"DELETE", u"Delete", true},
@@ -382,17 +400,7 @@ TEST(SqwebmailPatch, PatternsTellTheControlsApart) {
       {"NEXT_PAGE", u"Next Page", true},     {"NEXT_PAGE", u"Next Message", false},
       {"PREVIOUS_PAGE", u"Prev Page", true}, {"PREVIOUS_PAGE", u"Previous Message", false},
   };
-  for (const Case& c : cases) {
-    WStringPtr value(lookupDictionary(patch, dic, entry, c.key));
-    ASSERT_TRUE(value) << c.key;
-    Regex* r = compileRegex(value.get());
-    ASSERT_NE(r, nullptr) << c.key;
-    RegexSpan* spans = nullptr;
-    EXPECT_EQ(searchRegex(r, c.text, &spans, true) > 0, c.matches)
-        << c.key << " " << std::string(c.text, c.text + std::u16string(c.text).size());
-    freeMatch(spans);
-    freeRegex(r);
-  }
+  expectPatternCases(patch, dic, entry, cases);
 }
 
 // The shipped dictionary's control words: each takes its control's texts and never a
@@ -403,11 +411,7 @@ TEST(ShippedDictionary, ControlWordsAreNotTakenFromOtherWords) {
   SettingsStore patch, dic;
   ASSERT_TRUE(dic.load((std::string(dist) + "/def/dic.ini").c_str()));
   const std::u16string entry = u"example.org";
-  struct Case {
-    const char* key;
-    const char16_t* text;
-    bool matches;
-  } cases[] = {
+  const PatternCase cases[] = {
       {"PREVIOUS_PAGE", u"Previous", true},       {"PREVIOUS_PAGE", u"Previous page", true},
       {"PREVIOUS_PAGE", u"\u00AB Prev", true},    {"PREVIOUS_PAGE", u"< Previous 10", true},
       {"PREVIOUS_PAGE", u"Newer", true},          {"PREVIOUS_PAGE", u"\u524D\u3078", true},
@@ -422,16 +426,7 @@ TEST(ShippedDictionary, ControlWordsAreNotTakenFromOtherWords) {
       {"MOVE", u"Remove", false},                 {"TRASH", u"Trash (3)", true},
       {"TRASH", u"Empty Trash", false},
   };
-  for (const Case& c : cases) {
-    WStringPtr value(lookupDictionary(patch, dic, entry, c.key));
-    ASSERT_TRUE(value) << c.key;
-    RegexPtr r(compileRegex(value.get()));
-    ASSERT_NE(r, nullptr) << c.key;
-    RegexSpan* spans = nullptr;
-    EXPECT_EQ(searchRegex(r.get(), c.text, &spans, true) > 0, c.matches)
-        << c.key << " " << std::string(c.text, c.text + std::u16string(c.text).size());
-    freeMatch(spans);
-  }
+  expectPatternCases(patch, dic, entry, cases);
   // On a page with both, the previous-page link is the one found.
   auto doc = parsePage("<a href=\"v\">Preview</a> <a href=\"p\">Previous</a>");
   WStringPtr previous(lookupDictionary(patch, dic, entry, "PREVIOUS_PAGE"));

@@ -352,14 +352,17 @@ TEST_F(Compose, AttachmentRowsGiveEachFileOnce) {
   }
 }
 
+// A message page whose ".txt" links are its attachments.
+void loadTxtLinks(FixtureSource* s, const std::string& links) {
+  setDefaultPatterns(s);
+  s->setPattern(kSlotAttach, u"\\.txt$");
+  s->load("http://mail.test/read", std::string(kHeaderAndBody) + links, nullptr);
+}
+
 // A file that cannot be downloaded fails the whole mail, and the log names it.
 TEST_F(Compose, AFailedDownloadFailsTheMail) {
   FixtureSource s;
-  setDefaultPatterns(&s);
-  s.setPattern(kSlotAttach, u"\\.txt$");
-  s.load("http://mail.test/read",
-         std::string(kHeaderAndBody) + "<a href=\"f?1\">a.txt</a> <a href=\"f?2\">lost.txt</a>",
-         nullptr);
+  loadTxtLinks(&s, "<a href=\"f?1\">a.txt</a> <a href=\"f?2\">lost.txt</a>");
   s.answer("http://mail.test/f?1", {"one", "text/plain", ""});  // f?2 has no answer
   EXPECT_EQ(compose(&s), "");
   ASSERT_EQ(s.errors.size(), 1u);
@@ -370,11 +373,7 @@ TEST_F(Compose, AFailedDownloadFailsTheMail) {
 // A link that leads to a page offering no file is no attachment: the mail goes on.
 TEST_F(Compose, ALinkToAPageWithoutFileIsNoAttachment) {
   FixtureSource s;
-  setDefaultPatterns(&s);
-  s.setPattern(kSlotAttach, u"\\.txt$");
-  s.load("http://mail.test/read",
-         std::string(kHeaderAndBody) + "<a href=\"f?1\">a.txt</a> <a href=\"p\">notes.txt</a>",
-         nullptr);
+  loadTxtLinks(&s, "<a href=\"f?1\">a.txt</a> <a href=\"p\">notes.txt</a>");
   s.answer("http://mail.test/f?1", {"one", "text/plain", ""});
   s.html("http://mail.test/p", "<html><body><p>Nothing to download here</p></body></html>");
   std::string mail = compose(&s);
