@@ -2,10 +2,17 @@
 // Exit code 0 only when the final answer had status 200.
 #include <curl/curl.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "common/scratch.h"
 #include "pgf/fetch_driver.h"
+#include "pgf/net_client.h"
+#include "pgf/pgf_constants.h"
 #include "platform/signals.h"
 
 namespace {
@@ -13,6 +20,23 @@ namespace {
 // The console handlers only set flags; transfers poll them through this check.
 bool consoleAbort() {
   return platform::gBreakRequested || platform::gInterruptRequested;
+}
+
+// Tells the caller why the run failed, into the file it named (never a new file).
+void writeReason(int status) {
+  const char* path = std::getenv(pgf::kReasonFileEnv);
+  if (!path || !*path) return;
+  std::string reason = pgf::netLastFailure();
+  if (consoleAbort()) reason = "aborted";
+  else if (reason.empty() && status > 0) reason = "HTTP status " + std::to_string(status);
+  else if (reason.empty()) reason = "no answer";
+  if (reason.size() > pgf::kMaxReasonBytes) reason.resize(pgf::kMaxReasonBytes);
+  for (char& c : reason) if (c == '\r' || c == '\n') c = ' ';
+  int fd = open(path, O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  ssize_t n = write(fd, reason.data(), reason.size());
+  (void)n;   // best effort: the caller falls back to its own text
+  close(fd);
 }
 
 int run(int argc, char** argv) {
@@ -32,7 +56,9 @@ int run(int argc, char** argv) {
       client.jar().save(request.cookiePath.c_str());
   }
   curl_global_cleanup();
-  return status == 200 && !consoleAbort() ? 0 : 1;
+  bool ok = status == 200 && !consoleAbort();
+  if (!ok) writeReason(status);
+  return ok ? 0 : 1;
 }
 
 }  // namespace

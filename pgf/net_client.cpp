@@ -20,11 +20,13 @@ struct NetRequest {
   bool headDelivered = false;
   bool sinkFailed = false;
   std::string method;
+  char error[CURL_ERROR_SIZE] = {};
 };
 
 namespace {
 
 volatile std::sig_atomic_t gAbort = 0;
+std::string gLastFailure;   // pgf runs one transfer at a time
 bool (*gAbortCheck)() = nullptr;
 
 bool deliverHead(NetRequest* r) {
@@ -158,6 +160,7 @@ NetRequest* netOpenRequest(const NetConnection& c, const char* method, const cha
   ok = ok && curl_easy_setopt(e, CURLOPT_WRITEDATA, r) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, onProgress) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_ERRORBUFFER, r->error) == CURLE_OK;
   if (!ok) {
     netCloseRequest(r);
     return nullptr;
@@ -178,9 +181,15 @@ bool netSend(NetRequest* r, const char* headers, size_t headersLength, const cha
       return false;
   }
   CURLcode rc = curl_easy_perform(r->easy);
+  if (rc != CURLE_OK) {
+    gLastFailure = curl_easy_strerror(rc);
+    if (r->error[0]) gLastFailure += std::string(": ") + r->error;
+  }
   if (rc != CURLE_OK || r->sinkFailed || netAbortRequested()) return false;
   return deliverHead(r);
 }
+
+const std::string& netLastFailure() { return gLastFailure; }
 
 void netCloseRequest(NetRequest* r) {
   if (!r) return;

@@ -43,6 +43,9 @@ NetRequest* netOpenRequest(const NetConnection& connection, const char* method,
 bool netSend(NetRequest* request, const char* headers, size_t headersLength,
              const char* body, size_t bodyLength, NetSink* sink);
 void netCloseRequest(NetRequest* request);
+// Why the last netSend failed in transport ("Couldn't connect to server: ..."); empty
+// when it did not.
+const std::string& netLastFailure();
 
 // Ends any transfer within a second; safe from a signal handler. check, when given,
 // is polled during transfers as a second abort source (signal flags).

@@ -42,4 +42,9 @@ constexpr size_t kMaxJarFile = 8 + 20 * kMaxCookies + kMaxCookiePool;
 // A test CA for HTTPS may be named here; otherwise the system store is used.
 constexpr const char* kCaFileEnv = "BRISOMEL_PGF_CA_FILE";
 
+// When set, names an existing file (made by the caller) into which a failed run writes
+// one line saying why: the transfer's error or the final HTTP status.
+constexpr const char* kReasonFileEnv = "BRISOMEL_PGF_REASON_FILE";
+constexpr size_t kMaxReasonBytes = 300;
+
 }  // namespace pgf

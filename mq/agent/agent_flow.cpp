@@ -65,19 +65,44 @@ void forgetAnswer(const AgentSession& s, FileID page) {
   if (page && !keptPage(s, page)) FileRegistry::forgetPage(page);
 }
 
-bool AgentSession::ensureList() {
-  if (site.record.word(kAccountInbox) == 0 && site.record.word(kAccountTrash) == 0) return false;
-  if (mailbox.listed()) return true;
+bool AgentSession::readList() {
+  listMissing = false;
   FileID file = kNoFile;
-  if (!listInbox(*this, configuredListPages(), &file)) {
-    log.failed = true;
-    return false;
-  }
+  if (!listInbox(*this, configuredListPages(), &file)) return false;
   long size = fileSize(file);
   bool ok = size >= 0;
   if (ok && size >= long(kListRecordBytes)) ok = readTable(file, size, &mailbox.messages);
   deleteScratchFile(file);
-  if (!ok) log.failed = true;
+  return ok;
+}
+
+bool AgentSession::loginAgain() {
+  log.report(MessageKey::kSessionExpired);
+  resumed = false;
+  mailbox.clear();
+  // The errors of the dead web session are not this login's.
+  log.failed = false;
+  log.cause = FailureCause::kNone;
+  site.record.setWord(kAccountInbox, 0);
+  site.record.setWord(kAccountTrash, 0);
+  browser.page = kNoFile;
+  return freshCookieJar() && webLogin(*this);
+}
+
+bool AgentSession::ensureList() {
+  if (mailbox.listFailed) return false;
+  if (site.record.word(kAccountInbox) == 0 && site.record.word(kAccountTrash) == 0) return false;
+  if (mailbox.listed()) return true;
+  bool ok = readList();
+  // A saved login is proven only by the list it leads to.
+  if (!ok && resumed && listMissing) ok = loginAgain() && readList();
+  if (!ok && listMissing && showsLoginForm(browser)) log.report(MessageKey::kLoginPageShown);
+  resumed = false;
+  if (!ok) {
+    mailbox.clear();
+    mailbox.listFailed = true;
+    log.failed = true;
+  }
   return ok;
 }
 

@@ -1,6 +1,7 @@
 // The session flow's steps shared between its source files (not part of the
 // session's public contract).
 #pragma once
+#include <string>
 #include "common/scratch.h"
 
 class AgentSession;
@@ -10,6 +11,10 @@ struct MessageEntry;
 
 // The full web login, from the start URL to the menu links; false on any failure.
 bool webLogin(AgentSession& s);
+// Whether the main engine's page holds a password box: the site's login form.
+bool showsLoginForm(const Browser& b);
+// The main engine's page URL as it may be logged (a password in it masked).
+std::u16string shownPageUrl(const Browser& b);
 // Downloads a message of the table into a new mail file; 0 on failure, which marks the
 // entry undelivered.
 FileID downloadMessage(AgentSession& s, MessageEntry& entry, int index);

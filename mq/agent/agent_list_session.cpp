@@ -1,5 +1,7 @@
 #include "mq/agent/agent_list_session.h"
 
+#include "mq/agent/agent_flow_steps.h"
+
 #include "common/global_lock.h"
 #include "mq/agent/agent_session.h"
 #include "mq/core/app.h"
@@ -20,7 +22,11 @@ const WChar* AgentListSession::pageUrl() {
   return e ? e->pageUrl : nullptr;
 }
 const Regex* AgentListSession::pattern(DictionarySlot slot) { return s_.site.pattern(slot); }
-void AgentListSession::report(MessageKey key) { s_.log.report(key); }
+void AgentListSession::report(MessageKey key) {
+  if (key != MessageKey::kListNotFound) return void(s_.log.report(key));
+  s_.listMissing = true;
+  s_.log.reportWith(key, shownPageUrl(s_.browser).c_str());
+}
 void AgentListSession::setFailed(bool failed) { s_.log.failed = failed; }
 FileID AgentListSession::menuPage() { return FileRegistry::menuPageOf(s_.site.userName); }
 uint32_t AgentListSession::inboxLink() { return s_.site.record.word(kAccountInbox); }

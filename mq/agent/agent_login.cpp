@@ -7,6 +7,7 @@
 #include "mq/agent/agent_flow_steps.h"
 #include "mq/agent/agent_session.h"
 #include "mq/core/file_registry.h"
+#include "mq/core/log_limits.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
 #include "mq/web/page_forms.h"
@@ -27,7 +28,27 @@ HitList* linksNearText(const Browser& b, DictionarySlot slot) {
 }
 
 bool missingChild(Browser& b) {
-  b.log().report(MessageKey::kMissingChild);
+  b.log().reportWith(MessageKey::kMissingChild, shownPageUrl(b).c_str());
+  return false;
+}
+
+// The site's own words near its login form ("Invalid user name or password."): the
+// best text the LOGIN_ERROR pattern finds, cut to a line's worth.
+std::u16string siteMessage(const Browser& b, const Regex* pattern) {
+  const HtmlDocument* d = &b.engine()->doc;
+  OwnedHits hits(pattern ? findTexts(d, pattern, 0, lastNode(b.engine()), false) : nullptr);
+  if (!hits) return u"";
+  const WChar* text = poolText(d, hits[0].extra);
+  std::u16string out;
+  for (const WChar* p = text; p && *p && out.size() < kSiteMessageUnits; ++p)
+    out += *p < 0x20 ? u' ' : *p;
+  return out;
+}
+
+// The answer to the login form is the login form again: the site refused it.
+bool loginRefused(AgentSession& s) {
+  std::u16string said = siteMessage(s.browser, s.site.loginErrorPattern.get());
+  s.log.reportWith(MessageKey::kLoginRefused, said.c_str());
   return false;
 }
 
@@ -109,8 +130,9 @@ bool bindMenuLinks(Browser& b, SiteLogin& site) {
 }
 
 bool menuFailure(Browser& b, const SiteLogin& site) {
-  if (site.record.word(kAccountInbox) == 0) b.log().report(MessageKey::kInboxNotFound);
-  if (site.record.word(kAccountTrash) == 0) b.log().report(MessageKey::kTrashNotFound);
+  std::u16string page = shownPageUrl(b);
+  if (site.record.word(kAccountInbox) == 0) b.log().reportWith(MessageKey::kInboxNotFound, page.c_str());
+  if (site.record.word(kAccountTrash) == 0) b.log().reportWith(MessageKey::kTrashNotFound, page.c_str());
   return missingChild(b);
 }
 
@@ -141,6 +163,18 @@ bool findMenuLinks(AgentSession& s) {
 
 }  // namespace
 
+bool showsLoginForm(const Browser& b) {
+  const HtmlEngine* e = b.engine();
+  if (!e || e->doc.nodeCount <= 0) return false;
+  OwnedHits boxes(findInputs(&e->doc, 0, lastNode(e), kInputPassword));
+  return bool(boxes);
+}
+
+std::u16string shownPageUrl(const Browser& b) {
+  const HtmlEngine* e = b.engine();
+  return e && e->pageUrl ? maskUrlSecrets(e->pageUrl, b.login().password, {}) : u"";
+}
+
 bool webLogin(AgentSession& s) {
   Browser& b = s.browser;
   if (!b.engine() || !s.site.startUrl) return false;
@@ -153,12 +187,14 @@ bool webLogin(AgentSession& s) {
   if (!findLoginButton(s.site, b.engine(), form, &button)) return missingChild(b);
   b.log().report(MessageKey::kTransmitLogin);
   if (!clickElement(b, b.engine(), button)) return false;
+  if (showsLoginForm(b)) return loginRefused(s);
   if (!findMenuLinks(s)) return false;
   b.log().report(MessageKey::kLoginSuccess);
   return true;
 }
 
 bool AgentSession::login() {
-  if (site.record.word(kAccountInbox) && site.record.word(kAccountTrash)) return true;
-  return webLogin(*this);
+  // A saved login fetches nothing now; the first listing proves it or logs in anew.
+  resumed = site.record.word(kAccountInbox) && site.record.word(kAccountTrash);
+  return resumed || webLogin(*this);
 }

@@ -4,6 +4,8 @@
 #include <cstring>
 
 #include "mq/core/file_names.h"
+#include "mq/core/general_log.h"
+#include "mq/core/log_limits.h"
 #include "mq/core/file_registry.h"
 #include "mq/core/url_resolve.h"
 #include "mq/html/html_engine.h"
@@ -26,6 +28,7 @@ void Mailbox::clear() {
   messages.clear();
   for (FileID page : listPages) FileRegistry::forgetPage(page);
   listPages.clear();
+  listFailed = false;
 }
 
 AgentSession::AgentSession() = default;
@@ -57,8 +60,22 @@ void AgentSession::reset() {
   mailbox.clear();
   site.clear();
   log.failed = false;
+  log.cause = FailureCause::kNone;
   log.path.clear();
   browser.page = kNoFile;
+  resumed = false;
+  listMissing = false;
+}
+
+FailureCause AgentSession::failureCause() const {
+  return log.cause == FailureCause::kNone ? FailureCause::kTemp : log.cause;
+}
+
+bool AgentSession::refuseEarly(FailureCause cause, const char* why, const std::string& detail) {
+  log.setCause(cause);
+  std::string user = loggableText(toNarrowString(site.userName).c_str(), kLoggedUserBytes);
+  generalLog(LogLevel::kError, "login of %s refused: %s%s", user.c_str(), why, detail.c_str());
+  return refuse();
 }
 
 void AgentSession::logCommand(const char* line) {
@@ -71,8 +88,18 @@ void AgentSession::logCommand(const char* line) {
 // jar belong to a site session that is over, so they go with it.
 bool AgentSession::prepareAccount() {
   site.record.bytes = FileRegistry::lockAccount(site.userName, site.password);
-  if (!site.record.held()) return false;
+  if (!site.record.held()) {
+    if (FileRegistry::accountInUse(site.userName))
+      return refuseEarly(FailureCause::kInUse, "the account is in use by another session");
+    return refuseEarly(FailureCause::kTemp, "no account record (is the scratch folder usable?)");
+  }
   if (FileRegistry::menuPageOf(site.userName)) return true;
+  if (!freshCookieJar())
+    return refuseEarly(FailureCause::kTemp, "no cookie jar (is the scratch folder usable?)");
+  return true;
+}
+
+bool AgentSession::freshCookieJar() {
   FileRegistry::forgetPagesOf(site.userName);
   uint32_t old = site.record.word(kAccountCookieJar);
   if (old) deleteScratchFile(old);
@@ -101,6 +128,7 @@ bool AgentSession::compileDictionary(const SettingsStore& patch, const SettingsS
   site.checkNewPattern = compiledValue(patch, dic, entryName, "CHECKNEW");
   site.rawMessagePattern = compiledValue(patch, dic, entryName, "RAW_MESSAGE");
   site.htmlBodyPattern = compiledValue(patch, dic, entryName, "HTML_BODY");
+  site.loginErrorPattern = compiledValue(patch, dic, entryName, "LOGIN_ERROR");
   return true;
 }
 
@@ -116,27 +144,37 @@ bool AgentSession::setup(const char* user, const char* pass) {
   site.domain = at + 1;
   site.account = site.userName;
   site.accountLength = size_t(at - site.userName);
-  if (!prepareAccount()) return refuse();
+  if (!prepareAccount()) return false;
   return readDefinitions(user) ? true : refuse();
 }
 
 // The service entry, the log, the messages, the dictionary.
 bool AgentSession::readDefinitions(const char* user) {
   SettingsStore entries;
-  if (!entries.load(kEntryFileName)) { log.report(MessageKey::kEntryLoadErr); return false; }
+  if (!entries.load(kEntryFileName)) {
+    log.report(MessageKey::kEntryLoadErr);
+    return refuseEarly(FailureCause::kPerm, "the service list cannot be read: ", kEntryFileName);
+  }
   std::u16string entryName, url, alias;
   if (lookupEntry(entries, site.domain, &entryName, &url, &alias) != EntryLookup::kFound) {
     log.report(MessageKey::kEntryNotFound);
-    return false;
+    std::string domain = loggableText(toNarrowString(site.domain).c_str(), kLoggedUserBytes);
+    return refuseEarly(FailureCause::kPerm, "no service is defined in def/entry.ini for ",
+                       domain);
   }
   if (!alias.empty()) {
     site.aliasTarget.reset(wideDup(alias.c_str()));
     if (!site.aliasTarget) { log.report(MessageKey::kMemoryErr); return false; }
   }
   std::string path = sessionLogPath(user);
-  if (path.size() >= kLogPathBytes || !createSessionLog(path)) return false;
+  if (path.size() >= kLogPathBytes || !createSessionLog(path))
+    return refuseEarly(FailureCause::kTemp, "the session log cannot be written: ", path);
   log.path = path;
-  if (!log.messages.load(kErrorTextsFileName)) return false;
+  if (!log.messages.load(kErrorTextsFileName)) {
+    log.info(u"The message texts def/error.ini cannot be read.");
+    return refuseEarly(FailureCause::kPerm, "the message texts cannot be read: ",
+                       kErrorTextsFileName);
+  }
   if (browser.engine()) browser.engine()->logPath = log.path;
   log.info(u"Address: %s", {site.userName});
   site.startUrl.reset(resolveUrl(nullptr, url.c_str()));

@@ -4,6 +4,7 @@
 // the list pages it was read from). The flow's steps take the parts they use.
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "common/scratch.h"
@@ -33,6 +34,8 @@ constexpr uint32_t kMarkedForDeletion = 1;
 struct Mailbox {
   std::vector<MessageEntry> messages;
   std::vector<FileID> listPages;   // at most kMaxListPages
+  // The listing failed in this session: later commands fail too, never an empty table.
+  bool listFailed = false;
 
   Mailbox() = default;
   ~Mailbox() { clear(); }
@@ -40,7 +43,7 @@ struct Mailbox {
   Mailbox& operator=(const Mailbox&) = delete;
   // Deletes the composed mail files and forgets the list pages.
   void clear();
-  bool listed() const { return !listPages.empty(); }
+  bool listed() const { return !listPages.empty() && !listFailed; }
 };
 
 class AgentSession {
@@ -70,17 +73,29 @@ class AgentSession {
   // The destructor does it too; the POP3 side calls it before its last reply, so that a
   // client may log in again as soon as it has read that reply.
   void endSession();
+  // Why the last failed step failed (kTemp when nothing more is known).
+  FailureCause failureCause() const;
 
   SiteLogin site;
   SessionLog log;
   Browser browser{site, log};
   Mailbox mailbox;
+  // The login was the account's saved one, not yet proven by a page of the site.
+  bool resumed = false;
+  // The last listing found no message list on its first page (set by the list reader).
+  bool listMissing = false;
 
  private:
   void reset();
   void releaseAccount();
   bool refuse() { log.failed = true; return false; }
+  // refuse(), with the reason in log/mq.txt: no session log exists yet.
+  bool refuseEarly(FailureCause cause, const char* why, const std::string& detail = "");
   bool prepareAccount();
+  bool freshCookieJar();
+  bool readList();
+  // Drops the saved login whose web session the site has ended and logs in anew.
+  bool loginAgain();
   bool readDefinitions(const char* user);
   bool compileDictionary(const SettingsStore& patch, const SettingsStore& dic,
                          const std::u16string& entryName);

@@ -22,4 +22,6 @@ constexpr const char* kPatchFolder = "def/patch/";            // "<service>.ini"
 
 // What the agent writes: a session log per POP3 user, feedback report archives.
 constexpr const char* kLogFolder = "log/";
+// What happens before a session log exists (and outside any session).
+constexpr const char* kGeneralLogFileName = "log/mq.txt";
 constexpr const char* kReportFolder = "report/";

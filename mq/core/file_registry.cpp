@@ -241,6 +241,12 @@ unsigned char* lockAccount(const WChar* user, const WChar* password) {
   return record;
 }
 
+bool accountInUse(const WChar* user) {
+  GlobalLockGuard hold;
+  Entry* e = find(kRegistryAccount, keyOf(user));
+  return e && (e->type & kRegistryInUse);
+}
+
 bool saveAccount(const WChar* user, const unsigned char* record) {
   if (!record) return false;
   GlobalLockGuard hold;

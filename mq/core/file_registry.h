@@ -43,6 +43,8 @@ FileID scriptFor(uint32_t scriptKey);
 unsigned char* lockAccount(const WChar* user, const WChar* password);
 bool saveAccount(const WChar* user, const unsigned char* record);
 bool dropAccount(const WChar* user);
+// Whether another session holds the account now (why lockAccount gave nothing).
+bool accountInUse(const WChar* user);
 
 bool bindMenuPage(const WChar* user, FileID file);
 FileID menuPageOf(const WChar* user);

@@ -17,22 +17,26 @@ struct MessageKeyInfo {
   MessageKey key;
   const char* name;
   LogLevel level;
+  FailureCause cause = FailureCause::kNone;
 };
+
+constexpr FailureCause kTemp = FailureCause::kTemp;
+constexpr FailureCause kPerm = FailureCause::kPerm;
 
 // Indexed by MessageKey: the name in the message file and the level of each key.
 constexpr MessageKeyInfo kMessageKeys[] = {
-    {MessageKey::kDataErr, "DATA_ERR", LogLevel::kError},
-    {MessageKey::kDownloadErr, "DOWNLOAD_ERR", LogLevel::kError},
-    {MessageKey::kDicLoadErr, "DIC_LOAD_ERR", LogLevel::kError},
-    {MessageKey::kEntryLoadErr, "ENTRY_LOAD_ERR", LogLevel::kError},
-    {MessageKey::kEntryNotFound, "ENTRY_NOT_FOUND", LogLevel::kError},
-    {MessageKey::kInvalidUrl, "INVALID_URL", LogLevel::kError},
-    {MessageKey::kMemoryErr, "MEMORY_ERR", LogLevel::kError},
-    {MessageKey::kMissingChild, "MISSING_CHILD", LogLevel::kError},
-    {MessageKey::kInboxNotFound, "INBOX_NOT_FOUND", LogLevel::kError},
-    {MessageKey::kTrashNotFound, "TRASH_NOT_FOUND", LogLevel::kError},
-    {MessageKey::kUseridboxNotFound, "USERIDBOX_NOT_FOUND", LogLevel::kError},
-    {MessageKey::kPassboxNotFound, "PASSBOX_NOT_FOUND", LogLevel::kError},
+    {MessageKey::kDataErr, "DATA_ERR", LogLevel::kError, kTemp},
+    {MessageKey::kDownloadErr, "DOWNLOAD_ERR", LogLevel::kError, kTemp},
+    {MessageKey::kDicLoadErr, "DIC_LOAD_ERR", LogLevel::kError, kPerm},
+    {MessageKey::kEntryLoadErr, "ENTRY_LOAD_ERR", LogLevel::kError, kPerm},
+    {MessageKey::kEntryNotFound, "ENTRY_NOT_FOUND", LogLevel::kError, kPerm},
+    {MessageKey::kInvalidUrl, "INVALID_URL", LogLevel::kError, kPerm},
+    {MessageKey::kMemoryErr, "MEMORY_ERR", LogLevel::kError, kTemp},
+    {MessageKey::kMissingChild, "MISSING_CHILD", LogLevel::kError, kTemp},
+    {MessageKey::kInboxNotFound, "INBOX_NOT_FOUND", LogLevel::kError, kTemp},
+    {MessageKey::kTrashNotFound, "TRASH_NOT_FOUND", LogLevel::kError, kTemp},
+    {MessageKey::kUseridboxNotFound, "USERIDBOX_NOT_FOUND", LogLevel::kError, kTemp},
+    {MessageKey::kPassboxNotFound, "PASSBOX_NOT_FOUND", LogLevel::kError, kTemp},
     {MessageKey::kSetupCompleted, "SETUP_COMPLETED", LogLevel::kInfo},
     {MessageKey::kLoginStart, "LOGIN_START", LogLevel::kInfo},
     {MessageKey::kTransmitLogin, "TRANSMIT_LOGIN", LogLevel::kInfo},
@@ -45,6 +49,10 @@ constexpr MessageKeyInfo kMessageKeys[] = {
     {MessageKey::kDateNotFound, "DATE_NOT_FOUND", LogLevel::kInfo},
     {MessageKey::kFromNotFound, "FROM_NOT_FOUND", LogLevel::kInfo},
     {MessageKey::kSubjectNotFound, "SUBJECT_NOT_FOUND", LogLevel::kInfo},
+    {MessageKey::kLoginRefused, "LOGIN_REFUSED", LogLevel::kError, FailureCause::kAuth},
+    {MessageKey::kListNotFound, "LIST_NOT_FOUND", LogLevel::kError, kTemp},
+    {MessageKey::kSessionExpired, "SESSION_EXPIRED", LogLevel::kInfo},
+    {MessageKey::kLoginPageShown, "LOGIN_PAGE_SHOWN", LogLevel::kError, kTemp},
 };
 
 constexpr bool keysInOrder() {
@@ -53,7 +61,7 @@ constexpr bool keysInOrder() {
   return true;
 }
 static_assert(keysInOrder(), "kMessageKeys is indexed by MessageKey");
-static_assert(std::size(kMessageKeys) == size_t(MessageKey::kSubjectNotFound) + 1,
+static_assert(std::size(kMessageKeys) == size_t(MessageKey::kLoginPageShown) + 1,
               "every MessageKey has a row");
 
 
@@ -79,6 +87,13 @@ std::u16string formatNumber(const WChar* spec, size_t length, long number) {
   std::u16string out;
   for (const char* p = buf; *p; ++p) out += WChar(static_cast<unsigned char>(*p));
   return out;
+}
+
+// "Text." + ": detail" reads badly; the dot goes.
+std::u16string withoutFinalDot(const WChar* text) {
+  std::u16string t(text);
+  if (!t.empty() && t.back() == u'.') t.pop_back();
+  return t;
 }
 
 }  // namespace
@@ -138,15 +153,24 @@ void logLine(const std::string& path, LogLevel level, const WChar* format,
 const char* messageKeyName(MessageKey key) { return kMessageKeys[size_t(key)].name; }
 
 LogLevel messageKeyLevel(MessageKey key) { return kMessageKeys[size_t(key)].level; }
+FailureCause messageKeyCause(MessageKey key) { return kMessageKeys[size_t(key)].cause; }
 
-LogLevel SessionLog::report(MessageKey key, int index) {
+LogLevel SessionLog::report(MessageKey key, int index) { return reportLine(key, index, nullptr); }
+
+LogLevel SessionLog::reportWith(MessageKey key, const WChar* detail) {
+  return reportLine(key, 0, detail && *detail ? detail : nullptr);
+}
+
+LogLevel SessionLog::reportLine(MessageKey key, int index, const WChar* detail) {
   LogLevel level = messageKeyLevel(key);
   if (level == LogLevel::kError) failed = true;
+  setCause(messageKeyCause(key));
   std::u16string wideKey = toU16(messageKeyName(key));
   WStringPtr text(messages.getWideText(wideKey.c_str()));
   if (!text) return level;
   // The text is an argument, never a format: a '%' in the message file is printed.
   if (key == MessageKey::kDownloadStart) logLine(path, level, u"%s - %d", {text.get(), index});
+  else if (detail) logLine(path, level, u"%s: %s", {withoutFinalDot(text.get()).c_str(), detail});
   else logLine(path, level, u"%s", {text.get()});
   if (onMissingChild && key == MessageKey::kMissingChild) onMissingChild();
   return level;

@@ -9,6 +9,7 @@
 #include <vector>
 #include "common/settings_store.h"
 #include "common/wstring.h"
+#include "mq/core/failure_cause.h"
 
 enum class LogLevel { kError, kInfo };
 
@@ -44,11 +45,14 @@ enum class MessageKey {
   kPassboxNotFound, kSetupCompleted, kLoginStart, kTransmitLogin, kLoginSuccess,
   kFindLinksStart, kListStart, kListSuccess, kDownloadStart, kDownloadSuccess,
   kDateNotFound, kFromNotFound, kSubjectNotFound,
+  kLoginRefused, kListNotFound, kSessionExpired, kLoginPageShown,
 };
 
 // The key's name in the message file ("DATA_ERR", ...) and its level.
 const char* messageKeyName(MessageKey key);
 LogLevel messageKeyLevel(MessageKey key);
+// What an error key tells the mail client (kNone for progress keys).
+FailureCause messageKeyCause(MessageKey key);
 
 // One session's log: its file, the wording of the message keys and the failure flag
 // that every error key sets.
@@ -56,6 +60,8 @@ struct SessionLog {
   std::string path;          // empty before the file exists
   SettingsStore messages;    // the loaded message file; empty before
   bool failed = false;
+  // The first cause reported since setup; what the POP3 reply names.
+  FailureCause cause = FailureCause::kNone;
   // Called after every MISSING_CHILD report, where debug mode saves a feedback report
   // of the page the session was on. Empty: nothing more is done.
   std::function<void()> onMissingChild;
@@ -64,8 +70,16 @@ struct SessionLog {
   // "%s - %d" with index for DOWNLOAD_START) when the message file has one. Returns the
   // key's level.
   LogLevel report(MessageKey key, int index = 0);
+  // The key's text followed by ": " and detail (the site's message, the fetch tool's
+  // reason); the key alone when detail is empty. Sets the flag and cause as report does.
+  LogLevel reportWith(MessageKey key, const WChar* detail);
+  // Sets the cause unless one is already known.
+  void setCause(FailureCause c) { if (cause == FailureCause::kNone) cause = c; }
   // An INF line.
   void info(const WChar* format, std::initializer_list<LogArg> args = {}) const;
+
+ private:
+  LogLevel reportLine(MessageKey key, int index, const WChar* detail);
 };
 
 // A URL as it may be logged: the value of every query field that is named in

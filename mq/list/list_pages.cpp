@@ -79,7 +79,15 @@ bool listMessages(ListSession* session, FileID* listFile) {
     FileID shown = session->currentPage();
     if (!session->recordListPage(shown)) break;
     int32_t start = -1, end = -1;
-    if (!parseListPage(session, file.file, &start, &end) || start < 0 || end < 0) break;
+    bool parsed = parseListPage(session, file.file, &start, &end);
+    // An empty inbox still shows its label row: a first page without one is not the
+    // list (an ended web session, an error page), and must never read as no mail.
+    if (page == 0 && start < 0) {
+      session->report(MessageKey::kListNotFound);
+      file.closeAndDelete();
+      return false;
+    }
+    if (!parsed || start < 0 || end < 0) break;
     OwnedHits next;
     next.list = nextPageLinks(session, start, end);
     if (!next.list) break;

@@ -51,6 +51,7 @@ int listPageLimit(const SettingsStore* settings);
 bool parseListPage(ListSession* session, FILE* out, int32_t* start, int32_t* end);
 
 // From the menu page: the inbox link, then every list page joined by next-page links,
-// up to maxListPages. A list page whose labels are only partly found ends the listing
-// but keeps what was read. False (and no file) when a page change fails.
+// up to maxListPages. A later list page whose labels are only partly found ends the
+// listing but keeps what was read. False (and no file) when a page change fails, or
+// when the first page has no label table (LIST_NOT_FOUND is reported).
 bool listMessages(ListSession* session, FileID* listFile);

@@ -34,6 +34,24 @@ bool replyf(Session& s, const char* format, ...) {
   return s.channel.sendLine(line);
 }
 
+// The RFC 3206 response code in front of a failure reply's text.
+const char* responseCode(FailureCause cause) {
+  switch (cause) {
+    case FailureCause::kAuth: return "[AUTH] ";
+    case FailureCause::kInUse: return "[IN-USE] ";
+    case FailureCause::kPerm: return "[SYS/PERM] ";
+    case FailureCause::kTemp: return "[SYS/TEMP] ";
+    case FailureCause::kNone: break;
+  }
+  return "";
+}
+
+// "-ERR [CODE] text" with the agent's reason (SYS/TEMP without an agent).
+bool replyFailure(Session& s, const char* text) {
+  FailureCause cause = s.agent ? s.agent->failureCause() : FailureCause::kTemp;
+  return replyf(s, "-ERR %s%s", responseCode(cause), text);
+}
+
 // The received line without trailing blanks, for whole-line commands.
 bool isCommand(const char* line, const char* command) {
   size_t n = std::strlen(command);
@@ -88,7 +106,7 @@ void uidLine(Session& s, int index, char* out, size_t size) {
 }
 
 void doStat(Session& s) {
-  if (!tableReady(s)) return void(reply(s, "-ERR STAT failed"));
+  if (!tableReady(s)) return void(replyFailure(s, "STAT failed"));
   int n = 0;
   for (int i = 0; i < s.agent->messageCount(); ++i) n += marked(s, i) ? 0 : 1;
   replyf(s, "+OK %d %d", n, n);
@@ -97,7 +115,7 @@ void doStat(Session& s) {
 void doList(Session& s, const char* argument, bool uidl) {
   int index = -1;
   if (argument && !messageIndex(s, argument, &index)) return;
-  if (!tableReady(s)) return void(reply(s, "-ERR LIST failed"));
+  if (!tableReady(s)) return void(replyFailure(s, "LIST failed"));
   char line[kPop3ReplySize];
   if (argument) {
     if (!inTable(s, index)) return void(reply(s, "-ERR no such message"));
@@ -118,7 +136,7 @@ void doList(Session& s, const char* argument, bool uidl) {
 void doDele(Session& s, const char* argument) {
   int index = -1;
   if (!messageIndex(s, argument, &index)) return;
-  if (!tableReady(s)) return void(reply(s, "-ERR LIST failed"));
+  if (!tableReady(s)) return void(replyFailure(s, "LIST failed"));
   if (!inTable(s, index)) return void(reply(s, "-ERR no such message"));
   s.agent->setFlags(index, s.agent->flags(index) | kPop3DeletionMark);
   reply(s, "+OK");
@@ -217,12 +235,12 @@ Outcome expectPass(Session& s, char* line, bool* loggedIn) {
     std::memset(word, 0, length);
     if (!ready) {
       if (s.agent) s.agent->endSession();
-      reply(s, "-ERR cannot login");
+      replyFailure(s, "cannot login");
       return Outcome::kDrop;
     }
     if (!s.agent->login()) {
       s.agent->endSession();
-      reply(s, "-ERR login failed");
+      replyFailure(s, "login failed");
       return Outcome::kDrop;
     }
     *loggedIn = true;

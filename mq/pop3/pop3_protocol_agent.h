@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "common/scratch.h"
+#include "mq/core/failure_cause.h"
 
 constexpr uint32_t kPop3DeletionMark = 1;   // bit of an entry's flags set by DELE
 
@@ -28,6 +29,8 @@ class MailboxAgent {
   virtual void endSession() {}
   // Every line received after the login, before it is handled.
   virtual void logCommand(const char* line) = 0;
+  // Why the last failed setup, login or listing failed; the reply names it.
+  virtual FailureCause failureCause() const { return FailureCause::kTemp; }
 
   // The table after a successful ensureList: the count, and whether entries exist
   // (a count without entries means the table is not available).

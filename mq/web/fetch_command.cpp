@@ -3,6 +3,7 @@
 #include <strings.h>
 
 #include "mq/web/web_limits.h"
+#include "pgf/pgf_constants.h"
 
 namespace {
 
@@ -62,5 +63,6 @@ FetchCommand buildFetchCommand(const std::string& toolPath, const FetchCommandIn
       c.environment.push_back({kProxyPasswordEnv, in.proxyPassword});
     }
   }
+  if (!in.reasonPath.empty()) c.environment.push_back({pgf::kReasonFileEnv, in.reasonPath});
   return c;
 }

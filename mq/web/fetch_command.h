@@ -22,11 +22,12 @@ struct FetchCommandInput {
   int proxyPort = 0;
   std::string proxyUser;
   std::string proxyPassword;
+  std::string reasonPath;    // empty: none; the tool writes why it failed into this file
 };
 
 struct FetchCommand {
   std::vector<std::string> argv;
-  platform::EnvironmentList environment;  // secrets: never in argv
+  platform::EnvironmentList environment;  // secrets (never in argv) and the reason file
 };
 
 // Builds the command for the tool at toolPath. Characters that would end or split an

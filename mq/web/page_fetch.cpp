@@ -86,6 +86,18 @@ void logRequest(Browser& b, const PageRequest& r) {
   b.log().info(u"%s %s", {m.get(), shown.c_str()});
 }
 
+// The fetch tool's own words for a failed run, widened for the log; empty without.
+std::u16string failureReason(FileID reasonFile) {
+  size_t length = 0;
+  NarrowPtr text(reasonFile ? readScratchFile(reasonFile, &length) : nullptr);
+  std::u16string out;
+  for (size_t i = 0; text && i < length && i < kMaxLoggedReason; ++i) {
+    unsigned char c = static_cast<unsigned char>(text.get()[i]);
+    out += c < 0x20 ? u' ' : WChar(c);
+  }
+  return out;
+}
+
 bool runTool(const FetchCommandInput& in) {
   FetchCommand c = buildFetchCommand(kFetchToolPath, in);
   int code = 0;
@@ -117,12 +129,17 @@ bool fetchPage(Browser& b, const PageRequest& r, FileID* result) {
   if (!f) { b.log().report(MessageKey::kDownloadErr); return false; }
   std::fclose(f);
   FetchCommandInput in;
+  FileID reason = kNoFile;
+  if (FILE* rf = createScratchFile(&reason)) std::fclose(rf);
+  if (reason) in.reasonPath = pathOf(reason);
   bool ok = describeRequest(b, r, out, &in) && runTool(in);
   explicit_bzero(in.password.data(), in.password.size());
   explicit_bzero(in.proxyPassword.data(), in.proxyPassword.size());
   FilePtr answer(ok ? openScratchFile(out, "rb") : nullptr);
+  std::u16string why = answer ? std::u16string() : failureReason(reason);
+  if (reason) deleteScratchFile(reason);
   if (!answer) {
-    b.log().report(MessageKey::kDownloadErr);
+    b.log().reportWith(MessageKey::kDownloadErr, why.c_str());
     deleteScratchFile(out);
     return false;
   }

@@ -10,6 +10,7 @@ void SiteLogin::clear() {
   checkNewPattern.reset();
   rawMessagePattern.reset();
   htmlBodyPattern.reset();
+  loginErrorPattern.reset();
   startUrl.reset();
   aliasTarget.reset();
   addressAsUser = quickLoginDisabled = dateInLink = false;

@@ -29,6 +29,7 @@ struct SiteLogin {
   RegexPtr checkNewPattern;             // CHECKNEW
   RegexPtr rawMessagePattern;           // RAW_MESSAGE: the link to the original message
   RegexPtr htmlBodyPattern;             // HTML_BODY: the notice before an inline HTML body
+  RegexPtr loginErrorPattern;           // LOGIN_ERROR: the site's message at a refused login
 
   AccountRecord record;                 // held from the registry while the session runs
 

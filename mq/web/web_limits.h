@@ -7,6 +7,7 @@ constexpr size_t kPasswordUnits = 64;       // password buffer; 64 bytes or more
 
 constexpr size_t kMaxFetchUrlUnits = 1024;  // a URL this long or longer is never fetched
 constexpr size_t kMaxLoggedMethod = 15;     // longer methods are fetched but not logged
+constexpr size_t kMaxLoggedReason = 300;   // bytes of the fetch tool's failure reason logged
 constexpr size_t kContentTypeScan = 128;    // bytes of the content type that are classified
 constexpr size_t kMaxFormFields = 4096;     // fields a form may contribute to one submission
 constexpr int kMaxNavigationSteps = 64;     // requests one runNavigation carries out at most

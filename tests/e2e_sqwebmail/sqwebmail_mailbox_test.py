@@ -372,7 +372,7 @@ class Clients(Mailbox, unittest.TestCase):
     def test_wrong_password_fails_and_locks_nothing(self):
         with self.assertRaises(poplib.error_proto) as caught:
             self.inst.pop("not-" + STATE["password"])
-        self.assertEqual(caught.exception.args[0], b"-ERR login failed")
+        self.assertEqual(caught.exception.args[0], b"-ERR [AUTH] login failed")
         session = self.inst.pop()           # the account is usable at once
         try:
             self.assertEqual(session.stat()[0], len(manifest()))

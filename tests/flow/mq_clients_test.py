@@ -55,16 +55,28 @@ class Installation:
     def path(self, *names):
         return os.path.join(self.folder, *names)
 
-    def _start_site(self, users):
+    def _start_site(self, users, port=0):
         port_file = self.path("demo.port")
+        if os.path.exists(port_file):
+            os.remove(port_file)
         self.record = self.path("demo.record")
+        self.users = users
         extra = [arg for name, password in users for arg in ("--user", f"{name}:{password}")]
         self.site = subprocess.Popen(
-            [sys.executable, os.path.join(SOURCE, "demo", "webmail.py"), "--port", "0",
+            [sys.executable, os.path.join(SOURCE, "demo", "webmail.py"), "--port", str(port),
              "--port-file", port_file, "--record", self.record] + extra)
         if not wait_for(lambda: read_text(port_file).strip(), 10):
             raise RuntimeError("the demo site did not start")
         self.site_port = int(read_text(port_file))
+
+    def stop_site(self):
+        self.site.send_signal(signal.SIGTERM)
+        self.site.wait(timeout=30)
+
+    def restart_site(self):
+        """A new site process on the same port: every web session is forgotten."""
+        self.stop_site()
+        self._start_site(self.users, self.site_port)
 
     def _prepare(self, delete_mail, debug, entry_path):
         for sub in ("exe", "charset", "html"):
@@ -94,10 +106,10 @@ class Installation:
             self.output.seek(0)
             raise RuntimeError("mq did not start its POP3 server: %r" % self.output.read()[-2000:])
 
-    def log(self, user):
-        """The session log of user (UTF-16LE) as text."""
-        with open(self.path("log", user + "@demo.localhost.txt"), "rb") as f:
-            return f.read().decode("utf-16")
+    def log(self, user, name=None):
+        """The session log of user as text (UTF-8, or UTF-16LE after its mark)."""
+        with open(self.path("log", name or user + "@demo.localhost.txt"), "rb") as f:
+            return log_text(f.read())
 
     def records(self, prefix):
         if not os.path.exists(self.record):
@@ -118,6 +130,10 @@ class Installation:
         if getattr(self, "output", None):
             self.output.close()
         shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def log_text(data):
+    return data.decode("utf-16") if data.startswith(b"\xff\xfe") else data.decode("utf-8")
 
 
 def run(argv, **kw):
@@ -274,7 +290,7 @@ class RawSocket(unittest.TestCase):
         self.assertEqual(self.ask(s, f, "PASS " + USERS["bob"]), "+OK login success")
         s2, f2 = self.login(inst, "bob")
         self.assertTrue(self.ask(s2, f2, "USER bob@demo.localhost").startswith("+OK"))
-        self.assertEqual(self.ask(s2, f2, "PASS " + USERS["bob"]), "-ERR cannot login")
+        self.assertEqual(self.ask(s2, f2, "PASS " + USERS["bob"]), "-ERR [IN-USE] cannot login")
         self.assertEqual(self.ask(s, f, "STAT").split()[:2], ["+OK", "3"])
         self.assertEqual(self.ask(s, f, "QUIT"), "+OK Good bye!!")
 
@@ -322,7 +338,7 @@ class DebugMode(unittest.TestCase):
         with tarfile.open(archive) as tar:
             self.assertEqual(sorted(tar.getnames()), ["index.htm", "log.txt"])
             page = tar.extractfile("index.htm").read()
-            log = tar.extractfile("log.txt").read().decode("utf-16")
+            log = log_text(tar.extractfile("log.txt").read())
         self.assertIn("Fast, simple web mail.", page.decode("utf-16"))
         self.assertIn("An expected link or button was not found", log)
         self.assertNotIn(USERS["bob"], log)

@@ -453,3 +453,30 @@ TEST(ListPageLimit, SettingWithinBounds) {
 }
 
 }  // namespace
+
+TEST_F(ListPages, FirstPageWithoutLabelTableIsAnErrorButAnEmptyInboxIsNot) {
+  struct Case {
+    const char* inbox;
+    bool listed;
+  } cases[] = {
+      {"<p>Your session has expired.</p><a href=./>Log in again</a>", false},
+      {"<form><input type=password name=p></form>", false},
+      {"<table><tr><td>Date</td><td>From</td></tr></table>", false},   // partly labelled
+      {"<table><tr><td>Date</td><td>From</td><td>Subject</td></tr></table>", true},
+  };
+  for (const Case& c : cases) {
+    FixtureSession& s = fresh();
+    s.addPage("<br><a href=p1>Inbox</a><br>");
+    s.inbox = 1;
+    s.addPage(c.inbox);
+    FileID file = kNoFile;
+    EXPECT_EQ(listMessages(&s, &file), c.listed) << c.inbox;
+    if (c.listed) {
+      EXPECT_EQ(scratchFileSize(file), 0u);
+      deleteScratchFile(file);
+    } else {
+      EXPECT_EQ(file, kNoFile);
+      EXPECT_EQ(s.reports.back(), "LIST_NOT_FOUND") << c.inbox;
+    }
+  }
+}

@@ -21,19 +21,24 @@ void FakeMailbox::event(const std::string& line) const {
 bool FakeMailbox::setup(const char* user, const char* password) {
   event(std::string("setup ") + user);
   const char* at = std::strchr(user, '@');
+  cause_ = FailureCause::kPerm;
   if (!at || std::strcmp(at + 1, "unknown.test") == 0) return false;
+  cause_ = FailureCause::kInUse;
+  if (std::strcmp(at + 1, "busy.test") == 0) return false;
   password_ = password;
   return true;
 }
 
 bool FakeMailbox::login() {
   event("login");
+  cause_ = FailureCause::kAuth;
   return password_ != "wrong";
 }
 
 bool FakeMailbox::ensureList() {
   if (listed_) return true;
   std::error_code ec;
+  cause_ = FailureCause::kTemp;
   if (fs::exists(folder_ + "/list-fails", ec)) return false;
   for (const auto& item : fs::directory_iterator(folder_, ec)) {
     std::string name = item.path().filename().string();

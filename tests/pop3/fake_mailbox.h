@@ -1,6 +1,7 @@
 // A mailbox agent for tests: the "site" is a folder of mail files (*.eml, in name
 // order). What the agent is asked to do is appended to events.log in that folder.
-//   setup fails for a domain "unknown.test", login for the password "wrong",
+//   setup fails for a domain "unknown.test" (SYS/PERM) or "busy.test" (IN-USE), login
+//   for the password "wrong" (AUTH),
 //   ensureList while a file "list-fails" exists, retrieve for files named "broken*";
 //   commitDeletions removes the marked files.
 #pragma once
@@ -21,6 +22,7 @@ class FakeMailbox : public MailboxAgent {
   bool logout() override;
   void endSession() override;
   void logCommand(const char* line) override;
+  FailureCause failureCause() const override { return cause_; }
 
   int messageCount() const override { return int(entries_.size()); }
   bool hasEntries() const override { return true; }
@@ -41,5 +43,6 @@ class FakeMailbox : public MailboxAgent {
   std::string folder_;
   std::string password_;
   bool listed_ = false;
+  FailureCause cause_ = FailureCause::kNone;
   std::vector<Entry> entries_;
 };

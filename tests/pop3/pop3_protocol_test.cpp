@@ -168,7 +168,7 @@ TEST_F(Pop3Dialogue, FailedSetupClosesWithoutFarewell) {
   start();
   line();
   EXPECT_EQ(ask("USER me@unknown.test"), "+OK `me@unknown.test' ok.");
-  EXPECT_EQ(ask("PASS secret"), "-ERR cannot login");
+  EXPECT_EQ(ask("PASS secret"), "-ERR [SYS/PERM] cannot login");
   // The account is let go before the reply: the client may try again at once.
   EXPECT_EQ(dir.read("events.log"), "setup me@unknown.test\nend\n");  // no login, no logout
   EXPECT_TRUE(closedByServer());
@@ -180,7 +180,7 @@ TEST_F(Pop3Dialogue, FailedLoginClosesWithoutLogout) {
   start();
   line();
   ask("USER me@example.test");
-  EXPECT_EQ(ask("PASS wrong"), "-ERR login failed");
+  EXPECT_EQ(ask("PASS wrong"), "-ERR [AUTH] login failed");
   EXPECT_EQ(dir.read("events.log"), "setup me@example.test\nlogin\nend\n");
   EXPECT_TRUE(closedByServer());
   finish();
@@ -190,7 +190,15 @@ TEST_F(Pop3Dialogue, WithoutAgentEveryLoginIsRefused) {
   start(false);
   line();
   ask("USER me@example.test");
-  EXPECT_EQ(ask("PASS secret"), "-ERR cannot login");
+  EXPECT_EQ(ask("PASS secret"), "-ERR [SYS/TEMP] cannot login");
+  EXPECT_TRUE(closedByServer());
+}
+
+TEST_F(Pop3Dialogue, AccountInUseIsNamed) {
+  start();
+  line();
+  ask("USER me@busy.test");
+  EXPECT_EQ(ask("PASS secret"), "-ERR [IN-USE] cannot login");
   EXPECT_TRUE(closedByServer());
 }
 
@@ -272,8 +280,9 @@ TEST_F(Pop3Dialogue, UnavailableTableAnswersPerCommand) {
   dir.write("list-fails", "");
   login();
   std::vector<Exchange> table = {
-      {"STAT", "-ERR STAT failed"}, {"LIST", "-ERR LIST failed"}, {"LIST 1", "-ERR LIST failed"},
-      {"UIDL", "-ERR LIST failed"}, {"UIDL 1", "-ERR LIST failed"}, {"DELE 1", "-ERR LIST failed"},
+      {"STAT", "-ERR [SYS/TEMP] STAT failed"}, {"LIST", "-ERR [SYS/TEMP] LIST failed"},
+      {"LIST 1", "-ERR [SYS/TEMP] LIST failed"}, {"UIDL", "-ERR [SYS/TEMP] LIST failed"},
+      {"UIDL 1", "-ERR [SYS/TEMP] LIST failed"}, {"DELE 1", "-ERR [SYS/TEMP] LIST failed"},
       {"RETR 1", "-ERR no such message"}, {"RSET", "+OK"},
   };
   for (const Exchange& e : table) EXPECT_EQ(ask(e.command), e.reply) << e.command;
