@@ -169,6 +169,20 @@ void doTop(Session& s, const char* argument) {
   doRetrieve(s, index, lines);
 }
 
+// RFC 2449 CAPA: what this server really does. Commands are read from a buffer in
+// order and answered in order, so pipelined commands work. USER is offered only before
+// the login.
+void doCapa(Session& s, bool beforeLogin) {
+  if (!reply(s, "+OK Capability list follows")) return;
+  static const char* const kAlways[] = {"TOP", "UIDL", "RESP-CODES", "AUTH-RESP-CODE",
+                                        "PIPELINING"};
+  for (const char* c : kAlways)
+    if (!reply(s, c)) return;
+  if (beforeLogin && !reply(s, "USER")) return;
+  if (!replyf(s, "IMPLEMENTATION %s", s.config.versionText)) return;
+  reply(s, ".");
+}
+
 // One transaction-phase command; false after QUIT.
 bool transaction(Session& s, const char* line) {
   const char* arg = nullptr;
@@ -177,6 +191,7 @@ bool transaction(Session& s, const char* line) {
   else if (isCommand(line, "LIST")) doList(s, nullptr, false);
   else if ((arg = argumentOf(line, "LIST "))) doList(s, arg, false);
   else if (isCommand(line, "NOOP")) reply(s, "+OK");
+  else if (isCommand(line, "CAPA")) doCapa(s, false);
   else if (isCommand(line, "QUIT")) return false;
   else if ((arg = argumentOf(line, "RETR "))) {
     if (messageIndex(s, arg, &index)) doRetrieve(s, index, -1);
@@ -209,6 +224,8 @@ Outcome expectUser(Session& s, const char* line, bool* accepted) {
     else reply(s, "-ERR invalid user");
   } else if (isCommand(line, "NOOP")) {
     reply(s, "+OK");
+  } else if (isCommand(line, "CAPA")) {
+    doCapa(s, true);
   } else if (isCommand(line, "QUIT")) {
     return Outcome::kQuit;
   } else {
@@ -221,6 +238,10 @@ Outcome expectUser(Session& s, const char* line, bool* accepted) {
 Outcome expectPass(Session& s, char* line, bool* loggedIn) {
   if (isCommand(line, "NOOP")) {
     reply(s, "+OK");
+    return Outcome::kNext;
+  }
+  if (isCommand(line, "CAPA")) {
+    doCapa(s, true);
     return Outcome::kNext;
   }
   if (char* word = const_cast<char*>(argumentOf(line, "PASS "))) {

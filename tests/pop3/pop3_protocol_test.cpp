@@ -359,3 +359,38 @@ TEST(Pop3SendSize, HeaderEndAndLines) {
 }
 
 }  // namespace
+
+namespace {
+
+const char kCapaBefore[] =
+    "+OK Capability list follows\r\nTOP\r\nUIDL\r\nRESP-CODES\r\nAUTH-RESP-CODE\r\n"
+    "PIPELINING\r\nUSER\r\nIMPLEMENTATION Brisomel/test\r\n.\r\n";
+const char kCapaAfter[] =
+    "+OK Capability list follows\r\nTOP\r\nUIDL\r\nRESP-CODES\r\nAUTH-RESP-CODE\r\n"
+    "PIPELINING\r\nIMPLEMENTATION Brisomel/test\r\n.\r\n";
+
+}  // namespace
+
+TEST_F(Pop3Dialogue, CapaInEveryPhaseListsWhatWorks) {
+  start();
+  line();
+  EXPECT_EQ(askMulti("CAPA"), kCapaBefore);
+  ask("USER me@example.test");
+  EXPECT_EQ(askMulti("capa"), kCapaBefore);
+  EXPECT_EQ(ask("PASS secret"), "+OK login success");
+  EXPECT_EQ(askMulti("CAPA"), kCapaAfter);
+  // What CAPA promises: TOP, UIDL and USER answer, not "-ERR invalid command".
+  EXPECT_EQ(askMulti("TOP 1 0").substr(0, 3), "+OK");
+  EXPECT_EQ(askMulti("UIDL").substr(0, 3), "+OK");
+  EXPECT_EQ(ask("QUIT"), "+OK Good bye!!");
+}
+
+TEST_F(Pop3Dialogue, PipelinedCommandsAreAnsweredInOrder) {
+  start();
+  line();
+  std::string all = "USER me@example.test\r\nPASS secret\r\nSTAT\r\nLIST 2\r\nDELE 1\r\nSTAT\r\nQUIT";
+  send(all);
+  std::string got = readUntil("+OK Good bye!!\r\n");
+  EXPECT_EQ(got, "+OK `me@example.test' ok.\r\n+OK login success\r\n+OK 3 3\r\n+OK 2 1\r\n"
+                 "+OK\r\n+OK 2 2\r\n+OK Good bye!!\r\n");
+}
