@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mq/core/app.h"
 #include "mq/core/file_names.h"
 #include "mq/core/general_log.h"
 #include "mq/core/log_limits.h"
@@ -167,7 +168,9 @@ bool AgentSession::readDefinitions(const char* user) {
     if (!site.aliasTarget) { log.report(MessageKey::kMemoryErr); return false; }
   }
   std::string path = sessionLogPath(user);
-  if (path.size() >= kLogPathBytes || !createSessionLog(path))
+  if (path.size() < kLogPathBytes) rotateSessionLogs(path);
+  LogEncoding form = App::logUtf16() ? LogEncoding::kUtf16 : LogEncoding::kUtf8;
+  if (path.size() >= kLogPathBytes || !createSessionLog(path, form))
     return refuseEarly(FailureCause::kTemp, "the session log cannot be written: ", path);
   log.path = path;
   if (!log.messages.load(kErrorTextsFileName)) {

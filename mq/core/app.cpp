@@ -1,5 +1,7 @@
 #include "mq/core/app.h"
 
+#include <strings.h>
+
 #include <atomic>
 #include <cstdarg>
 #include <cstdio>
@@ -67,6 +69,12 @@ bool deleteOnQuit() { return state().deleteOnQuit; }
 void setDeleteOnQuit(bool on) { state().deleteOnQuit = on; }
 bool acceptRemote() { return state().acceptRemote; }
 void setAcceptRemote(bool on) { state().acceptRemote = on; }
+
+bool logUtf16() {
+  GlobalLockGuard lock;
+  NarrowPtr value(settings().getNarrowText(kSettingLogEncoding.wide));
+  return value && strcasecmp(value.get(), "UTF-16LE") == 0;
+}
 
 int pop3Port() {
   GlobalLockGuard lock;

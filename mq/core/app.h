@@ -34,6 +34,9 @@ void setDeleteOnQuit(bool on);
 bool acceptRemote();         // USE_WAN present and non-zero
 void setAcceptRemote(bool on);
 
+// LOG_ENCODING: true when session logs are to be written as UTF-16LE.
+bool logUtf16();
+
 // POP3_PORT from the store; kDefaultPop3Port when it cannot be read.
 int pop3Port();
 // The settings server's port, 0 while it is absent (set by the shell after start-up).

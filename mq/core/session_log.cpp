@@ -1,5 +1,8 @@
 #include "mq/core/session_log.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -8,6 +11,7 @@
 #include "common/ascii.h"
 #include "common/scratch.h"
 #include "mq/core/file_names.h"
+#include "mq/core/log_limits.h"
 
 namespace {
 
@@ -124,18 +128,58 @@ std::string sessionLogPath(const char* userName) {
   return kLogFolder + name + ".txt";
 }
 
-bool createSessionLog(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
-  if (!f) return false;
-  bool ok = writeUnit(f, 0xFEFF);
-  return std::fclose(f) == 0 && ok;
+namespace {
+
+// A 16-bit text as UTF-8; a lone surrogate becomes U+FFFD.
+std::string utf8Of(const std::u16string& text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    uint32_t c = text[i];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+        text[i + 1] <= 0xDFFF) {
+      c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+    } else if (c >= 0xD800 && c <= 0xDFFF) {
+      c = 0xFFFD;
+    }
+    if (c < 0x80) {
+      out += char(c);
+    } else if (c < 0x800) {
+      out += char(0xC0 | (c >> 6));
+      out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += char(0xE0 | (c >> 12));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    } else {
+      out += char(0xF0 | (c >> 18));
+      out += char(0x80 | ((c >> 12) & 0x3F));
+      out += char(0x80 | ((c >> 6) & 0x3F));
+      out += char(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
 }
 
-void logLine(const std::string& path, LogLevel level, const WChar* format,
-             std::initializer_list<LogArg> args) {
-  if (path.empty()) return;
-  FILE* f = std::fopen(path.c_str(), "ab");
-  if (!f) return;
+// The file opened for appending (created 0600 when missing), never through a link.
+FILE* openLog(const std::string& path, bool truncate) {
+  int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (truncate ? O_TRUNC : O_APPEND);
+  int fd = ::open(path.c_str(), flags, 0600);
+  if (fd < 0) return nullptr;
+  FILE* f = fdopen(fd, truncate ? "w+b" : "a+b");
+  if (!f) ::close(fd);
+  return f;
+}
+
+// The form a log file has: UTF-16 when it starts with the byte-order mark.
+bool isUtf16Log(FILE* f) {
+  unsigned char mark[2] = {0, 0};
+  bool utf16 = std::fseek(f, 0, SEEK_SET) == 0 && std::fread(mark, 1, 2, f) == 2 &&
+               mark[0] == 0xFF && mark[1] == 0xFE;
+  std::fseek(f, 0, SEEK_END);
+  return utf16;
+}
+
+void appendLine(FILE* f, LogLevel level, const std::u16string& message) {
   std::time_t now = std::time(nullptr);
   std::tm local;
   localtime_r(&now, &local);
@@ -144,9 +188,54 @@ void logLine(const std::string& path, LogLevel level, const WChar* format,
                 local.tm_sec, level == LogLevel::kError ? "ERR" : "INF");
   std::u16string line;
   for (const char* p = prefix; *p; ++p) line += WChar(*p);
-  line += formatLogMessage(format, args);
-  line += u"\r\n";
-  writeWideUnits(f, line.data(), line.size());
+  line += message;
+  if (isUtf16Log(f)) {
+    line += u"\r\n";
+    writeWideUnits(f, line.data(), line.size());
+  } else {
+    std::string bytes = utf8Of(line) + "\n";
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+  }
+}
+
+}  // namespace
+
+bool createSessionLog(const std::string& path, LogEncoding encoding) {
+  FILE* f = openLog(path, true);
+  if (!f) return false;
+  bool ok = encoding == LogEncoding::kUtf8 || writeUnit(f, 0xFEFF);
+  // The lines carry only the time: the first one says which day.
+  std::time_t now = std::time(nullptr);
+  std::tm local;
+  localtime_r(&now, &local);
+  char date[48];
+  std::strftime(date, sizeof date, "Session of %Y-%m-%d %H:%M:%S %z", &local);
+  if (ok) appendLine(f, LogLevel::kInfo, toU16(date));
+  return std::fclose(f) == 0 && ok;
+}
+
+std::string previousLogPath(const std::string& path, int n) {
+  static const std::string kExtension = ".txt";
+  std::string number = "." + std::to_string(n);
+  if (path.size() > kExtension.size() &&
+      path.compare(path.size() - kExtension.size(), kExtension.size(), kExtension) == 0)
+    return path.substr(0, path.size() - kExtension.size()) + number + kExtension;
+  return path + number;
+}
+
+void rotateSessionLogs(const std::string& path) {
+  std::remove(previousLogPath(path, kKeptSessionLogs).c_str());
+  for (int n = kKeptSessionLogs - 1; n >= 1; --n)
+    std::rename(previousLogPath(path, n).c_str(), previousLogPath(path, n + 1).c_str());
+  std::rename(path.c_str(), previousLogPath(path, 1).c_str());
+}
+
+void logLine(const std::string& path, LogLevel level, const WChar* format,
+             std::initializer_list<LogArg> args) {
+  if (path.empty()) return;
+  FILE* f = openLog(path, false);
+  if (!f) return;
+  appendLine(f, level, formatLogMessage(format, args));
   std::fclose(f);
 }
 

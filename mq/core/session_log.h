@@ -1,6 +1,8 @@
-// The session log: one UTF-16LE file per POP3 user name with timestamped lines
-// "hh:mm:ss - LVL - message\r\n". Progress and errors are reported by message key; the
-// wording of each key comes from the service definitions' message file.
+// The session log: one file per POP3 user name with timestamped lines
+// "hh:mm:ss - LVL - message", UTF-8 with LF line ends unless the UTF-16LE form (with
+// its byte-order mark and CR LF) is chosen. Each line is written in the form its file
+// already has. Progress and errors are reported by message key; the wording of each key
+// comes from the service definitions' message file.
 #pragma once
 #include <cstdint>
 #include <functional>
@@ -31,8 +33,16 @@ std::u16string formatLogMessage(const WChar* format, std::initializer_list<LogAr
 // "log/<user>.txt". Path separators in the user name become '_', so that a name from
 // the network cannot point outside the log folder.
 std::string sessionLogPath(const char* userName);
-// Creates (truncating) the log file with its byte-order mark; false on failure.
-bool createSessionLog(const std::string& path);
+enum class LogEncoding { kUtf8, kUtf16 };
+
+// Creates (truncating, mode 0600) the log file, UTF-16 with its byte-order mark, and
+// writes the first line with the date. False on failure.
+bool createSessionLog(const std::string& path, LogEncoding encoding = LogEncoding::kUtf8);
+// Keeps the previous logs of a path "x.txt" as "x.1.txt" (the newest) to
+// "x.<kKeptSessionLogs>.txt"; the oldest goes. Missing files are skipped.
+void rotateSessionLogs(const std::string& path);
+// "x.txt" -> "x.<n>.txt" (a name without ".txt" gets ".<n>" appended).
+std::string previousLogPath(const std::string& path, int n);
 // Appends one line; a file that cannot be opened drops the line silently.
 void logLine(const std::string& path, LogLevel level, const WChar* format,
              std::initializer_list<LogArg> args = {});

@@ -49,3 +49,17 @@ constexpr const char* kDefaultProxyKey = "mY_pUrplE_7.";
 // the defaults).
 inline constexpr SettingKey kSettingMakerPageUrl{"MAKER_PAGE_URL"};
 inline constexpr SettingKey kSettingHelpPageUrl{"HELP_PAGE_URL"};
+
+// Mail clients' transport security and the logs.
+// Port of the POP3-over-TLS listener; absent or 0: none.
+inline constexpr SettingKey kSettingPop3sPort{"POP3S_PORT"};
+// PEM files of the server certificate and its key; absent: a self-signed pair made at
+// the first start in the installation folder.
+inline constexpr SettingKey kSettingTlsCert{"TLS_CERT"};
+inline constexpr SettingKey kSettingTlsKey{"TLS_KEY"};
+// Non-zero: remote clients may send USER/PASS without TLS (by default they must use
+// STLS or the TLS port first).
+inline constexpr SettingKey kSettingRemotePlainLogin{"REMOTE_PLAIN_LOGIN"};
+// "UTF-16LE" keeps session logs in that form (with byte-order mark and CR LF); anything
+// else, or absent, writes UTF-8.
+inline constexpr SettingKey kSettingLogEncoding{"LOG_ENCODING"};

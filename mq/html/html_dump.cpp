@@ -186,9 +186,12 @@ void dumpLog(const HtmlEngine* engine, FILE* out) {
   const std::string& path = engine->logPath;
   NarrowPtr bytes(path.empty() ? nullptr : readWholeFile(path.c_str(), &length));
   std::u16string line;
-  for (size_t i = 0; bytes && i + 1 < length; i += 2) {
-    WChar c = WChar(static_cast<unsigned char>(bytes.get()[i]) |
-                    static_cast<unsigned char>(bytes.get()[i + 1]) << 8);
+  // The log is UTF-16LE after its byte-order mark, or else UTF-8 (shown byte by byte).
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.get());
+  bool wide = b && length >= 2 && b[0] == 0xFF && b[1] == 0xFE;
+  size_t step = wide ? 2 : 1;
+  for (size_t i = 0; b && i + step <= length; i += step) {
+    WChar c = wide ? WChar(b[i] | b[i + 1] << 8) : WChar(b[i]);
     if (c == 0xFEFF || c == u'\r') continue;
     if (c != u'\n') { line += c; continue; }
     std::fprintf(out, "report: %s\n", shown(line.c_str()).c_str());

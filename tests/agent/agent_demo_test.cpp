@@ -109,9 +109,9 @@ TEST_F(AgentDemo, LogsInThroughTheRealPages) {
   freeHitList(inbox);
   EXPECT_EQ(pageUrl(), site.url("/folder?name=INBOX"));
   std::string text = log();
-  EXPECT_NE(text.find(" - INF - GET " + site.url("/") + "\r\n"), std::string::npos) << text;
-  EXPECT_NE(text.find(" - INF - POST " + site.url("/login") + "\r\n"), std::string::npos);
-  EXPECT_NE(text.find(" - INF - GET " + site.url("/menu") + "\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" - INF - GET " + site.url("/") + "\n"), std::string::npos) << text;
+  EXPECT_NE(text.find(" - INF - POST " + site.url("/login") + "\n"), std::string::npos);
+  EXPECT_NE(text.find(" - INF - GET " + site.url("/menu") + "\n"), std::string::npos);
   EXPECT_EQ(text.find("secret-alice"), std::string::npos);
   EXPECT_FALSE(session.log.failed);
 }

@@ -46,11 +46,17 @@ struct AgentWorkDir {
   }
 };
 
-// UTF-16LE file text (with byte-order mark) read back as UTF-8-free 16-bit units.
+// A session log's text in either form (UTF-16LE after its byte-order mark, or UTF-8)
+// as 16-bit units with LF line ends; bytes of UTF-8 sequences stay single units.
 inline std::u16string utf16Text(const std::string& bytes) {
   std::u16string out;
-  for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-    out += char16_t(static_cast<unsigned char>(bytes[i]) | static_cast<unsigned char>(bytes[i + 1]) << 8);
+  bool wide = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+  for (size_t i = wide ? 2 : 0; wide ? i + 1 < bytes.size() : i < bytes.size(); i += wide ? 2 : 1) {
+    char16_t c = wide ? char16_t(static_cast<unsigned char>(bytes[i]) |
+                                 static_cast<unsigned char>(bytes[i + 1]) << 8)
+                      : char16_t(static_cast<unsigned char>(bytes[i]));
+    if (c != u'\r') out += c;
+  }
   return out;
 }
 

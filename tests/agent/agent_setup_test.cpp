@@ -96,13 +96,13 @@ TEST_P(AgentSetup, PreparesOrRefuses) {
     return;
   }
   std::string text = narrow(utf16Text(work.read(log)));
-  EXPECT_NE(text.find(std::string(c.lastLine) + "\r\n"), std::string::npos) << text;
-  EXPECT_EQ(text.compare(text.size() - std::string(c.lastLine).size() - 2, std::string::npos,
-                         std::string(c.lastLine) + "\r\n"), 0) << text;
-  EXPECT_NE(text.find(std::string(" - INF - Address: ") + user + "\r\n"), std::string::npos);
+  EXPECT_NE(text.find(std::string(c.lastLine) + "\n"), std::string::npos) << text;
+  EXPECT_EQ(text.compare(text.size() - std::string(c.lastLine).size() - 1, std::string::npos,
+                         std::string(c.lastLine) + "\n"), 0) << text;
+  EXPECT_NE(text.find(std::string(" - INF - Address: ") + user + "\n"), std::string::npos);
   if (!c.ok) return;
   EXPECT_EQ(narrow(session.site.startUrl.get()), c.startUrl);
-  EXPECT_NE(text.find(std::string(" - INF - Entry: ") + c.startUrl + "\r\n"), std::string::npos);
+  EXPECT_NE(text.find(std::string(" - INF - Entry: ") + c.startUrl + "\n"), std::string::npos);
   for (int slot = 0; slot < kDictionarySlots; ++slot)
     EXPECT_NE(session.site.pattern(DictionarySlot(slot)), nullptr);
   EXPECT_NE(session.site.record.word(kAccountCookieJar), 0u);
@@ -171,8 +171,9 @@ TEST_F(AgentSetupDetails, LogIsReplacedAndAccountIsHeldOnce) {
     AgentSession first;
     ASSERT_TRUE(first.setup("alice@svc.example", "pw"));
     std::string log = work.read("log/alice@svc.example.txt");
-    EXPECT_EQ(log.compare(0, 2, "\xFF\xFE"), 0);
+    EXPECT_EQ(log.find(" - INF - Session of "), 8u);   // UTF-8, the date first
     EXPECT_EQ(log.find("old"), std::string::npos);
+    EXPECT_EQ(work.read("log/alice@svc.example.1.txt"), "old contents");   // kept
     AgentSession second;  // the account is in use by the first session
     EXPECT_FALSE(second.setup("alice@svc.example", "pw"));
     EXPECT_TRUE(second.log.failed);
@@ -202,7 +203,7 @@ TEST_F(AgentSetupDetails, ErrorKeysMarkTheSessionAndMissingChildCallsTheHook) {
   EXPECT_EQ(calls, 2);
   session.browser.page = kNoFile;
   std::string text = narrow(utf16Text(work.read("log/alice@svc.example.txt")));
-  EXPECT_NE(text.find(" - ERR - Missing.\r\n"), std::string::npos);
+  EXPECT_NE(text.find(" - ERR - Missing.\n"), std::string::npos);
   EXPECT_EQ(text.find("INBOX"), std::string::npos);
 }
 

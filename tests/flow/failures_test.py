@@ -131,6 +131,56 @@ class Failures(unittest.TestCase):
         self.assertEqual(c.ask("QUIT"), "+OK Good bye!!")
 
 
+class Logs(unittest.TestCase):
+    def test_session_logs_are_utf8_with_the_date_and_five_kept(self):
+        inst = Installation()
+        self.addCleanup(inst.stop)
+        for n in range(7):
+            c = Conversation(inst.port)
+            self.assertEqual(c.login("bob@demo.localhost", USERS["bob"]), "+OK login success")
+            c.ask("NOOP %d" % n)
+            self.assertEqual(c.ask("QUIT"), "+OK Good bye!!")
+            c.close()
+        with open(inst.path("log", "bob@demo.localhost.txt"), "rb") as f:
+            raw = f.read()
+        self.assertFalse(raw.startswith(b"\xff\xfe"))
+        text = raw.decode("utf-8")
+        self.assertNotIn("\r", text)
+        self.assertRegex(text.splitlines()[0],
+                         r"^\d\d:\d\d:\d\d - INF - Session of \d{4}-\d\d-\d\d \d\d:\d\d:\d\d [+-]\d{4}$")
+        self.assertIn(">> NOOP 6", text)
+        for n in range(1, 6):
+            older = inst.log("bob", "bob@demo.localhost.%d.txt" % n)
+            self.assertIn(">> NOOP %d" % (6 - n), older)
+        self.assertFalse(os.path.exists(inst.path("log", "bob@demo.localhost.6.txt")))
+        names = sorted(os.listdir(inst.path("log")))
+        self.assertEqual(len([n for n in names if n.startswith("bob@")]), 6, names)
+        grep = run(["grep", "-h", "NOOP", inst.path("log", "bob@demo.localhost.txt"),
+                    inst.path("log", "bob@demo.localhost.1.txt")])   # grep reads the logs
+        self.assertEqual(grep.stdout.decode().count("NOOP"), 2, grep)
+
+    def test_the_utf16_form_is_kept_on_request_and_reported_as_written(self):
+        inst = Installation(debug=1, entry_path="/banner", settings="LOG_ENCODING=UTF-16LE\r\n")
+        self.addCleanup(inst.stop)
+        c = Conversation(inst.port)
+        self.addCleanup(c.close)
+        self.assertTrue(c.login("bob@demo.localhost", USERS["bob"]).startswith("-ERR [SYS/TEMP]"))
+        with open(inst.path("log", "bob@demo.localhost.txt"), "rb") as f:
+            raw = f.read()
+        self.assertTrue(raw.startswith(b"\xff\xfe"))
+        self.assertIn("\r\n", raw.decode("utf-16"))
+        archive = inst.path("report", "bob@demo.localhost.tar.gz")
+        self.assertTrue(base.wait_for(lambda: os.path.exists(archive), 10))
+        import tarfile
+        with tarfile.open(archive) as tar:
+            self.assertEqual(tar.extractfile("log.txt").read(), raw)
+        # The console shows in debug mode what the general log gets.
+        c2 = Conversation(inst.port)
+        self.addCleanup(c2.close)
+        self.assertEqual(c2.login("bob@nowhere.test", "x"), "-ERR [SYS/PERM] cannot login")
+        self.assertTrue(base.wait_for(lambda: "no service is defined" in read_text(inst.path("console.txt")), 5))
+
+
 if __name__ == "__main__":
     base.PROGRAM = sys.argv.pop(1)
     unittest.main()

@@ -42,8 +42,9 @@ def read_text(path):
 class Installation:
     """The demo site and mq in a fresh installation folder of their own."""
 
-    def __init__(self, delete_mail=1, debug=0, entry_path="/", users=()):
+    def __init__(self, delete_mail=1, debug=0, entry_path="/", users=(), settings=""):
         self.folder = tempfile.mkdtemp(prefix="mq-flow-")
+        self.settings = settings   # more mq.ini lines, each ended by CR LF
         try:
             self._start_site(users)
             self._prepare(delete_mail, debug, entry_path)
@@ -89,8 +90,8 @@ class Installation:
             f.write("[generic]\ndemo.localhost=http://127.0.0.1:%d%s\n" % (self.site_port, entry_path))
         self.port = free_port()
         with open(self.path("mq.ini"), "w", newline="") as f:
-            f.write("[generic]\r\nPOP3_PORT=%d\r\nDELETE_MAIL=%d\r\nDEBUG_MODE=%d\r\n"
-                    % (self.port, delete_mail, debug))
+            f.write("[generic]\r\nPOP3_PORT=%d\r\nDELETE_MAIL=%d\r\nDEBUG_MODE=%d\r\n%s"
+                    % (self.port, delete_mail, debug, self.settings))
 
     def _start_mq(self):
         env = dict(os.environ, TMP=tempfile.mkdtemp(prefix="tmp-", dir=self.folder))

@@ -118,9 +118,11 @@ class EngineTest : public ::testing::Test {
     std::string bytes = dir.read("log.txt");
     std::vector<std::string> lines;
     std::string line;
-    for (size_t i = 0; i + 1 < bytes.size(); i += 2) {
-      char16_t c = char16_t(static_cast<unsigned char>(bytes[i]) |
-                            static_cast<unsigned char>(bytes[i + 1]) << 8);
+    // Either form of the log: UTF-16LE after its byte-order mark, or UTF-8.
+    bool wide = bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE';
+    for (size_t i = 0; i < bytes.size(); i += wide ? 2 : 1) {
+      char16_t c = static_cast<unsigned char>(bytes[i]);
+      if (wide && i + 1 < bytes.size()) c = char16_t(c | static_cast<unsigned char>(bytes[i + 1]) << 8);
       if (c == 0xFEFF || c == u'\r') continue;
       if (c == u'\n') {
         lines.push_back(line.size() > 11 ? line.substr(11) : line);

@@ -135,15 +135,15 @@ TEST_F(PageFetch, CachedGetRunsNothingAndToolFailureIsReported) {
   browser.logCacheHits = true;  // debug mode
   EXPECT_TRUE(get(browser, u"http://mail.example/cached", &got));
   EXPECT_EQ(log(), before + log().substr(before.size(), 8) +
-                       " - INF - From the cache: http://mail.example/cached\r\n");
+                       " - INF - From the cache: http://mail.example/cached\n");
   browser.logCacheHits = false;
   before = log();
   // No fetch tool in this folder: the run fails and is reported.
   EXPECT_FALSE(get(browser, u"http://mail.example/new", &got));
   EXPECT_TRUE(sessionLog.failed);
   std::string after = log();
-  EXPECT_NE(after.find(" - INF - GET http://mail.example/new\r\n"), std::string::npos);
-  EXPECT_NE(after.find(" - ERR - Download failed.\r\n"), std::string::npos);
+  EXPECT_NE(after.find(" - INF - GET http://mail.example/new\n"), std::string::npos);
+  EXPECT_NE(after.find(" - ERR - Download failed.\n"), std::string::npos);
   std::u16string longUrl = u"http://mail.example/" + std::u16string(1004, u'a');
   EXPECT_FALSE(get(browser, longUrl.c_str(), &got));
   EXPECT_EQ(log(), after);  // too long: refused silently
