@@ -9,6 +9,9 @@ constexpr const char* kAliasFileName = "alias.ini";           // POP3 user name 
 // keeps the old list.
 constexpr const char* kAliasTempFileName = "alias.ini.tmp";
 constexpr const char* kProxyFileName = "proxy.ini";           // enciphered proxy records
+// The self-signed TLS pair made at the first start when TLS_CERT/TLS_KEY are not set.
+constexpr const char* kTlsCertFileName = "mq-tls.crt";
+constexpr const char* kTlsKeyFileName = "mq-tls.key";         // mode 0600
 
 // The settings web interface: its pages and the page sent with an HTTP error code.
 constexpr const char* kHtmlFolder = "html/";

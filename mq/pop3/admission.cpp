@@ -50,7 +50,7 @@ bool remoteAdmitted(const sockaddr_in& peer) {
 }  // namespace
 
 bool admitPop3(Pop3Connection& connection) {
-  bool local = connection.peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+  bool local = isLoopbackPeer(connection.peer);
   if (!local && !remoteAdmitted(connection.peer)) return false;
   if (!ConnectionTable::add(connection.channel.socket)) {
     connection.channel.sendLine(kTooManyConnections);

@@ -19,7 +19,7 @@ bool passingAcceptError(int e) {
          e == ENOMEM || e == EPROTO || e == EAGAIN;
 }
 
-int openListeningSocket(int port, int* boundPort) {
+int openListeningSocket(int port, bool loopbackOnly, int* boundPort) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
   int on = 1;
@@ -27,7 +27,7 @@ int openListeningSocket(int port, int* boundPort) {
   sockaddr_in address;
   std::memset(&address, 0, sizeof address);
   address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_ANY);
+  address.sin_addr.s_addr = htonl(loopbackOnly ? INADDR_LOOPBACK : INADDR_ANY);
   address.sin_port = htons(uint16_t(port));
   socklen_t length = sizeof address;
   if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
@@ -42,13 +42,13 @@ int openListeningSocket(int port, int* boundPort) {
 
 }  // namespace
 
-void Listener::start(int port) {
+void Listener::start(int port, bool loopbackOnly) {
   port_ = port;
   if (state_ != kCreated || port < 0 || port > kMaxTcpPort) {
     state_ = kFailed;
     return;
   }
-  socket_ = openListeningSocket(port, &boundPort_);
+  socket_ = openListeningSocket(port, loopbackOnly, &boundPort_);
   if (socket_ < 0 || pipe2(wake_, O_CLOEXEC) != 0) {
     stop();
     state_ = kFailed;

@@ -1,4 +1,5 @@
-// Listener: a listening TCP socket on all IPv4 addresses with its accept thread.
+// Listener: a listening TCP socket on all IPv4 addresses (or 127.0.0.1 only) with its
+// accept thread.
 // Every accepted connection is handed to the handler together with the peer address;
 // the handler owns the socket from then on. stop() wakes the accept thread and joins
 // it, so no accept runs on a listener that is gone.
@@ -18,9 +19,10 @@ class Listener {
   Listener(const Listener&) = delete;
   Listener& operator=(const Listener&) = delete;
 
-  // Binds port (0: the system picks one; see boundPort) and starts the accept thread.
-  // Sets state to kListening, or kFailed when any step fails.
-  void start(int port);
+  // Binds port (0: the system picks one; see boundPort) on every address, or on
+  // 127.0.0.1 alone with loopbackOnly, and starts the accept thread. Sets state to
+  // kListening, or kFailed when any step fails.
+  void start(int port, bool loopbackOnly = false);
   void stop();
   int state() const { return state_; }
   int port() const { return port_; }

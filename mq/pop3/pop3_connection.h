@@ -3,11 +3,13 @@
 // frees it; the conversation makes the mailbox agent that serves it.
 #pragma once
 #include <netinet/in.h>
+#include <arpa/inet.h>
 #include "mq/pop3/socket_channel.h"
 
 struct Pop3Connection {
   SocketChannel channel;
   sockaddr_in peer = {};
+  bool implicitTls = false;   // accepted on the POP3-over-TLS port: handshake first
 };
 
 // 127.0.0.1 always; another address only with USE_WAN on and the access filter
@@ -17,6 +19,12 @@ struct Pop3Connection {
 // sent nothing.
 bool admitPop3(Pop3Connection& connection);
 
-// The POP3 conversation on an admitted, registered connection; returns when it is
-// over (the caller deregisters and closes). See pop3_session.cpp.
+// The POP3 conversation on an admitted, registered connection (after the TLS
+// handshake on the TLS port); returns when it is over (the caller deregisters and
+// closes). See pop3_session.cpp.
 void runPop3Session(Pop3Connection& connection);
+
+// Whether the peer is this host's 127.0.0.1 (the one address admitted without USE_WAN).
+inline bool isLoopbackPeer(const sockaddr_in& peer) {
+  return peer.sin_addr.s_addr == htonl(INADDR_LOOPBACK);
+}

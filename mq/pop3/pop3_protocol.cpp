@@ -172,13 +172,22 @@ void doTop(Session& s, const char* argument) {
 // RFC 2449 CAPA: what this server really does. Commands are read from a buffer in
 // order and answered in order, so pipelined commands work. USER is offered only before
 // the login.
+// USER/PASS are taken now: on a secured connection, or where the clear is allowed.
+bool loginAllowed(const Session& s) {
+  return s.channel.isSecure() || s.config.plainLoginAllowed;
+}
+
+// STLS is offered before the login on a connection not yet secured.
+bool tlsOffered(const Session& s) { return s.config.startTls && !s.channel.isSecure(); }
+
 void doCapa(Session& s, bool beforeLogin) {
   if (!reply(s, "+OK Capability list follows")) return;
   static const char* const kAlways[] = {"TOP", "UIDL", "RESP-CODES", "AUTH-RESP-CODE",
                                         "PIPELINING"};
   for (const char* c : kAlways)
     if (!reply(s, c)) return;
-  if (beforeLogin && !reply(s, "USER")) return;
+  if (beforeLogin && loginAllowed(s) && !reply(s, "USER")) return;
+  if (beforeLogin && tlsOffered(s) && !reply(s, "STLS")) return;
   if (!replyf(s, "IMPLEMENTATION %s", s.config.versionText)) return;
   reply(s, ".");
 }
@@ -217,7 +226,22 @@ void logCommand(Session& s, const char* line) {
 
 enum class Outcome { kNext, kQuit, kDrop };
 
+// RFC 2595 STLS: the handshake follows the reply; a failed one ends the connection.
+Outcome doStls(Session& s) {
+  if (!tlsOffered(s)) {
+    reply(s, s.channel.isSecure() ? "-ERR TLS is already active" : "-ERR invalid command");
+    return Outcome::kNext;
+  }
+  if (!reply(s, "+OK Begin TLS negotiation")) return Outcome::kDrop;
+  return s.config.startTls(s.channel) ? Outcome::kNext : Outcome::kDrop;
+}
+
 Outcome expectUser(Session& s, const char* line, bool* accepted) {
+  if (isCommand(line, "STLS")) return doStls(s);
+  if (argumentOf(line, "USER ") && !loginAllowed(s)) {
+    reply(s, "-ERR use STLS first: no login in the clear from other hosts");
+    return Outcome::kNext;
+  }
   if (const char* name = argumentOf(line, "USER ")) {
     *accepted = resolvePop3User(name, s.config.aliasFile, s.user, sizeof s.user);
     if (*accepted) replyf(s, "+OK `%s' ok.", s.user);

@@ -11,6 +11,11 @@ struct Pop3Config {
   const char* versionText = "";            // follows "+OK Welcome to "
   const char* aliasFile = nullptr;         // alias=account@domain lines; null: no aliases
   bool (*deleteOnQuit)() = nullptr;        // asked at QUIT; null counts as off
+  // The server side of a TLS handshake on the channel; null: no STLS is offered.
+  bool (*startTls)(SocketChannel& channel) = nullptr;
+  // USER/PASS are taken on a connection that is not secured (a client on this host,
+  // or remote clients allowed to log in in the clear).
+  bool plainLoginAllowed = true;
 };
 
 // Runs until QUIT, a failed login or a lost connection. A null agent refuses every

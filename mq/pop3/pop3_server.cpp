@@ -14,16 +14,22 @@
 #include <system_error>
 #include <thread>
 
+#include "mq/core/app.h"
 #include "mq/pop3/access_filter.h"
 #include "mq/pop3/connection_table.h"
 #include "mq/pop3/listener.h"
 #include "mq/pop3/pop3_connection.h"
+#include "mq/pop3/pop3_tls.h"
 
 namespace {
 
 std::mutex gServerMutex;               // start, stop and restart
 std::unique_ptr<Listener> gListener;
+std::unique_ptr<Listener> gTlsListener;
 std::atomic<int> gPort{0};
+std::atomic<int> gTlsPortWanted{0};
+std::atomic<int> gTlsPort{0};
+bool gBoundForRemote = false;          // under gServerMutex
 std::atomic<int> gTimeout{kDefaultReceiveTimeout};
 std::atomic<int> gLiveThreads{0};
 
@@ -38,7 +44,8 @@ void runConnection(Pop3Connection* connection) {
   --gLiveThreads;
 }
 
-void onAccepted(int socket, const sockaddr_in& peer, void*) {
+// context is non-null for the TLS listener.
+void onAccepted(int socket, const sockaddr_in& peer, void* context) {
   if (++gLiveThreads > kMaxConnectionThreads) {
     --gLiveThreads;
     close(socket);
@@ -53,6 +60,7 @@ void onAccepted(int socket, const sockaddr_in& peer, void*) {
   connection->channel.socket = socket;
   connection->channel.timeoutSeconds = gTimeout;
   connection->peer = peer;
+  connection->implicitTls = context != nullptr;
   // A client that stops reading must not hold a sending thread for ever.
   timeval sendLimit{gTimeout, 0};
   setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
@@ -69,22 +77,41 @@ void onAccepted(int socket, const sockaddr_in& peer, void*) {
   }
 }
 
+int gTlsMark;   // its address tells the TLS listener's connections apart
+
+std::unique_ptr<Listener> listening(int port, bool loopbackOnly, void* context) {
+  auto listener = std::make_unique<Listener>(onAccepted, context);
+  listener->start(port, loopbackOnly);
+  if (listener->state() != Listener::kListening) return nullptr;
+  return listener;
+}
+
 bool startLocked(int port) {
   if (gListener) return false;
-  auto listener = std::make_unique<Listener>(onAccepted, nullptr);
-  listener->start(port);
-  if (listener->state() != Listener::kListening) return false;
+  // Strangers are refused anyway without USE_WAN: they need not reach the port at all.
+  bool remote = App::acceptRemote();
+  std::unique_ptr<Listener> listener = listening(port, !remote, nullptr);
+  if (!listener) return false;
   gPort = listener->boundPort();
   gListener = std::move(listener);
+  gBoundForRemote = remote;
+  int tls = gTlsPortWanted;
+  if (tls > 0 && Pop3Tls::available()) {
+    gTlsListener = listening(tls, !remote, &gTlsMark);
+    gTlsPort = gTlsListener ? gTlsListener->boundPort() : 0;
+  }
   return true;
 }
 
 void stopLocked() {
   if (!gListener) return;
-  // The listener goes first, so no new session can arrive while the others end.
+  // The listeners go first, so no new session can arrive while the others end.
   gListener->stop();
   gListener.reset();
+  if (gTlsListener) gTlsListener->stop();
+  gTlsListener.reset();
   gPort = 0;
+  gTlsPort = 0;
   ConnectionTable::disconnectAll();
 }
 
@@ -106,6 +133,17 @@ bool restart(int port) {
   std::lock_guard<std::mutex> lock(gServerMutex);
   stopLocked();
   return startLocked(port);
+}
+
+void setTlsPort(int port) { gTlsPortWanted = (port > 0 && port <= kMaxTcpPort) ? port : 0; }
+int tlsPort() { return gTlsPort; }
+
+void followRemoteSetting() {
+  std::lock_guard<std::mutex> lock(gServerMutex);
+  if (!gListener || gBoundForRemote == App::acceptRemote()) return;
+  int port = gPort;
+  stopLocked();
+  startLocked(port);
 }
 
 bool running() { return gPort != 0; }

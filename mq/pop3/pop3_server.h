@@ -7,10 +7,19 @@
 
 namespace Pop3Server {
 
-// Listens on port (all local addresses) and starts the accept thread. False when the
+// Listens on port and starts the accept thread: on every local address when remote
+// clients are allowed (USE_WAN), on 127.0.0.1 only otherwise. With a TLS port set and
+// TLS configured, a second listener speaks POP3 inside TLS there. False when the
 // port cannot be bound (in use, or below 1024 without the right): the server is then
 // absent. False too while a server already runs.
 bool start(int port);
+// The POP3-over-TLS port for the next start (0: none).
+void setTlsPort(int port);
+// The TLS listener's port while it runs, else 0.
+int tlsPort();
+// Restarts the listeners when USE_WAN changed since they were bound, so that the
+// address they listen on follows it.
+void followRemoteSetting();
 // Closes the listening socket, then disconnects every session (waiting up to 15 s for
 // them to end). Harmless when the server is absent.
 void stop();

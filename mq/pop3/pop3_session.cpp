@@ -3,11 +3,14 @@
 #include <atomic>
 #include <memory>
 
+#include "common/global_lock.h"
 #include "mq/core/app.h"
 #include "mq/core/file_names.h"
+#include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_connection.h"
 #include "mq/pop3/pop3_protocol.h"
 #include "mq/pop3/pop3_protocol_limits.h"
+#include "mq/pop3/pop3_tls.h"
 
 namespace {
 std::atomic<MailboxAgentFactory> gFactory{nullptr};
@@ -25,9 +28,23 @@ MailboxAgent* createMailboxAgent() {
   return factory ? factory() : nullptr;
 }
 
+namespace {
+
+// REMOTE_PLAIN_LOGIN: other hosts may log in without TLS.
+bool remotePlainLogin() {
+  GlobalLockGuard lock;
+  return App::settings().integer(kSettingRemotePlainLogin.narrow, 0) != 0;
+}
+
+}  // namespace
+
 void runPop3Session(Pop3Connection& connection) {
+  if (connection.implicitTls && !Pop3Tls::startServer(connection.channel)) return;
   std::unique_ptr<MailboxAgent> agent(createMailboxAgent());
   Pop3Config config;
+  config.startTls = Pop3Tls::available() ? Pop3Tls::startServer : nullptr;
+  // Passwords from other hosts cross the network: only inside TLS unless allowed.
+  config.plainLoginAllowed = isLoopbackPeer(connection.peer) || remotePlainLogin();
   config.versionText = App::versionText();
   config.aliasFile = kAliasFileName;
   config.deleteOnQuit = App::deleteOnQuit;

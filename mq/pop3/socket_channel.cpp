@@ -36,9 +36,23 @@ ssize_t receiveSome(int fd, void* buffer, size_t size) {
 
 }  // namespace
 
+bool SocketChannel::waitForData() {
+  if (socket < 0) return false;
+  return (transport_ && transport_->pending()) || waitReadable(socket, timeoutSeconds);
+}
+
+ssize_t SocketChannel::receiveRaw(void* buffer, size_t size) {
+  return transport_ ? transport_->receive(buffer, size) : receiveSome(socket, buffer, size);
+}
+
+void SocketChannel::secure(std::unique_ptr<ChannelTransport> transport) {
+  transport_ = std::move(transport);
+  inStart_ = inEnd_ = 0;
+}
+
 bool SocketChannel::fill() {
-  if (socket < 0 || !waitReadable(socket, timeoutSeconds)) return false;
-  ssize_t n = receiveSome(socket, in_, sizeof in_);
+  if (!waitForData()) return false;
+  ssize_t n = receiveRaw(in_, sizeof in_);
   if (n <= 0) return false;
   inStart_ = 0;
   inEnd_ = size_t(n);
@@ -75,8 +89,8 @@ bool SocketChannel::receiveLine() {
 int SocketChannel::receiveBlock() {
   size_t n = inEnd_ - inStart_;
   if (n == 0) {
-    if (socket < 0 || !waitReadable(socket, timeoutSeconds)) return 0;
-    ssize_t got = receiveSome(socket, line, kMaxLineBytes);
+    if (!waitForData()) return 0;
+    ssize_t got = receiveRaw(line, kMaxLineBytes);
     if (got <= 0) return 0;
     line[got] = 0;
     return int(got);
@@ -91,7 +105,7 @@ int SocketChannel::receiveBlock() {
 bool SocketChannel::sendBytes(const void* data, size_t length) {
   const char* p = static_cast<const char*>(data);
   while (length > 0) {
-    ssize_t n = send(socket, p, length, MSG_NOSIGNAL);
+    ssize_t n = transport_ ? transport_->send(p, length) : send(socket, p, length, MSG_NOSIGNAL);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return false;
     p += n;
@@ -113,6 +127,7 @@ void SocketChannel::shutdownBoth() {
 }
 
 void SocketChannel::close() {
+  transport_.reset();
   if (socket >= 0) ::close(socket);
   socket = -1;
   inStart_ = inEnd_ = 0;

@@ -93,6 +93,7 @@ void actSetValue(HttpConnection& c, const Body& body) {
       setNextPage(c, f.value.c_str());
     }
   }
+  Pop3Server::followRemoteSetting();   // 127.0.0.1 only, or every address
   sendCompletePage(c);
 }
 

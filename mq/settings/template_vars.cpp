@@ -12,6 +12,7 @@
 #include "mq/core/product.h"
 #include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_server.h"
+#include "mq/pop3/pop3_tls.h"
 #include "mq/settings/http_connection.h"
 #include "mq/settings/proxy_list.h"
 
@@ -118,6 +119,10 @@ std::string useProxy(HttpConnection&) {
   return checkbox("USE_PROXY", settingOn(kSettingUseProxy.narrow));
 }
 std::string useWan(HttpConnection&) { return checkbox("USE_WAN", settingOn(kSettingUseWan.narrow)); }
+std::string tlsFingerprint(HttpConnection&) {
+  std::string f = Pop3Tls::fingerprint();
+  return f.empty() ? "TLS not available" : "SHA-256 " + f;
+}
 
 struct Variable {
   const char* name;
@@ -134,8 +139,8 @@ const Variable kVariables[] = {
     {"PRODUCT_NAME", productName},     {"PRODUCT_VERSION", productVersion},
     {"PROXY_LIST", proxyList},         {"REDIRECT", redirect},
     {"SERVER_VERSION", serverVersion}, {"SETUP_WAN", setupWan},
-    {"SMTP_PORT", smtpPort},           {"USE_PROXY", useProxy},
-    {"USE_WAN", useWan},
+    {"SMTP_PORT", smtpPort},           {"TLS_FINGERPRINT", tlsFingerprint, false},
+    {"USE_PROXY", useProxy},           {"USE_WAN", useWan},
 };
 }  // namespace
 

@@ -9,9 +9,11 @@
 #include "common/scratch.h"
 #include "mq/core/app.h"
 #include "mq/core/file_names.h"
+#include "mq/core/setting_keys.h"
 #include "mq/pop3/access_filter.h"
 #include "mq/pop3/pop3_limits.h"
 #include "mq/pop3/pop3_server.h"
+#include "mq/pop3/pop3_tls.h"
 #include "mq/settings/settings_server.h"
 #include "mq/shell/commands.h"
 #include "mq/shell/module_hooks.h"
@@ -42,11 +44,35 @@ void startSettingsServer() {
   say(line);
 }
 
+std::string settingText(const WChar* key) {
+  GlobalLockGuard lock;
+  NarrowPtr value(App::settings().getNarrowText(key));
+  return value ? std::string(value.get()) : std::string();
+}
+
+// TLS for mail clients: the configured pair or our own self-signed one.
+void setUpTls() {
+  std::string cert = settingText(kSettingTlsCert.wide), key = settingText(kSettingTlsKey.wide);
+  std::string message;
+  if (!Pop3Tls::configure(cert, key, &message)) {
+    say(("TLS for POP3 clients not available: " + message).c_str());
+    return;
+  }
+  say(("TLS certificate SHA-256 fingerprint: " + Pop3Tls::fingerprint()).c_str());
+  GlobalLockGuard lock;
+  Pop3Server::setTlsPort(App::settings().integer(kSettingPop3sPort.narrow, 0));
+}
+
 void startPop3Server() {
+  setUpTls();
   int port = App::pop3Port();
   char line[kConsoleLineSize];
   if (port >= 1 && port <= kMaxTcpPort && Pop3Server::start(port)) {
-    std::snprintf(line, sizeof line, "POP3 server listening on port %d", port);
+    std::snprintf(line, sizeof line, "POP3 server listening on port %d%s", port,
+                  App::acceptRemote() ? "" : " (127.0.0.1 only)");
+    say(line);
+    if (Pop3Server::tlsPort() == 0) return;
+    std::snprintf(line, sizeof line, "POP3 over TLS listening on port %d", Pop3Server::tlsPort());
   } else {
     std::snprintf(line, sizeof line,
                   "POP3 server not started: port %d cannot be used (in use, or below 1024 "

@@ -394,3 +394,66 @@ TEST_F(Pop3Dialogue, PipelinedCommandsAreAnsweredInOrder) {
   EXPECT_EQ(got, "+OK `me@example.test' ok.\r\n+OK login success\r\n+OK 3 3\r\n+OK 2 1\r\n"
                  "+OK\r\n+OK 2 2\r\n+OK Good bye!!\r\n");
 }
+
+namespace {
+
+// Stands in for TLS: the channel counts as secured, the bytes pass unchanged.
+class ClearTransport : public ChannelTransport {
+ public:
+  explicit ClearTransport(int fd) : fd_(fd) {}
+  ssize_t receive(void* buffer, size_t size) override { return ::recv(fd_, buffer, size, 0); }
+  ssize_t send(const void* data, size_t size) override {
+    return ::send(fd_, data, size, MSG_NOSIGNAL);
+  }
+  bool pending() const override { return false; }
+
+ private:
+  int fd_;
+};
+
+bool fakeHandshake(SocketChannel& channel) {
+  channel.secure(std::make_unique<ClearTransport>(channel.socket));
+  return true;
+}
+
+bool failedHandshake(SocketChannel&) { return false; }
+
+}  // namespace
+
+TEST_F(Pop3Dialogue, RemoteClientMustUseStlsBeforeUser) {
+  config.startTls = fakeHandshake;
+  config.plainLoginAllowed = false;
+  start();
+  line();
+  std::string capa = askMulti("CAPA");
+  EXPECT_EQ(capa.find("USER\r\n"), std::string::npos) << capa;   // not offered in the clear
+  EXPECT_NE(capa.find("STLS\r\n"), std::string::npos) << capa;
+  EXPECT_EQ(ask("USER me@example.test"), "-ERR use STLS first: no login in the clear from other hosts");
+  // A command sent right behind STLS, still in the clear, must not count after it.
+  send("STLS\r\nNOOP");
+  EXPECT_EQ(line(), "+OK Begin TLS negotiation");
+  capa = askMulti("CAPA");
+  EXPECT_EQ(capa.rfind("+OK Capability list follows\r\n", 0), 0u) << capa;   // no NOOP reply
+  EXPECT_NE(capa.find("USER\r\n"), std::string::npos) << capa;
+  EXPECT_EQ(capa.find("STLS\r\n"), std::string::npos) << capa;
+  EXPECT_EQ(ask("STLS"), "-ERR TLS is already active");
+  EXPECT_EQ(ask("USER me@example.test"), "+OK `me@example.test' ok.");
+  EXPECT_EQ(ask("PASS secret"), "+OK login success");
+  EXPECT_EQ(ask("QUIT"), "+OK Good bye!!");
+}
+
+TEST_F(Pop3Dialogue, StlsWithoutTlsIsUnknownAndAFailedHandshakeCloses) {
+  start();
+  line();
+  EXPECT_EQ(ask("STLS"), "-ERR invalid command");
+  EXPECT_EQ(askMulti("CAPA").find("STLS"), std::string::npos);
+  EXPECT_EQ(ask("QUIT"), "+OK Good bye!!");
+  finish();
+  ::close(client);
+  client = -1;
+  config.startTls = failedHandshake;
+  start();
+  line();
+  EXPECT_EQ(ask("STLS"), "+OK Begin TLS negotiation");
+  EXPECT_TRUE(closedByServer());
+}
