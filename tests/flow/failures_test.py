@@ -5,7 +5,7 @@ anew (never an empty mailbox), and each refused login names its cause in the rep
 import os
 import socket
 import sys
-import time
+import tarfile
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -171,7 +171,6 @@ class Logs(unittest.TestCase):
         self.assertIn("\r\n", raw.decode("utf-16"))
         archive = inst.path("report", "bob@demo.localhost.tar.gz")
         self.assertTrue(base.wait_for(lambda: os.path.exists(archive), 10))
-        import tarfile
         with tarfile.open(archive) as tar:
             self.assertEqual(tar.extractfile("log.txt").read(), raw)
         # The console shows in debug mode what the general log gets.

@@ -212,20 +212,27 @@ class Curl(Installed):
         self.assertEqual(len(self.curl("bob").stdout.decode().splitlines()), 2)
 
 
+def run_fetchmail(inst, poll):
+    """fetchmail with the poll line poll (its "%(mda)s" filled) delivering into a fresh
+    folder; the finished run and that folder."""
+    inbox = inst.path("delivered")
+    os.mkdir(inbox)
+    deliver = inst.path("deliver.sh")
+    private_file(deliver, '#!/bin/sh\nn=$(ls "%s" | wc -l)\ncat > "%s/msg$n"\n' % (inbox, inbox))
+    os.chmod(deliver, stat.S_IRWXU)
+    rc = inst.path("fetchmailrc")
+    private_file(rc, poll % {"mda": deliver, "local": os.environ.get("USER", "root")} + "\n")
+    got = run(["fetchmail", "-v", "-f", rc, "--nosyslog", "--pidfile", inst.path("fm.pid"),
+               "--idfile", inst.path("fm.ids")], env=dict(os.environ, HOME=inst.folder))
+    return got, inbox
+
+
 class Fetchmail(Installed):
     def test_fetch_keep_delivers_every_message(self):
-        inbox = self.inst.path("delivered")
-        os.mkdir(inbox)
-        deliver = self.inst.path("deliver.sh")
-        private_file(deliver, '#!/bin/sh\nn=$(ls "%s" | wc -l)\ncat > "%s/msg$n"\n' % (inbox, inbox))
-        os.chmod(deliver, stat.S_IRWXU)
-        rc = self.inst.path("fetchmailrc")
-        private_file(rc, 'poll 127.0.0.1 protocol pop3 port %d auth password user '
-                     '"bob@demo.localhost" there password "%s" is "%s" here keep mda "%s" '
-                     'sslproto ""\n' % (self.inst.port, USERS["bob"],
-                                        os.environ.get("USER", "root"), deliver))
-        got = run(["fetchmail", "-f", rc, "--nosyslog", "--pidfile", self.inst.path("fm.pid"),
-                   "--idfile", self.inst.path("fm.ids")], env=dict(os.environ, HOME=self.inst.folder))
+        got, inbox = run_fetchmail(self.inst, 'poll 127.0.0.1 protocol pop3 port %d auth password '
+                                   'user "bob@demo.localhost" there password "%s" is "%%(local)s" '
+                                   'here keep mda "%%(mda)s" sslproto ""'
+                                   % (self.inst.port, USERS["bob"]))
         self.assertEqual(got.returncode, 0, got.stdout + got.stderr)
         subjects = []
         for name in sorted(os.listdir(inbox)):

@@ -15,7 +15,7 @@ import urllib.request
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mq_clients_test as base  # noqa: E402
-from mq_clients_test import USERS, Installation, decoded, parse, private_file, read_text, run  # noqa: E402
+from mq_clients_test import USERS, Installation, decoded, parse, private_file, run  # noqa: E402
 from loopback import free_port  # noqa: E402
 
 
@@ -92,25 +92,19 @@ class Tls(unittest.TestCase):
                              len(base.subjects_of("alice")), name)
 
     def test_fetchmail_in_its_default_configuration(self):
-        inbox = self.inst.path("delivered")
-        os.mkdir(inbox)
-        deliver = self.inst.path("deliver.sh")
-        private_file(deliver, '#!/bin/sh\nn=$(ls "%s" | wc -l)\ncat > "%s/msg$n"\n' % (inbox, inbox))
-        os.chmod(deliver, stat.S_IRWXU)
-        rc = self.inst.path("fetchmailrc")
         # No sslproto: fetchmail insists on STLS; it trusts mq's own certificate, whose
         # name is localhost.
-        private_file(rc, 'poll localhost protocol pop3 port %d user "bob@demo.localhost" there '
-                     'password "%s" is "%s" here keep mda "%s" sslcertfile "%s"\n'
-                     % (self.inst.port, USERS["bob"], os.environ.get("USER", "root"), deliver,
-                        self.cert))
-        got = run(["fetchmail", "-v", "-f", rc, "--nosyslog", "--pidfile", self.inst.path("fm.pid"),
-                   "--idfile", self.inst.path("fm.ids")], env=dict(os.environ, HOME=self.inst.folder))
+        got, inbox = base.run_fetchmail(
+            self.inst, 'poll localhost protocol pop3 port %d user "bob@demo.localhost" there '
+            'password "%s" is "%%(local)s" here keep mda "%%(mda)s" sslcertfile "%s"'
+            % (self.inst.port, USERS["bob"], self.cert))
         self.assertEqual(got.returncode, 0, got.stdout + got.stderr)
-        self.assertIn(b"STLS", got.stdout + got.stderr)
-        subjects = sorted(decoded(parse(open(os.path.join(inbox, n), "rb").read())["Subject"])
-                          for n in os.listdir(inbox))
-        self.assertEqual(subjects, base.subjects_of("bob"))
+        self.assertIn(b"POP3> STLS", got.stdout + got.stderr)
+        subjects = []
+        for name in os.listdir(inbox):
+            with open(os.path.join(inbox, name), "rb") as f:
+                subjects.append(decoded(parse(f.read())["Subject"]))
+        self.assertEqual(sorted(subjects), base.subjects_of("bob"))
 
     def test_listening_only_on_loopback_without_remote_clients(self):
         self.assertEqual(listening_on(self.inst.port), ["127.0.0.1"])
