@@ -154,6 +154,18 @@ class RemoteClients(unittest.TestCase):
         self.assertTrue(self.ask(f, s, "USER bob@demo.localhost").startswith("+OK"))
 
 
+class SettingsPage(unittest.TestCase):
+    def test_the_listening_address_follows_use_wan(self):
+        inst = Installation()
+        self.addCleanup(inst.stop)
+        settings = int(re.search(r"Settings pages at http://127.0.0.1:(\d+)/", console(inst)).group(1))
+        for use_wan, addresses in (("&USE_WAN=1", ["0.0.0.0"]), ("", ["127.0.0.1"])):
+            body = ("POP3_PORT=%d%s" % (inst.port, use_wan)).encode()
+            urllib.request.urlopen(urllib.request.Request(
+                "http://127.0.0.1:%d/setvalue" % settings, data=body), timeout=30).read()
+            self.assertEqual(listening_on(inst.port), addresses, use_wan)
+
+
 class ConfiguredPair(unittest.TestCase):
     def test_a_key_others_can_read_is_refused(self):
         inst = Installation()
