@@ -72,10 +72,12 @@ FailureCause AgentSession::failureCause() const {
   return log.cause == FailureCause::kNone ? FailureCause::kTemp : log.cause;
 }
 
-bool AgentSession::refuseEarly(FailureCause cause, const char* why, const std::string& detail) {
+bool AgentSession::refuseEarly(FailureCause cause, const std::string& why,
+                               const std::string& detail) {
   log.setCause(cause);
   std::string user = loggableText(toNarrowString(site.userName).c_str(), kLoggedUserBytes);
-  generalLog(LogLevel::kError, "login of %s refused: %s%s", user.c_str(), why, detail.c_str());
+  generalLog(LogLevel::kError, "login of %s refused: %s%s", user.c_str(), why.c_str(),
+             detail.c_str());
   return refuse();
 }
 
@@ -160,8 +162,8 @@ bool AgentSession::readDefinitions(const char* user) {
   if (lookupEntry(entries, site.domain, &entryName, &url, &alias) != EntryLookup::kFound) {
     log.report(MessageKey::kEntryNotFound);
     std::string domain = loggableText(toNarrowString(site.domain).c_str(), kLoggedUserBytes);
-    return refuseEarly(FailureCause::kPerm, "no service is defined in def/entry.ini for ",
-                       domain);
+    return refuseEarly(FailureCause::kPerm,
+                       std::string("no service is defined in ") + kEntryFileName + " for ", domain);
   }
   if (!alias.empty()) {
     site.aliasTarget.reset(wideDup(alias.c_str()));
@@ -174,7 +176,7 @@ bool AgentSession::readDefinitions(const char* user) {
     return refuseEarly(FailureCause::kTemp, "the session log cannot be written: ", path);
   log.path = path;
   if (!log.messages.load(kErrorTextsFileName)) {
-    log.info(u"The message texts def/error.ini cannot be read.");
+    log.info(u"The message texts %s cannot be read.", {toU16(kErrorTextsFileName).c_str()});
     return refuseEarly(FailureCause::kPerm, "the message texts cannot be read: ",
                        kErrorTextsFileName);
   }

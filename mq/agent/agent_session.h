@@ -90,7 +90,7 @@ class AgentSession {
   void releaseAccount();
   bool refuse() { log.failed = true; return false; }
   // refuse(), with the reason in log/mq.txt: no session log exists yet.
-  bool refuseEarly(FailureCause cause, const char* why, const std::string& detail = "");
+  bool refuseEarly(FailureCause cause, const std::string& why, const std::string& detail = "");
   bool prepareAccount();
   bool freshCookieJar();
   bool readList();
