@@ -9,6 +9,7 @@
 #include "mq/pop3/access_filter.h"
 #include "mq/pop3/connection_table.h"
 #include "mq/pop3/pop3_connection.h"
+#include "mq/pop3/pop3_tls.h"
 #include "mq/pop3/pop3_texts.h"
 
 namespace {
@@ -52,6 +53,8 @@ bool remoteAdmitted(const sockaddr_in& peer) {
 bool admitPop3(Pop3Connection& connection) {
   bool local = isLoopbackPeer(connection.peer);
   if (!local && !remoteAdmitted(connection.peer)) return false;
+  // On the TLS port even the refusal below goes inside TLS.
+  if (connection.implicitTls && !Pop3Tls::startServer(connection.channel)) return false;
   if (!ConnectionTable::add(connection.channel.socket)) {
     connection.channel.sendLine(kTooManyConnections);
     return false;

@@ -13,15 +13,15 @@ struct Pop3Connection {
 };
 
 // 127.0.0.1 always; another address only with USE_WAN on and the access filter
-// accepting its dotted form or its forward-confirmed reverse name. An admitted client
+// accepting its dotted form or its forward-confirmed reverse name. A connection of the
+// TLS port then makes its handshake (a failed one is refused). An admitted client
 // is registered in the ConnectionTable; when the table is full it is told
 // "-ERR connection too much". True only when registered; a refused client has been
 // sent nothing.
 bool admitPop3(Pop3Connection& connection);
 
-// The POP3 conversation on an admitted, registered connection (after the TLS
-// handshake on the TLS port); returns when it is over (the caller deregisters and
-// closes). See pop3_session.cpp.
+// The POP3 conversation on an admitted, registered connection; returns when it is
+// over (the caller deregisters and closes). See pop3_session.cpp.
 void runPop3Session(Pop3Connection& connection);
 
 // Whether the peer is this host's 127.0.0.1 (the one address admitted without USE_WAN).

@@ -22,5 +22,6 @@ constexpr int kStopWaitSteps = 300;            // session threads get 30 s to en
 constexpr size_t kMaxFilterFileBytes = 1024 * 1024;
 // TLS for mail clients.
 constexpr size_t kMaxTlsRecord = 16 * 1024;         // bytes handed to one SSL_read/SSL_write
+constexpr int kTlsHandshakeSeconds = 30;            // a handshake may take at most this long
 constexpr long kCertBackdateSeconds = 3600;         // a made certificate is valid from an hour ago
 constexpr long kCertLifetimeSeconds = 10L * 365 * 24 * 3600;   // ... for ten years

@@ -39,7 +39,6 @@ bool remotePlainLogin() {
 }  // namespace
 
 void runPop3Session(Pop3Connection& connection) {
-  if (connection.implicitTls && !Pop3Tls::startServer(connection.channel)) return;
   std::unique_ptr<MailboxAgent> agent(createMailboxAgent());
   Pop3Config config;
   config.startTls = Pop3Tls::available() ? Pop3Tls::startServer : nullptr;

@@ -273,9 +273,14 @@ bool startServer(SocketChannel& channel) {
   }
   BIO_set_data(bio, new int(channel.socket));
   SSL_set_bio(ssl, bio, bio);
-  // The handshake and every later read wait at most the channel's time-out.
+  // A client that stalls its handshake holds a thread for a short while only; later
+  // reads wait at most the channel's time-out.
+  int handshake = channel.timeoutSeconds < kTlsHandshakeSeconds ? channel.timeoutSeconds
+                                                                : kTlsHandshakeSeconds;
+  setReceiveLimit(channel.socket, handshake);
+  bool accepted = SSL_accept(ssl) == 1;
   setReceiveLimit(channel.socket, channel.timeoutSeconds);
-  if (SSL_accept(ssl) != 1) {
+  if (!accepted) {
     ERR_clear_error();
     SSL_set_quiet_shutdown(ssl, 1);
     SSL_free(ssl);
