@@ -24,13 +24,14 @@ def console(inst):
     return inst.output.read()
 
 
-def listening_on(port):
-    """The local addresses `ss -ltn` shows for port."""
-    out = subprocess.run(["ss", "-ltnH"], capture_output=True, text=True).stdout
+def listening_on(inst, port):
+    """The local addresses `ss -ltnp` shows for mq's own listeners on port."""
+    out = subprocess.run(["ss", "-ltnpH"], capture_output=True, text=True).stdout
     found = []
     for line in out.splitlines():
         fields = line.split()
-        if len(fields) >= 4 and fields[3].rsplit(":", 1)[-1] == str(port):
+        if len(fields) >= 4 and fields[3].rsplit(":", 1)[-1] == str(port) \
+                and "pid=%d," % inst.mq.pid in line:
             found.append(fields[3].rsplit(":", 1)[0])
     return sorted(found)
 
@@ -107,8 +108,8 @@ class Tls(unittest.TestCase):
         self.assertEqual(sorted(subjects), base.subjects_of("bob"))
 
     def test_listening_only_on_loopback_without_remote_clients(self):
-        self.assertEqual(listening_on(self.inst.port), ["127.0.0.1"])
-        self.assertEqual(listening_on(self.tls_port), ["127.0.0.1"])
+        self.assertEqual(listening_on(self.inst, self.inst.port), ["127.0.0.1"])
+        self.assertEqual(listening_on(self.inst, self.tls_port), ["127.0.0.1"])
 
 
 class RemoteClients(unittest.TestCase):
@@ -128,7 +129,7 @@ class RemoteClients(unittest.TestCase):
         return f.readline().decode().rstrip("\r\n")
 
     def test_a_remote_client_must_use_stls_before_user(self):
-        self.assertEqual(listening_on(self.inst.port), ["0.0.0.0"])
+        self.assertEqual(listening_on(self.inst, self.inst.port), ["0.0.0.0"])
         s = self.talk()
         f = s.makefile("rb")
         self.assertTrue(f.readline().startswith(b"+OK Welcome"))
@@ -163,7 +164,7 @@ class SettingsPage(unittest.TestCase):
             body = ("POP3_PORT=%d%s" % (inst.port, use_wan)).encode()
             urllib.request.urlopen(urllib.request.Request(
                 "http://127.0.0.1:%d/setvalue" % settings, data=body), timeout=30).read()
-            self.assertEqual(listening_on(inst.port), addresses, use_wan)
+            self.assertEqual(listening_on(inst, inst.port), addresses, use_wan)
 
 
 class ConfiguredPair(unittest.TestCase):
