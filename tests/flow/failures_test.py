@@ -121,6 +121,15 @@ class Failures(unittest.TestCase):
         self.assertIn("the service list cannot be read: def/entry.ini",
                       read_text(self.inst.path("log", "mq.txt")))
 
+    def test_an_unusable_scratch_folder_names_sys_temp(self):
+        self.inst.mq.terminate()
+        self.inst.mq.wait(timeout=30)
+        self.inst._start_mq(open_scratch=True)
+        c = self.talk()
+        self.assertEqual(c.login("bob@demo.localhost", USERS["bob"]), "-ERR [SYS/TEMP] cannot login")
+        self.assertIn("login of bob@demo.localhost refused: no account record (is the scratch "
+                      "folder usable?)", read_text(self.inst.path("log", "mq.txt")))
+
     def test_the_same_account_twice_names_in_use(self):
         c = self.talk()
         self.assertEqual(c.login("bob@demo.localhost", USERS["bob"]), "+OK login success")

@@ -93,8 +93,11 @@ class Installation:
             f.write("[generic]\r\nPOP3_PORT=%d\r\nDELETE_MAIL=%d\r\nDEBUG_MODE=%d\r\n%s"
                     % (self.port, delete_mail, debug, self.settings))
 
-    def _start_mq(self):
+    def _start_mq(self, open_scratch=False):
         env = dict(os.environ, TMP=tempfile.mkdtemp(prefix="tmp-", dir=self.folder))
+        if open_scratch:   # a scratch folder others may enter: mq must not use it
+            os.mkdir(os.path.join(env["TMP"], "MQTMP"))
+            os.chmod(os.path.join(env["TMP"], "MQTMP"), 0o777)
         self.output = open(self.path("console.txt"), "w+")
         self.mq = subprocess.Popen([PROGRAM], cwd=self.folder, env=env, stdout=self.output,
                                    stderr=subprocess.STDOUT)
