@@ -28,6 +28,9 @@ class MailboxAgent {
   virtual void endSession() {}
   // Every line received after the login, before it is handled.
   virtual void logCommand(const char* line) = 0;
+  // The session is ended early because memory ran out in it: the agent notes that in
+  // its log. Called once, before endSession; must not throw.
+  virtual void noteOutOfMemory() noexcept {}
 
   // The table after a successful ensureList: the count, and whether entries exist
   // (a count without entries means the table is not available).

@@ -2,6 +2,7 @@
 // order). What the agent is asked to do is appended to events.log in that folder.
 //   setup fails for a domain "unknown.test", login for the password "wrong",
 //   ensureList while a file "list-fails" exists, retrieve for files named "broken*";
+//   retrieve of files named "oom*" asks for more memory than there is (std::bad_alloc);
 //   commitDeletions removes the marked files.
 #pragma once
 #include <string>
