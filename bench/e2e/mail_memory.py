@@ -30,22 +30,19 @@ class TimedInstallation(flow.Installation):
     """The installation with mq started under /usr/bin/time, which writes its peak."""
 
     def _start_mq(self):
+        # Installation starts [PROGRAM]: for this one start, a script that runs the
+        # real mq under time, which writes its peak to peak_file when mq ends.
         self.peak_file = self.path("peak.txt")
-        real = flow.PROGRAM
-        flow.PROGRAM = None
-        try:
-            self._wrap(real)
-        finally:
-            flow.PROGRAM = real
-
-    def _wrap(self, program):
-        # Popen of the list form: Installation starts [PROGRAM]; time runs the real mq.
         wrapper = self.path("timed-mq")
+        real = flow.PROGRAM
         with open(wrapper, "w") as f:
-            f.write("#!/bin/sh\nexec /usr/bin/time -f %%M -o %s %s\n" % (self.peak_file, program))
+            f.write("#!/bin/sh\nexec /usr/bin/time -f %%M -o %s %s\n" % (self.peak_file, real))
         os.chmod(wrapper, 0o700)
         flow.PROGRAM = wrapper
-        flow.Installation._start_mq(self)
+        try:
+            flow.Installation._start_mq(self)
+        finally:
+            flow.PROGRAM = real
 
     def peak_kb(self):
         # SIGTERM to mq itself (time's child), so that time reports and ends.
