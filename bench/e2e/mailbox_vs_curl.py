@@ -56,6 +56,14 @@ class RecordedSite(flow.Installation):
             return [json.loads(line) for line in f]
 
 
+def cpu_seconds(pid):
+    """(own, reaped children's) CPU seconds of a process so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    ticks = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / ticks, (int(fields[13]) + int(fields[14])) / ticks
+
+
 def mpop_run(inst, user, password, tag):
     """mpop fetches (and keeps) the whole mailbox; (seconds, mails delivered)."""
     maildir = inst.path("maildir-" + tag)
@@ -136,7 +144,9 @@ def main():
     for run in range(args.runs):
         inst = RecordedSite(delete_mail=0, users=users)
         try:
+            before = cpu_seconds(inst.mq.pid)
             seconds, mails = mpop_run(inst, user, password, str(run))
+            after = cpu_seconds(inst.mq.pid)
             if mails != want:
                 sys.exit("mpop delivered %d mails, the site holds %d" % (mails, want))
             pages = inst.answered()
@@ -146,9 +156,10 @@ def main():
         mq_times.append(seconds)
         curl_times.append(curl_seconds)
         ratios.append(seconds / curl_seconds)
-        print("run %d: mq+mpop %.3f s (%d mails), curl %.3f s (%d pages, %d connection%s), "
-              "ratio %.2f" % (run + 1, seconds, mails, curl_seconds, len(pages), connects,
-                              "" if connects == 1 else "s", ratios[-1]))
+        print("run %d: mq+mpop %.3f s (%d mails; CPU: mq %.3f s, its child programs %.3f s), "
+              "curl %.3f s (%d pages, %d connection%s), ratio %.2f"
+              % (run + 1, seconds, mails, after[0] - before[0], after[1] - before[1],
+                 curl_seconds, len(pages), connects, "" if connects == 1 else "s", ratios[-1]))
     print("mq+mpop median %.3f s, curl median %.3f s, median ratio %.2f (%d runs, user %s)"
           % (statistics.median(mq_times), statistics.median(curl_times),
              statistics.median(ratios), args.runs, user))
