@@ -64,16 +64,16 @@ def cpu_seconds(pid):
     return (int(fields[11]) + int(fields[12])) / ticks, (int(fields[13]) + int(fields[14])) / ticks
 
 
-def mpop_run(inst, user, password, tag):
+def mpop_run(folder, port, login, password, tag):
     """mpop fetches (and keeps) the whole mailbox; (seconds, mails delivered)."""
-    maildir = inst.path("maildir-" + tag)
+    maildir = os.path.join(folder, "maildir-" + tag)
     for sub in ("cur", "new", "tmp"):
         os.makedirs(os.path.join(maildir, sub))
-    rc = inst.path("mpoprc-" + tag)
-    flow.private_file(rc, "account default\nhost 127.0.0.1\nport %d\nuser %s@demo.localhost\n"
-                      "password %s\nauth user\ntls off\nkeep on\ndelivery maildir %s\n"
-                      "uidls_file %s\n" % (inst.port, user, password, maildir,
-                                           inst.path("uidls-" + tag)))
+    rc = os.path.join(folder, "mpoprc-" + tag)
+    flow.private_file(rc, "account default\nhost 127.0.0.1\nport %d\nuser %s\npassword %s\n"
+                      "auth user\ntls off\nkeep on\ntimeout %d\ndelivery maildir %s\n"
+                      "uidls_file %s\n" % (port, login, password, CLIENT_TIMEOUT, maildir,
+                                           os.path.join(folder, "uidls-" + tag)))
     start = time.perf_counter()
     got = subprocess.run(["mpop", "-C", rc, "-q"], capture_output=True, timeout=CLIENT_TIMEOUT)
     seconds = time.perf_counter() - start
@@ -82,17 +82,24 @@ def mpop_run(inst, user, password, tag):
     return seconds, len(os.listdir(os.path.join(maildir, "new")))
 
 
-def curl_config(inst, pages, folder):
-    """A curl config file: one transfer per page, cookies kept in one engine, request
-    bodies from private files (never on the command line)."""
+def curl_config(origin, pages, folder):
+    """A curl config file: one transfer per page (answer NNN.out, headers NNN.head),
+    cookies kept in one engine, request bodies from private files (never on the
+    command line)."""
     lines = []
     for i, page in enumerate(pages):
         if i:
             lines.append("next")
-        lines.append('url = "http://127.0.0.1:%d%s"' % (inst.site_port, page["path"]))
+        lines.append('url = "%s%s"' % (origin, page["path"]))
         lines.append('cookie = ""')
         lines.append('output = "%s"' % os.path.join(folder, "%03d.out" % i))
-        lines.append('write-out = "%{http_code} %{num_connects}\\n"')
+        lines.append('write-out = "%{http_code} %{size_download} %{num_connects}\\n"')
+        lines.append('dump-header = "%s"' % os.path.join(folder, "%03d.head" % i))
+        # The browser's headers as the site recorded them, where it did.
+        for header in ("referer", "agent"):
+            if page.get(header, "-") not in ("", "-"):
+                lines.append('%s = "%s"' % ("user-agent" if header == "agent" else header,
+                                            page[header].replace('"', '\\"')))
         if page["method"] == "POST":
             body = os.path.join(folder, "%03d.data" % i)
             flow.private_file(body, page["body"])
@@ -104,28 +111,62 @@ def curl_config(inst, pages, folder):
     return path
 
 
-def curl_run(inst, pages, tag):
+def answer_matches(page, status, size, path):
+    """Whether curl's answer is the page mq got: its status, and its SHA-256 when the
+    site recorded one, else its length within page["slack"] bytes. A redirect is one whatever its code (a site may
+    answer HTTP/1.0 with 302 and HTTP/1.1 with 303); its target is the next page."""
+    if status // 100 == 3 and page["status"] // 100 == 3:
+        return True
+    if status != page["status"]:
+        return False
+    if "sha256" not in page:
+        return abs(size - page["length"]) <= page.get("slack", 0)
+    data = b""
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            data = f.read()
+    return hashlib.sha256(data).hexdigest() == page["sha256"]
+
+
+def curl_run(origin, pages, folder):
     """One curl process over every page; (seconds, connections opened). Exits unless
-    every answer has the status and content mq's answer had."""
-    folder = inst.path("curl-" + tag)
+    every answer is the one mq got."""
     os.mkdir(folder)
-    config = curl_config(inst, pages, folder)
+    config = curl_config(origin, pages, folder)
     start = time.perf_counter()
     got = subprocess.run(["curl", "-sS", "-K", config], capture_output=True,
                          timeout=CLIENT_TIMEOUT)
     seconds = time.perf_counter() - start
     if got.returncode != 0:
         sys.exit("curl failed (%d): %r" % (got.returncode, got.stderr))
-    answers = got.stdout.decode().split()
-    statuses, connects = answers[0::2], answers[1::2]
+    answers = [line.split() for line in got.stdout.decode().splitlines()]
     for i, page in enumerate(pages):
-        with open(os.path.join(folder, "%03d.out" % i), "rb") if os.path.exists(
-                os.path.join(folder, "%03d.out" % i)) else open(os.devnull, "rb") as f:
-            digest = hashlib.sha256(f.read()).hexdigest()
-        if i >= len(statuses) or int(statuses[i]) != page["status"] or digest != page["sha256"]:
-            sys.exit("curl's answer %d (%s %s) differs from mq's: status %s" %
-                     (i, page["method"], page["path"], statuses[i] if i < len(statuses) else "-"))
-    return seconds, sum(int(c) for c in connects)
+        status, size = (int(answers[i][0]), int(answers[i][1])) if i < len(answers) else (0, 0)
+        if not answer_matches(page, status, size, os.path.join(folder, "%03d.out" % i)):
+            sys.exit("curl's answer %d (%s %s: %d, %d bytes) is not the one mq got (%d, %s)"
+                     % (i, page["method"], page["path"], status, size, page["status"],
+                        page.get("length", "-")))
+    return seconds, sum(int(a[2]) for a in answers)
+
+
+def report(run, mq, mails, cpu, curl, pages, connects):
+    print("run %d: mq+mpop %.3f s (%d mails; CPU: mq %.3f s, its child programs %.3f s), "
+          "curl %.3f s (%d pages, %d connection%s), ratio %.2f"
+          % (run, mq, mails, cpu[0], cpu[1], curl, pages, connects,
+             "" if connects == 1 else "s", mq / curl))
+
+
+def summary(mq_times, curl_times, what):
+    print("mq+mpop median %.3f s, curl median %.3f s, median ratio %.2f (%d runs, %s)"
+          % (statistics.median(mq_times), statistics.median(curl_times),
+             statistics.median(a / b for a, b in zip(mq_times, curl_times)), len(mq_times),
+             what))
+    print("load average after: %.2f %.2f %.2f" % os.getloadavg())
+
+
+def cpu_between(pid, before):
+    after = cpu_seconds(pid)
+    return after[0] - before[0], after[1] - before[1]
 
 
 def main():
@@ -140,30 +181,25 @@ def main():
     users = [] if user in PASSWORDS else [(user, password)]
     want = len(demo_data.mailbox(user))
     print("load average before: %.2f %.2f %.2f" % os.getloadavg())
-    mq_times, curl_times, ratios = [], [], []
+    mq_times, curl_times = [], []
     for run in range(args.runs):
         inst = RecordedSite(delete_mail=0, users=users)
         try:
             before = cpu_seconds(inst.mq.pid)
-            seconds, mails = mpop_run(inst, user, password, str(run))
-            after = cpu_seconds(inst.mq.pid)
+            seconds, mails = mpop_run(inst.folder, inst.port, user + "@demo.localhost",
+                                      password, str(run))
+            cpu = cpu_between(inst.mq.pid, before)
             if mails != want:
                 sys.exit("mpop delivered %d mails, the site holds %d" % (mails, want))
             pages = inst.answered()
-            curl_seconds, connects = curl_run(inst, pages, str(run))
+            curl_seconds, connects = curl_run("http://127.0.0.1:%d" % inst.site_port, pages,
+                                              inst.path("curl-%d" % run))
         finally:
             inst.stop()
         mq_times.append(seconds)
         curl_times.append(curl_seconds)
-        ratios.append(seconds / curl_seconds)
-        print("run %d: mq+mpop %.3f s (%d mails; CPU: mq %.3f s, its child programs %.3f s), "
-              "curl %.3f s (%d pages, %d connection%s), ratio %.2f"
-              % (run + 1, seconds, mails, after[0] - before[0], after[1] - before[1],
-                 curl_seconds, len(pages), connects, "" if connects == 1 else "s", ratios[-1]))
-    print("mq+mpop median %.3f s, curl median %.3f s, median ratio %.2f (%d runs, user %s)"
-          % (statistics.median(mq_times), statistics.median(curl_times),
-             statistics.median(ratios), args.runs, user))
-    print("load average after: %.2f %.2f %.2f" % os.getloadavg())
+        report(run + 1, seconds, mails, cpu, curl_seconds, len(pages), connects)
+    summary(mq_times, curl_times, "demo site, user " + user)
     return 0
 
 
