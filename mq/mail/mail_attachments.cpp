@@ -390,8 +390,6 @@ bool writePartStart(MailWriter* w, const char* type, const std::u16string& fileN
          writeFileNameParameter(w, "filename", fileName) && writeLiteral(w, "\r\n");
 }
 
-bool sanitizedAscii(const std::u16string& name);
-
 // The part of a downloaded file, streamed from its answer. A forwarded mail stays a
 // message, its bytes as they are: the site may say so, or serve it as a bare download
 // whose bytes start with a mail's header block. Bytes that cannot travel as 8bit (a
@@ -399,8 +397,9 @@ bool sanitizedAscii(const std::u16string& name);
 AttachmentOutcome writeAttachmentPart(MailWriter* w, ResultBody* body,
                                       const std::u16string& fileName, const std::string& type,
                                       const std::string& head) {
-  bool message = body->length > 0 && (isMessageType(type.c_str()) ||
-                                      (isGenericType(type.c_str()) && startsWithMessageHeader(head)));
+  bool message = body->length > 0 &&
+                 (isMessageType(type.c_str()) ||
+                  (isGenericType(type.c_str()) && startsWithMessageHeader(head)));
   MessageLines lines;
   startMessageLines(&lines, w->boundary);
   bool ok;

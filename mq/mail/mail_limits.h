@@ -34,4 +34,4 @@ constexpr size_t kMessageProbeBytes = 32768;   // a forwarded mail's header ends
 // Attachment bytes are read and written in pieces of this many bytes: whole Base64
 // lines of kBase64LineChars (57 bytes each), so that pieces never split a line.
 constexpr size_t kAttachmentPieceBytes = 57 * 1024;
-constexpr size_t kMailWriteBytes = 64 * 1024;  // output gathered before a write
+constexpr size_t kRawMessagePieceBytes = 64 * 1024;  // a site's original message is read so

@@ -120,7 +120,7 @@ FileID rawMessageMail(MailSource* s, const Regex* pattern) {
   FileID mail = kNoFile;
   {
     ResultBody body;  // closed before its file is forgotten
-    std::string head, piece(kMailWriteBytes, '\0');
+    std::string head, piece(kRawMessagePieceBytes, '\0');
     bool readable = !answer.html && openResultBody(answer.result, &body) &&
                     resultBodyPrefix(&body, kMaxFieldNameChars + 1, &head);
     if (readable && startsWithField(head.data(), head.size())) {
