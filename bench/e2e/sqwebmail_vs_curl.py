@@ -36,29 +36,41 @@ import sqwebmail_testbed as testbed  # noqa: E402
 
 SESSION = re.compile(r"/cgi-bin/sqwebmail/login/[^/?]+/[0-9A-Fa-f]+/\d+")
 ACCESS = re.compile(r'"(GET|POST|HEAD) (\S+) HTTP/[\d.]+" (\d{3}) (\d+|-) "([^"]*)" "([^"]*)"')
-LOG_SETTLE = 2.0   # seconds without a new access-log line before it is read
+MARK_TIMEOUT = 60   # seconds for a marker request to reach the access log
 # mq's reading marks the messages seen, so the lists curl gets after it differ a little
 # (seen: 59 bytes of 13 KB, 300 of 25 KB): lengths must agree within this share, which
 # a wrong page (a login form, an error page) does not.
 LENGTH_SLACK = 0.02
 
 
-def access_lines(path, start):
-    """The access log's requests from byte start on, once the server has written them."""
-    last, size, quiet = None, 0, time.time()
-    while time.time() - quiet < LOG_SETTLE:
-        size = os.path.getsize(path)
-        if size != last:
-            last, quiet = size, time.time()
+def mark(state, access_log, name):
+    """Asks the site for a marker page and waits until the access log holds it; the log's
+    length then. The server writes its log late and in order: what it answered before the
+    marker is in the log once the marker is."""
+    url = "%s?benchmark=%s" % (state["base_url"], name)
+    urllib.request.urlopen(url, timeout=30).read()
+    deadline = time.time() + MARK_TIMEOUT
+    while time.time() < deadline:
+        with open(access_log, "rb") as f:
+            text = f.read()
+        at = text.rfind(("?benchmark=%s " % name).encode())
+        if at >= 0:
+            return text.index(b"\n", at) + 1
         time.sleep(0.2)
+    sys.exit("the site's access log did not show the marker %s" % name)
+
+
+def access_lines(path, start, end):
+    """The access log's requests between two byte offsets."""
     with open(path, "rb") as f:
         f.seek(start)
-        text = f.read().decode("latin-1")
+        text = f.read(end - start).decode("latin-1")
+    lines = text.splitlines()[:-1]   # the last line is the closing marker
     return [{"method": m.group(1), "path": m.group(2), "status": int(m.group(3)),
              "length": 0 if m.group(4) == "-" else int(m.group(4)),
              "referer": m.group(5), "agent": m.group(6),
              "slack": int(LENGTH_SLACK * (0 if m.group(4) == "-" else int(m.group(4))))}
-            for m in map(ACCESS.search, text.splitlines()) if m]
+            for m in map(ACCESS.search, lines) if m]
 
 
 class LoginForm(html.parser.HTMLParser):
@@ -151,12 +163,13 @@ def main():
         for run in range(args.runs):
             inst = e2e.Installation(delete_mail=0, raw=True)
             try:
-                start = os.path.getsize(access_log)
+                start = mark(state, access_log, "start-%d" % run)
                 before = bench.cpu_seconds(inst.mq.pid)
                 seconds, mails = bench.mpop_run(inst.folder, inst.port, inst.login(),
                                                 state["password"], str(run))
                 cpu = bench.cpu_between(inst.mq.pid, before)
-                pages = access_lines(access_log, start)
+                pages = access_lines(access_log, start,
+                                     mark(state, access_log, "end-%d" % run))
                 folder = inst.path("curl-%d" % run)
                 os.mkdir(folder)
                 curl_seconds, connects = curl_replay(state, origin, pages, folder)
