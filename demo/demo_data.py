@@ -1,5 +1,6 @@
 """The demo site's mail: a fixed, realistic mailbox per user."""
 import copy
+import random
 
 _SENDERS = [
     ("Carol Example", "carol@example.org"), ("Dave Builder", "dave@example.net"),
@@ -86,14 +87,32 @@ def _broken_part(user):
     return [msg, _owned(user, 2)]
 
 
+BIG_ATTACHMENT_BYTES = 20 << 20
+
+
+def big_attachment():
+    """The big users' attachment: 20 MiB that do not compress, the same on every call."""
+    return random.Random(20).randbytes(BIG_ATTACHMENT_BYTES)
+
+
+def _big_part(user):
+    """A mail with a 20 MiB attachment, and a plain one."""
+    msg = _owned(user, 0)
+    msg["id"] = f"{user}-big"
+    msg["attachments"] = [{"name": "big.bin", "data": big_attachment()}]
+    return [msg, _owned(user, 2)]
+
+
 def mailbox(user):
     """alice and bob have the classic demo mailboxes; every other user gets one of their
     own, chosen by the name's start: "same" (equal rows), "parts" (an attachment linked
-    twice, three of them), "broken" (an attachment that fails), else three mails."""
+    twice, three of them), "broken" (an attachment that fails), "big" (a 20 MiB
+    attachment), else three mails."""
     if user in ("alice", "bob"):
         count = 23 if user == "alice" else 3
         return [copy.deepcopy(_message(n)) for n in range(count)]
-    for prefix, make in (("same", _same_rows), ("parts", _many_parts), ("broken", _broken_part)):
+    for prefix, make in (("same", _same_rows), ("parts", _many_parts), ("broken", _broken_part),
+                         ("big", _big_part)):
         if user.startswith(prefix):
             return make(user)
     return [_owned(user, n) for n in range(3)]

@@ -16,8 +16,10 @@ Only the Python standard library is used, and it listens on 127.0.0.1 only.
 Users: alice / secret-alice and bob / secret-bob (add more with --user NAME:PASSWORD).
 """
 import argparse
+import hashlib
 import html
 import http.server
+import json
 import os
 import secrets
 import sys
@@ -36,8 +38,9 @@ DOMAINS = ["demo.localhost", "demo-ja.localhost", "demo-frames.localhost", "demo
 class Site:
     """State shared by all requests: users, mailboxes, sessions, the request record."""
 
-    def __init__(self, users, record_path):
+    def __init__(self, users, record_path, requests_path=None):
         self.users = users
+        self.requests_path = requests_path
         self.boxes = {name: demo_data.mailbox(name) for name in users}
         self.trash = {name: [] for name in users}
         self.sessions = {}
@@ -49,6 +52,12 @@ class Site:
             return
         with self.lock, open(self.record_path, "a", encoding="utf-8") as f:
             f.write(line + "\n")
+
+    def record_request(self, entry):
+        if not self.requests_path:
+            return
+        with self.lock, open(self.requests_path, "a", encoding="utf-8") as f:
+            f.write(json.dumps(entry) + "\n")
 
 
 def esc(text):
@@ -80,6 +89,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.end_headers()
         if self.command != "HEAD":
             self.wfile.write(data)
+        self.site.record_request({
+            "method": self.command, "path": self.path, "body": getattr(self, "post_body", ""),
+            "status": status, "length": len(data), "sha256": hashlib.sha256(data).hexdigest()})
 
     def redirect(self, location, headers=None):
         h = {"Location": location}
@@ -105,6 +117,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.site.record(f"{self.command} {self.path} [{auth}] {raw}")
 
     def do_GET(self):
+        self.post_body = ""
         self.route(self.path, "")
 
     def do_POST(self):
@@ -113,6 +126,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.send("too large", status=413, ctype="text/plain")
             return
         body = self.rfile.read(length).decode("latin-1")
+        self.post_body = body
         self.route(self.path, body)
 
     def route(self, path, body):
@@ -283,20 +297,32 @@ ROUTES = {
 }
 
 
+class KeepAliveHandler(Handler):
+    protocol_version = "HTTP/1.1"
+    # Header and body leave in one write: on a kept-alive connection a small second
+    # write would wait for the client's delayed acknowledgement.
+    wbufsize = -1
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--port", type=int, default=8480, help="0 picks a free port")
     parser.add_argument("--port-file", help="write the port here once listening")
     parser.add_argument("--record", help="append every form submission to this file")
+    parser.add_argument("--requests", help="append every answered request (JSON lines: method, "
+                        "path, POST body, status, length and SHA-256 of the answer) to this file")
+    parser.add_argument("--keep-alive", action="store_true",
+                        help="answer in HTTP/1.1, keeping connections open when asked")
     parser.add_argument("--user", action="append", default=[], help="NAME:PASSWORD")
     args = parser.parse_args()
     users = {"alice": "secret-alice", "bob": "secret-bob"}
     for spec in args.user:
         name, _, password = spec.partition(":")
         users[name] = password
-    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
+    handler = KeepAliveHandler if args.keep_alive else Handler
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", args.port), handler)
     server.daemon_threads = True
-    server.site = Site(users, args.record)
+    server.site = Site(users, args.record, args.requests)
     port = server.server_address[1]
     if args.port_file:
         with open(args.port_file + ".part", "w") as f:

@@ -1,171 +1,207 @@
 #!/usr/bin/env python3
-"""Whole-mailbox download from the sqwebmail test bed: fetchmail through mq, against
-curl fetching the same pages (the login, then every URL the agent fetched, rewritten to
-curl's own session) in the same run: once with one curl for all pages, once with one
-curl per page, as mq runs one fetch tool per page. fetchmail writes the mails into one
-BSMTP file, so no delivery program is timed. Prints the medians, the median ratios, the
-pages mq fetched and (from one more run in debug mode) how many it took from its cache.
-Not a test; needs root (the test bed).
+"""The whole demo mailbox through mq and a real POP3 client (mpop), against one curl
+process fetching exactly the pages mq fetched, in the same order, over one kept-alive
+connection with its own cookies.
 
-Usage: mailbox_vs_curl.py [--runs N] [--compose] [--mq PATH]
-  (env DIST and SOURCE_DIR; default PATH: $DIST/mq; --compose: without RAW_MESSAGE)
-Runs alternate so that both see the same machine load; each mq run is a fresh
-installation folder, so its page cache starts empty."""
+The pages come from the demo site's own request record (every answered request,
+redirect targets included, with the status and SHA-256 of each answer), so curl fetches
+what the site served, not what mq says it fetched; each curl answer must have the
+status and the SHA-256 that mq's answer had. The site (started here, on loopback, in
+HTTP/1.1 mode) and mq run in a fresh folder for every pair, so mq's page cache starts
+empty; nothing of the machine's own is used. Runs interleave (mq, curl, mq, curl ...);
+prints every run, the medians, the median of the pair ratios and the load average.
+Not a test.
+
+Usage: mailbox_vs_curl.py [--runs N] [--user NAME] [--mq PATH]
+  (env DIST and SOURCE_DIR; default PATH: $DIST/mq, NAME: alice)"""
 import argparse
+import json
+import hashlib
 import os
-import re
 import statistics
 import subprocess
 import sys
-import tempfile
 import time
-import urllib.parse
 
 SOURCE_DIR = os.environ.get("SOURCE_DIR") or os.path.dirname(
     os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e_sqwebmail"))
-sys.path.insert(0, os.path.join(SOURCE_DIR, "testbed"))
 os.environ.setdefault("SOURCE_DIR", SOURCE_DIR)
-os.environ["DIST"] = os.path.abspath(os.environ.get("DIST", "build/dist"))  # mq runs elsewhere
-import sqwebmail_mailbox_test as e2e  # noqa: E402  (its Installation and fetchmail run)
-import sqwebmail_testbed as testbed  # noqa: E402
+os.environ["DIST"] = os.path.abspath(os.environ.get("DIST", "build/dist"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "flow"))
+import mq_clients_test as flow  # noqa: E402  (its Installation: demo site + mq, loopback)
+import demo_data  # noqa: E402
 
-SESSION = re.compile(r"/cgi-bin/sqwebmail/login/[^/?]+/[0-9A-Fa-f]+/\d+")
-CURL_TIMEOUT = 300
-
-
-def fetched_urls(inst):
-    """(method, URL) of every page mq fetched, from its session log."""
-    path = inst.path("log", inst.login() + ".txt")
-    with open(path, "rb") as f:
-        text = f.read().decode("utf-16")
-    out = []
-    for line in text.splitlines():
-        m = re.search(r"\b(GET|POST) (http://\S+)", line)
-        if m:
-            out.append((m.group(1), m.group(2)))
-    return out
+CLIENT_TIMEOUT = 300
+PASSWORDS = {"alice": "secret-alice", "bob": "secret-bob"}
 
 
-def curl_login(state, folder):
-    """curl's own session prefix, from the login answer's Location."""
-    data = urllib.parse.urlencode({"username": state["user"], "password": state["password"],
-                                   "do.login": "Login", "sameip": "on"})
-    body = os.path.join(folder, "login.data")
-    e2e.flow.private_file(body, data)
-    got = subprocess.run(["curl", "-sS", "-o", "/dev/null", "-D", "-", "--data-binary",
-                          "@" + body, state["base_url"]], capture_output=True,
-                         timeout=CURL_TIMEOUT)
-    m = SESSION.search(got.stdout.decode("latin-1"))
-    if got.returncode != 0 or not m:
-        sys.exit("curl could not log in: %r" % got.stderr)
-    return m.group(0)
+class RecordedSite(flow.Installation):
+    """The installation with the demo site in HTTP/1.1 mode, recording every request."""
+
+    def _start_site(self, users):
+        self.requests = self.path("requests.jsonl")
+        port_file = self.path("demo.port")
+        self.record = self.path("demo.record")
+        extra = [a for name, password in users for a in ("--user", "%s:%s" % (name, password))]
+        self.site = subprocess.Popen(
+            [sys.executable, os.path.join(SOURCE_DIR, "demo", "webmail.py"), "--port", "0",
+             "--port-file", port_file, "--requests", self.requests, "--keep-alive"] + extra,
+            stdout=subprocess.DEVNULL)
+        if not flow.wait_for(lambda: flow.read_text(port_file).strip(), 10):
+            raise RuntimeError("the demo site did not start")
+        self.site_port = int(flow.read_text(port_file))
+
+    def answered(self):
+        with open(self.requests) as f:
+            return [json.loads(line) for line in f]
 
 
-def curl_run(state, urls, folder, per_page):
-    """One curl for all pages (one connection), or one curl process per page as mq
-    runs one fetch tool per page."""
+def cpu_seconds(pid):
+    """(own, reaped children's) CPU seconds of a process so far."""
+    with open("/proc/%d/stat" % pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    ticks = os.sysconf("SC_CLK_TCK")
+    return (int(fields[11]) + int(fields[12])) / ticks, (int(fields[13]) + int(fields[14])) / ticks
+
+
+def mpop_run(folder, port, login, password, tag):
+    """mpop fetches (and keeps) the whole mailbox; (seconds, mails delivered)."""
+    maildir = os.path.join(folder, "maildir-" + tag)
+    for sub in ("cur", "new", "tmp"):
+        os.makedirs(os.path.join(maildir, sub))
+    rc = os.path.join(folder, "mpoprc-" + tag)
+    flow.private_file(rc, "account default\nhost 127.0.0.1\nport %d\nuser %s\npassword %s\n"
+                      "auth user\ntls off\nkeep on\ntimeout %d\ndelivery maildir %s\n"
+                      "uidls_file %s\n" % (port, login, password, CLIENT_TIMEOUT, maildir,
+                                           os.path.join(folder, "uidls-" + tag)))
     start = time.perf_counter()
-    session = curl_login(state, folder)
-    if per_page:
-        for method, url in urls:
-            if method == "GET" and subprocess.call(
-                    ["curl", "-sS", "-o", "/dev/null", SESSION.sub(session, url)],
-                    timeout=CURL_TIMEOUT) != 0:
-                sys.exit("curl failed on %s" % url)
-        return time.perf_counter() - start
-    config = os.path.join(folder, "curl.cfg")
-    with open(config, "w") as f:
-        for method, url in urls:
-            if method != "GET":
-                continue
-            f.write('url = "%s"\noutput = "/dev/null"\n' % SESSION.sub(session, url))
+    got = subprocess.run(["mpop", "-C", rc, "-q"], capture_output=True, timeout=CLIENT_TIMEOUT)
+    seconds = time.perf_counter() - start
+    if got.returncode != 0:
+        sys.exit("mpop failed (%d): %r" % (got.returncode, got.stdout + got.stderr))
+    return seconds, len(os.listdir(os.path.join(maildir, "new")))
+
+
+def curl_config(origin, pages, folder):
+    """A curl config file: one transfer per page (answer NNN.out, headers NNN.head),
+    cookies kept in one engine, request bodies from private files (never on the
+    command line)."""
+    lines = []
+    for i, page in enumerate(pages):
+        if i:
+            lines.append("next")
+        lines.append('url = "%s%s"' % (origin, page["path"]))
+        lines.append('cookie = ""')
+        lines.append('output = "%s"' % os.path.join(folder, "%03d.out" % i))
+        lines.append('write-out = "%{http_code} %{size_download} %{num_connects}\\n"')
+        lines.append('dump-header = "%s"' % os.path.join(folder, "%03d.head" % i))
+        # The browser's headers as the site recorded them, where it did.
+        for header in ("referer", "agent"):
+            if page.get(header, "-") not in ("", "-"):
+                lines.append('%s = "%s"' % ("user-agent" if header == "agent" else header,
+                                            page[header].replace('"', '\\"')))
+        if page["method"] == "POST":
+            body = os.path.join(folder, "%03d.data" % i)
+            flow.private_file(body, page["body"])
+            lines.append('data-binary = "@%s"' % body)
+        elif page["method"] != "GET":
+            lines.append('request = "%s"' % page["method"])
+    path = os.path.join(folder, "curl.config")
+    flow.private_file(path, "\n".join(lines) + "\n")
+    return path
+
+
+def answer_matches(page, status, size, path):
+    """Whether curl's answer is the page mq got: its status, and its SHA-256 when the
+    site recorded one, else its length within page["slack"] bytes. A redirect is one whatever its code (a site may
+    answer HTTP/1.0 with 302 and HTTP/1.1 with 303); its target is the next page."""
+    if status // 100 == 3 and page["status"] // 100 == 3:
+        return True
+    if status != page["status"]:
+        return False
+    if "sha256" not in page:
+        return abs(size - page["length"]) <= page.get("slack", 0)
+    data = b""
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            data = f.read()
+    return hashlib.sha256(data).hexdigest() == page["sha256"]
+
+
+def curl_run(origin, pages, folder):
+    """One curl process over every page; (seconds, connections opened). Exits unless
+    every answer is the one mq got."""
+    os.mkdir(folder)
+    config = curl_config(origin, pages, folder)
+    start = time.perf_counter()
     got = subprocess.run(["curl", "-sS", "-K", config], capture_output=True,
-                         timeout=CURL_TIMEOUT)
-    elapsed = time.perf_counter() - start
+                         timeout=CLIENT_TIMEOUT)
+    seconds = time.perf_counter() - start
     if got.returncode != 0:
-        sys.exit("curl failed: %r" % got.stderr)
-    return elapsed
+        sys.exit("curl failed (%d): %r" % (got.returncode, got.stderr))
+    answers = [line.split() for line in got.stdout.decode().splitlines()]
+    for i, page in enumerate(pages):
+        status, size = (int(answers[i][0]), int(answers[i][1])) if i < len(answers) else (0, 0)
+        if not answer_matches(page, status, size, os.path.join(folder, "%03d.out" % i)):
+            sys.exit("curl's answer %d (%s %s: %d, %d bytes) is not the one mq got (%d, %s)"
+                     % (i, page["method"], page["path"], status, size, page["status"],
+                        page.get("length", "-")))
+    return seconds, sum(int(a[2]) for a in answers)
 
 
-def fetchmail_bsmtp(inst):
-    """fetchmail over the whole mailbox, writing every mail into one BSMTP file: no
-    delivery program per mail, whose start-up would be timed with mq's work. The
-    number of mails it wrote."""
-    out = inst.path("mails.bsmtp")
-    rc = inst.path("fetchmailrc")
-    e2e.flow.private_file(rc, 'poll 127.0.0.1 service %d protocol pop3 auth password timeout %d\n'
-                          '  user "%s" password "%s" keep fetchall sslproto ""\n'
-                          '  bsmtp "%s"\n'
-                          % (inst.port, e2e.POP_TIMEOUT, inst.login(), e2e.STATE["password"], out))
-    env = dict(os.environ, FETCHMAILHOME=inst.folder, HOME=inst.folder)
-    got = subprocess.run(["fetchmail", "-f", rc, "--nodetach", "--nosyslog", "-s"],
-                         capture_output=True, timeout=e2e.CLIENT_TIMEOUT, env=env)
-    if got.returncode != 0:
-        sys.exit("fetchmail failed (%d): %r" % (got.returncode, got.stdout + got.stderr))
-    with open(out, "rb") as f:
-        return len(re.findall(rb"^DATA\r?$", f.read(), re.M))
+def report(run, mq, mails, cpu, curl, pages, connects):
+    print("run %d: mq+mpop %.3f s (%d mails; CPU: mq %.3f s, its child programs %.3f s), "
+          "curl %.3f s (%d pages, %d connection%s), ratio %.2f"
+          % (run, mq, mails, cpu[0], cpu[1], curl, pages, connects,
+             "" if connects == 1 else "s", mq / curl))
 
 
-def cache_hits(inst):
-    """Pages the agent took from its page cache instead of fetching them (logged in
-    debug mode)."""
-    path = inst.path("log", inst.login() + ".txt")
-    with open(path, "rb") as f:
-        return f.read().decode("utf-16").count("Cached: ")
+def summary(mq_times, curl_times, what):
+    print("mq+mpop median %.3f s, curl median %.3f s, median ratio %.2f (%d runs, %s)"
+          % (statistics.median(mq_times), statistics.median(curl_times),
+             statistics.median(a / b for a, b in zip(mq_times, curl_times)), len(mq_times),
+             what))
+    print("load average after: %.2f %.2f %.2f" % os.getloadavg())
 
 
-def mq_run(raw, debug=0):
-    inst = e2e.Installation(delete_mail=0, raw=raw, debug=debug)
-    try:
-        start = time.perf_counter()
-        count = fetchmail_bsmtp(inst)
-        elapsed = time.perf_counter() - start
-        return elapsed, count, fetched_urls(inst), cache_hits(inst)
-    finally:
-        inst.stop()
+def cpu_between(pid, before):
+    after = cpu_seconds(pid)
+    return after[0] - before[0], after[1] - before[1]
 
 
 def main():
-    parser = argparse.ArgumentParser()
-    parser.add_argument("--runs", type=int, default=5)
-    parser.add_argument("--compose", action="store_true")
-    parser.add_argument("--mq", default=os.path.join(os.environ.get("DIST", ""), "mq"))
-    args = parser.parse_args()
-    e2e.flow.PROGRAM = os.path.abspath(args.mq)
-    e2e.flow.START_TIMEOUT = e2e.START_TIMEOUT
-    directory = tempfile.mkdtemp(prefix="brisomel-sqwebmail-")
-    try:
-        e2e.STATE.update(testbed.up(directory))
-    except testbed.Unavailable as e:
-        os.rmdir(directory)
-        sys.exit("the sqwebmail test bed cannot run here: %s" % e)
-    try:
-        mq_times, curl_times, ratios, each_times, each_ratios = [], [], [], [], []
-        with tempfile.TemporaryDirectory() as folder:
-            for _ in range(max(1, args.runs)):
-                t_mq, count, urls, _ = mq_run(not args.compose)
-                t_curl = curl_run(e2e.STATE, urls, folder, False)
-                t_each = curl_run(e2e.STATE, urls, folder, True)
-                mq_times.append(t_mq)
-                curl_times.append(t_curl)
-                each_times.append(t_each)
-                ratios.append(t_mq / t_curl)
-                each_ratios.append(t_mq / t_each)
-        # Only debug mode logs the pages taken from the cache: one more run counts them.
-        cached = mq_run(not args.compose, debug=1)[3]
-        gets = [u for m, u in urls if m == "GET"]
-        print("mails: %d  pages fetched by mq: %d (%d GET, %d distinct; %d POST), "
-              "%d more from its cache"
-              % (count, len(urls), len(gets), len(set(gets)), len(urls) - len(gets), cached))
-        print("mq+fetchmail median %.3f s, curl median %.3f s, median ratio %.2f (%d runs)"
-              % (statistics.median(mq_times), statistics.median(curl_times),
-                 statistics.median(ratios), len(ratios)))
-        print("curl one process per page median %.3f s, median ratio %.2f"
-              % (statistics.median(each_times), statistics.median(each_ratios)))
-    finally:
-        testbed.down(directory)
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--user", default="alice")
+    ap.add_argument("--mq", default=os.path.join(os.environ["DIST"], "mq"))
+    args = ap.parse_args()
+    flow.PROGRAM = os.path.abspath(args.mq)
+    user = args.user
+    password = PASSWORDS.get(user, "pw-" + user)
+    users = [] if user in PASSWORDS else [(user, password)]
+    want = len(demo_data.mailbox(user))
+    print("load average before: %.2f %.2f %.2f" % os.getloadavg())
+    mq_times, curl_times = [], []
+    for run in range(args.runs):
+        inst = RecordedSite(delete_mail=0, users=users)
+        try:
+            before = cpu_seconds(inst.mq.pid)
+            seconds, mails = mpop_run(inst.folder, inst.port, user + "@demo.localhost",
+                                      password, str(run))
+            cpu = cpu_between(inst.mq.pid, before)
+            if mails != want:
+                sys.exit("mpop delivered %d mails, the site holds %d" % (mails, want))
+            pages = inst.answered()
+            curl_seconds, connects = curl_run("http://127.0.0.1:%d" % inst.site_port, pages,
+                                              inst.path("curl-%d" % run))
+        finally:
+            inst.stop()
+        mq_times.append(seconds)
+        curl_times.append(curl_seconds)
+        report(run + 1, seconds, mails, cpu, curl_seconds, len(pages), connects)
+    summary(mq_times, curl_times, "demo site, user " + user)
+    return 0
 
 
 if __name__ == "__main__":
-    main()
+    sys.exit(main())

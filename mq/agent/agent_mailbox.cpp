@@ -33,6 +33,16 @@ void AgentMailbox::endSession() { s_->endSession(); }
 void AgentMailbox::logCommand(const char* line) { s_->logCommand(line); }
 FailureCause AgentMailbox::failureCause() const { return s_->failureCause(); }
 
+// The failed mark keeps the account's login from being saved for a quick login: the
+// session may have ended half way through it.
+void AgentMailbox::noteOutOfMemory() noexcept {
+  s_->log.failed = true;
+  try {
+    logLine(s_->log.path, LogLevel::kError, u"Memory ran out; the session was ended.");
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 int AgentMailbox::messageCount() const { return int(s_->mailbox.messages.size()); }
 bool AgentMailbox::hasEntries() const { return !s_->mailbox.messages.empty(); }
 uint32_t AgentMailbox::flags(int index) const { return entry(index).flags; }

@@ -22,6 +22,7 @@ class AgentMailbox : public MailboxAgent {
   void endSession() override;
   void logCommand(const char* line) override;
   FailureCause failureCause() const override;
+  void noteOutOfMemory() noexcept override;
 
   int messageCount() const override;
   bool hasEntries() const override;

@@ -15,6 +15,7 @@
 #include "mq/html/html_queries.h"
 #include "mq/mail/mail_forwarded.h"
 #include "mq/mail/mail_limits.h"
+#include "mq/mail/mail_result_body.h"
 #include "mq/mail/mail_source.h"
 #include "mq/mail/mail_writer.h"
 #include "pgf/fetch_result.h"
@@ -192,27 +193,51 @@ std::u16string safeFileName(const std::u16string& raw) {
   return name;
 }
 
-// The answer's body bytes, the file name its headers give and its declared type; false
-// when the result cannot be read. An empty body is an empty attachment.
-bool readAnswerBody(FileID result, std::string* body, std::u16string* headerName,
-                    std::string* type) {
-  FILE* f = openScratchFile(result, "rb");
-  if (!f) return false;
+// The file name the answer's headers give and its declared type; false when the
+// result cannot be read.
+bool readAnswerLabels(FILE* f, std::u16string* headerName, std::string* type) {
   FetchResultHeader header;
-  bool ok = readResultHeader(f, &header);
-  if (ok && header.length(kSectionHeaders) > 0) {
+  if (!readResultHeader(f, &header)) return false;
+  if (header.length(kSectionHeaders) > 0) {
     char* raw = resultResponseHeaders(f);
     if (raw) *headerName = dispositionFileName(raw);
     std::free(raw);
   }
-  if (ok && header.length(kSectionContentType) > 0) {
+  if (header.length(kSectionContentType) > 0) {
     char* declared = resultContentType(f);
     if (declared) type->assign(declared, strnlen(declared, kMaxContentTypeChars));
     std::free(declared);
   }
-  ok = ok && resultBodyText(f, body);
-  std::fclose(f);
-  return ok;
+  return true;
+}
+
+// Runs the whole body through lines piece by piece; with w, writes what comes out.
+bool streamMessageLines(ResultBody* body, MessageLines* lines, MailWriter* w) {
+  std::string piece(kAttachmentPieceBytes, '\0'), out;
+  size_t got = 0;
+  bool ok = rewindResultBody(body);
+  while (ok && readResultPiece(body, piece.data(), piece.size(), &got) && got) {
+    out.clear();
+    ok = feedMessageLines(lines, piece.data(), got, w ? &out : nullptr) &&
+         (!w || writeRaw(w, out.data(), out.size()));
+  }
+  return ok && body->position == body->length && endMessageLines(lines);
+}
+
+// The body in Base64 lines, the last one ended too (an empty body: one line end).
+bool streamBase64(ResultBody* body, MailWriter* w) {
+  std::string piece(kAttachmentPieceBytes, '\0'), out;
+  size_t got = 0;
+  bool endsLine = false;
+  bool ok = rewindResultBody(body);
+  while (ok && readResultPiece(body, piece.data(), piece.size(), &got) && got) {
+    out.clear();
+    base64Encode(piece.data(), got, kBase64LineChars, &out);
+    endsLine = out.size() >= 2 && out.compare(out.size() - 2, 2, "\r\n") == 0;
+    ok = writeRaw(w, out.data(), out.size());
+  }
+  ok = ok && body->position == body->length;
+  return ok && (endsLine || writeLiteral(w, "\r\n"));
 }
 
 // How the search for an attachment's content ended.
@@ -343,10 +368,10 @@ std::u16string subjectFileName(const std::string& subject) {
 }
 
 // The name of a forwarded mail's part: the site's when it means something, else the
-// subject's (or the site's stem, or "message") with ".eml".
-std::u16string messageFileName(const std::u16string& siteName, const std::string& body) {
+// subject's (or the site's stem, or "message") with ".eml". head: the file's first bytes.
+std::u16string messageFileName(const std::u16string& siteName, const std::string& head) {
   if (!isGenericMessageName(siteName)) return siteName;
-  std::u16string name = subjectFileName(messageSubjectBytes(body));
+  std::u16string name = subjectFileName(messageSubjectBytes(head));
   if (name.empty()) {
     size_t dot = siteName.find_last_of(u'.');
     name = dot != std::u16string::npos && dot > 0 ? siteName.substr(0, dot) : siteName;
@@ -363,6 +388,33 @@ bool writePartStart(MailWriter* w, const char* type, const std::u16string& fileN
          writeLiteral(w, "Content-Transfer-Encoding: ") && writeLiteral(w, encoding) &&
          writeLiteral(w, "\r\nContent-Disposition: attachment;\r\n") &&
          writeFileNameParameter(w, "filename", fileName) && writeLiteral(w, "\r\n");
+}
+
+// The part of a downloaded file, streamed from its answer. A forwarded mail stays a
+// message, its bytes as they are: the site may say so, or serve it as a bare download
+// whose bytes start with a mail's header block. Bytes that cannot travel as 8bit (a
+// first pass over them tells) stay a Base64 file.
+AttachmentOutcome writeAttachmentPart(MailWriter* w, ResultBody* body,
+                                      const std::u16string& fileName, const std::string& type,
+                                      const std::string& head) {
+  bool message = body->length > 0 &&
+                 (isMessageType(type.c_str()) ||
+                  (isGenericType(type.c_str()) && startsWithMessageHeader(head)));
+  MessageLines lines;
+  startMessageLines(&lines, w->boundary);
+  bool ok;
+  if (message && streamMessageLines(body, &lines, nullptr)) {
+    bool eightBit = lines.eightBit;
+    startMessageLines(&lines, w->boundary);
+    ok = writePartStart(w, "message/rfc822", messageFileName(fileName, head),
+                        eightBit ? "8bit" : "7bit") &&
+         streamMessageLines(body, &lines, w) && writeLiteral(w, "\r\n") &&
+         (!eightBit || declareEightBit(w));
+  } else {
+    ok = writePartStart(w, "application/octet-stream", fileName, "base64") &&
+         streamBase64(body, w);
+  }
+  return ok ? AttachmentOutcome::kAdded : AttachmentOutcome::kFailed;
 }
 
 bool sanitizedAscii(const std::u16string& name) {
@@ -481,31 +533,17 @@ AttachmentOutcome addAttachment(MailSource* s, MailWriter* w, const std::u16stri
   s->closeChild();
   if (got == Content::kNone) return AttachmentOutcome::kNotAFile;
   if (got == Content::kFailed) return AttachmentOutcome::kFailed;
-  std::string body, type;
-  std::u16string headerName;
-  bool readable = readAnswerBody(content.result, &body, &headerName, &type);
-  s->forget(content.result);
-  if (!readable) return AttachmentOutcome::kFailed;
-  const std::u16string& fileName = headerName.empty() ? name : headerName;
-  // A forwarded mail stays a message, its bytes as they are: the site may say so, or
-  // serve it as a bare download whose bytes start with a mail's header block. Bytes
-  // that cannot travel as 8bit stay a Base64 file.
-  bool message = !body.empty() && (isMessageType(type.c_str()) ||
-                                   (isGenericType(type.c_str()) && startsWithMessageHeader(body)));
-  std::string lines;
-  bool eightBit = false;
-  if (message && messagePartBytes(body, w->boundary, &lines, &eightBit)) {
-    bool ok = writePartStart(w, "message/rfc822", messageFileName(fileName, body),
-                             eightBit ? "8bit" : "7bit") &&
-              writeRaw(w, lines.data(), lines.size()) && writeLiteral(w, "\r\n") &&
-              (!eightBit || declareEightBit(w));
-    return ok ? AttachmentOutcome::kAdded : AttachmentOutcome::kFailed;
+  AttachmentOutcome outcome = AttachmentOutcome::kFailed;
+  {
+    ResultBody body;  // closed before its file is forgotten
+    std::string type, head;
+    std::u16string headerName;
+    bool readable = openResultBody(content.result, &body) &&
+                    readAnswerLabels(body.file, &headerName, &type) &&
+                    resultBodyPrefix(&body, kMessageProbeBytes + 1, &head);
+    if (readable)
+      outcome = writeAttachmentPart(w, &body, headerName.empty() ? name : headerName, type, head);
   }
-  std::string encoded;
-  base64Encode(body.data(), body.size(), kBase64LineChars, &encoded);
-  if (encoded.size() < 2 || encoded.compare(encoded.size() - 2, 2, "\r\n") != 0)
-    encoded += "\r\n";
-  bool ok = writePartStart(w, "application/octet-stream", fileName, "base64") &&
-            writeRaw(w, encoded.data(), encoded.size());
-  return ok ? AttachmentOutcome::kAdded : AttachmentOutcome::kFailed;
+  s->forget(content.result);
+  return outcome;
 }

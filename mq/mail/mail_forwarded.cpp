@@ -3,9 +3,10 @@
 #include <cstring>
 #include <strings.h>
 
+#include "mq/mail/mail_limits.h"
+
 namespace {
 
-constexpr size_t kHeaderProbeBytes = 32768;   // the header block must end within this
 constexpr size_t kMaxMailLineOctets = 998;    // RFC 5322 line limit, line end excluded
 constexpr size_t kMaxFieldNameChars = 76;     // a longer "name:" is no header field
 constexpr size_t kMaxSubjectBytes = 2048;     // of the Subject value that is kept
@@ -95,7 +96,7 @@ bool isGenericType(const char* contentType) {
 }
 
 bool startsWithMessageHeader(const std::string& bytes) {
-  size_t limit = bytes.size() < kHeaderProbeBytes ? bytes.size() : kHeaderProbeBytes;
+  size_t limit = bytes.size() < kMessageProbeBytes ? bytes.size() : kMessageProbeBytes;
   bool seen[kKnownFieldCount] = {};
   int known = 0;
   Line line;
@@ -119,7 +120,7 @@ bool startsWithMessageHeader(const std::string& bytes) {
 }
 
 std::string messageSubjectBytes(const std::string& bytes) {
-  size_t limit = bytes.size() < kHeaderProbeBytes ? bytes.size() : kHeaderProbeBytes;
+  size_t limit = bytes.size() < kMessageProbeBytes ? bytes.size() : kMessageProbeBytes;
   static const char kSubject[] = "Subject";
   std::string value;
   bool inSubject = false;
@@ -144,30 +145,45 @@ std::string messageSubjectBytes(const std::string& bytes) {
   return b == std::string::npos ? std::string() : value.substr(b, e - b + 1);
 }
 
-bool messagePartBytes(const std::string& bytes, const char* boundary, std::string* out,
-                      bool* eightBit) {
-  std::string delimiter = std::string("--") + (boundary ? boundary : "");
-  out->clear();
-  out->reserve(bytes.size() + bytes.size() / 32 + 2);
-  *eightBit = false;
-  size_t lineStart = 0;  // in out
-  for (size_t i = 0; i <= bytes.size(); ++i) {
-    bool atEnd = i == bytes.size();
-    char c = atEnd ? '\n' : bytes[i];
+void startMessageLines(MessageLines* lines, const char* boundary) {
+  *lines = MessageLines();
+  lines->delimiter = std::string("--") + (boundary ? boundary : "");
+}
+
+namespace {
+
+// The line just ended (or the last one): too long, or a boundary delimiter?
+bool lineCanTravel(const MessageLines* lines) {
+  if (lines->lineLength > kMaxMailLineOctets) return false;
+  return lines->delimiter.size() <= 2 || lines->lineStart != lines->delimiter;
+}
+
+}  // namespace
+
+bool feedMessageLines(MessageLines* lines, const char* piece, size_t length, std::string* out) {
+  for (size_t i = 0; i < length && lines->valid; ++i) {
+    char c = piece[i];
+    bool skip = lines->skipLf && c == '\n';
+    lines->skipLf = false;
+    if (skip) continue;
     if (c == '\r' || c == '\n') {
-      size_t length = out->size() - lineStart;
-      if (length > kMaxMailLineOctets) return false;
-      if (delimiter.size() > 2 && out->compare(lineStart, delimiter.size(), delimiter) == 0)
-        return false;
-      if (atEnd) break;
-      if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n') ++i;
-      *out += "\r\n";
-      lineStart = out->size();
+      lines->valid = lineCanTravel(lines);
+      lines->skipLf = c == '\r';
+      lines->lineLength = 0;
+      lines->lineStart.clear();
+      if (out) *out += "\r\n";
       continue;
     }
-    if (c == '\0') return false;
-    *eightBit |= (unsigned char)c >= 0x80;
-    *out += c;
+    if (c == '\0') lines->valid = false;
+    lines->eightBit |= (unsigned char)c >= 0x80;
+    if (lines->lineStart.size() < lines->delimiter.size()) lines->lineStart += c;
+    ++lines->lineLength;
+    if (out) *out += c;
   }
-  return true;
+  return lines->valid;
+}
+
+bool endMessageLines(MessageLines* lines) {
+  lines->valid = lines->valid && lineCanTravel(lines);
+  return lines->valid;
 }

@@ -30,3 +30,8 @@ constexpr size_t kMaxLoggedUrlUnits = 2048;    // a failed attachment's URL in t
 constexpr size_t kMaxContentTypeChars = 255;   // of a download's declared type
 constexpr size_t kMaxSubjectNameUnits = 120;   // a forwarded mail's subject as its name
 constexpr size_t kMaxExtensionUnits = 8;       // a longer ".xxx" is no file extension
+constexpr size_t kMessageProbeBytes = 32768;   // a forwarded mail's header ends within this
+// Attachment bytes are read and written in pieces of this many bytes: whole Base64
+// lines of kBase64LineChars (57 bytes each), so that pieces never split a line.
+constexpr size_t kAttachmentPieceBytes = 57 * 1024;
+constexpr size_t kRawMessagePieceBytes = 64 * 1024;  // a site's original message is read so

@@ -5,8 +5,9 @@
 #include <string>
 
 #include "mq/html/html_queries.h"
+#include "mq/mail/mail_limits.h"
+#include "mq/mail/mail_result_body.h"
 #include "mq/mail/mail_source.h"
-#include "pgf/fetch_result.h"
 
 namespace {
 
@@ -19,65 +20,92 @@ bool startsWithField(const char* m, size_t length) {
   return i > 0 && i < length && m[i] == ':';
 }
 
-// Where the header ends: the offset of the empty line's first byte, or length when the
-// message is all header.
-size_t headerEnd(const char* m, size_t length) {
-  for (size_t i = 0; i < length; ++i) {
-    bool lineStart = i == 0 || m[i - 1] == '\n' || (m[i - 1] == '\r' && m[i] != '\n');
-    if (lineStart && (m[i] == '\n' || m[i] == '\r')) return i;
-  }
-  return length;
+// The mail's bytes on their way out: every line end (CR LF, bare LF, bare CR) made
+// CR LF, and the X-Build-By field put before the header's empty line, piece by piece.
+struct RawLines {
+  const char* version = "";
+  bool atLineStart = true;
+  bool skipLf = false;        // the byte before was a CR
+  bool headerDone = false;    // the field is written
+};
+
+void buildField(RawLines* r, std::string* out) {
+  *out += "X-Build-By: ";
+  *out += r->version;
+  *out += "\r\n";
+  r->headerDone = true;
 }
 
-// Appends bytes with every line end (CR LF, bare LF, bare CR) made CR LF.
-void appendCrLf(std::string* out, const char* m, size_t length) {
+void feedRawLines(RawLines* r, const char* m, size_t length, std::string* out) {
   for (size_t i = 0; i < length; ++i) {
-    if (m[i] == '\r') {
-      if (i + 1 < length && m[i + 1] == '\n') ++i;
+    char c = m[i];
+    bool skip = r->skipLf && c == '\n';
+    r->skipLf = false;
+    if (skip) continue;
+    bool lineEnd = c == '\r' || c == '\n';
+    if (lineEnd && r->atLineStart && !r->headerDone) buildField(r, out);
+    if (lineEnd) {
       *out += "\r\n";
-    } else if (m[i] == '\n') {
-      *out += "\r\n";
+      r->skipLf = c == '\r';
     } else {
-      *out += m[i];
+      *out += c;
     }
+    r->atLineStart = lineEnd;
   }
 }
 
-// The body of a non-HTML answer; false when it cannot be read.
-bool answerBody(FileID result, std::string* body) {
-  FILE* f = openScratchFile(result, "rb");
-  if (!f) return false;
-  bool ok = resultBodyText(f, body);
-  std::fclose(f);
+// A message that is all header gets the field, then its empty line.
+void endRawLines(RawLines* r, std::string* out) {
+  if (r->headerDone) return;
+  if (!r->atLineStart) *out += "\r\n";
+  buildField(r, out);
+  *out += "\r\n";
+}
+
+bool writeOut(ScratchFile* file, std::string* out) {
+  bool ok = out->empty() || file->write(out->data(), out->size());
+  out->clear();
   return ok;
 }
 
-}  // namespace
-
-FileID writeRawMail(const char* message, size_t length, const char* version) {
-  if (!message || !startsWithField(message, length)) return kNoFile;
-  size_t end = headerEnd(message, length);
-  std::string mail;
-  mail.reserve(length + length / 32 + 64);
-  appendCrLf(&mail, message, end);
-  if (mail.size() < 2 || mail.compare(mail.size() - 2, 2, "\r\n") != 0) mail += "\r\n";
-  mail += "X-Build-By: ";
-  mail += version ? version : "";
-  mail += "\r\n";
-  if (end < length) {
-    appendCrLf(&mail, message + end, length - end);
-  } else {
-    mail += "\r\n";
-  }
+// The mail file of the message's bytes as read piece by piece by next (which gives
+// false on a read failure and a count of 0 at the end); kNoFile on any failure.
+template <typename Next>
+FileID streamRawMail(const char* version, Next next) {
   ScratchFile file;
   if (!file.create()) return kNoFile;
-  if (!file.write(mail.data(), mail.size()) || std::fflush(file.file) != 0) {
+  RawLines lines;
+  lines.version = version ? version : "";
+  std::string out;
+  const char* piece = nullptr;
+  size_t got = 0;
+  bool ok = true;
+  while (ok && (ok = next(&piece, &got)) && got) {
+    feedRawLines(&lines, piece, got, &out);
+    ok = writeOut(&file, &out);
+  }
+  endRawLines(&lines, &out);
+  ok = ok && writeOut(&file, &out) && std::fflush(file.file) == 0;
+  if (!ok) {
     file.closeAndDelete();
     return kNoFile;
   }
   FileID id = file.id;
   file.close();
   return id;
+}
+
+}  // namespace
+
+FileID writeRawMail(const char* message, size_t length, const char* version) {
+  if (!message || !startsWithField(message, length)) return kNoFile;
+  bool given = false;
+  return streamRawMail(version, [&](const char** piece, size_t* got) {
+    *piece = message;
+    *got = given ? 0 : length;
+    given = true;
+    return true;
+  });
 }
 
 FileID rawMessageMail(MailSource* s, const Regex* pattern) {
@@ -89,8 +117,19 @@ FileID rawMessageMail(MailSource* s, const Regex* pattern) {
   bool got = s->followIntoChild(links[0].node, false, &answer);
   s->closeChild();
   if (!got) return kNoFile;
-  std::string body;
-  bool readable = !answer.html && answerBody(answer.result, &body);
+  FileID mail = kNoFile;
+  {
+    ResultBody body;  // closed before its file is forgotten
+    std::string head, piece(kRawMessagePieceBytes, '\0');
+    bool readable = !answer.html && openResultBody(answer.result, &body) &&
+                    resultBodyPrefix(&body, kMaxFieldNameChars + 1, &head);
+    if (readable && startsWithField(head.data(), head.size())) {
+      mail = streamRawMail(s->versionText(), [&](const char** out, size_t* n) {
+        *out = piece.data();
+        return readResultPiece(&body, piece.data(), piece.size(), n);
+      });
+    }
+  }
   s->forget(answer.result);
-  return readable ? writeRawMail(body.data(), body.size(), s->versionText()) : kNoFile;
+  return mail;
 }

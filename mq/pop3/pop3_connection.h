@@ -21,7 +21,9 @@ struct Pop3Connection {
 bool admitPop3(Pop3Connection& connection);
 
 // The POP3 conversation on an admitted, registered connection; returns when it is
-// over (the caller deregisters and closes). See pop3_session.cpp.
+// over (the caller deregisters and closes). Memory running out in it (std::bad_alloc)
+// ends this session only: the agent notes it, lets go of the account, and the client
+// is told "-ERR" before the connection closes. See pop3_session.cpp.
 void runPop3Session(Pop3Connection& connection);
 
 // Whether the peer is this host's 127.0.0.1 (the one address admitted without USE_WAN).

@@ -30,7 +30,7 @@ bool resolvePop3User(const char* name, const char* aliasFile, char* out, size_t 
 // Bytes of the mail file to send: the whole file for RETR (topLines < 0), or the header,
 // its blank line and topLines body lines for TOP. The file position is left at 0.
 size_t pop3SendSize(FILE* file, long topLines);
-// Sends the first size bytes of file (from its start) in blocks of kPop3SendBlock,
-// stuffing a dot before every line that begins with ".", then the end of the
-// multi-line reply. False when a send or read fails.
+// Sends the first size bytes of file (from its start), stuffing a dot before every line
+// that begins with ".", then the end of the multi-line reply, in writes of up to
+// kPop3SendBlock bytes. False when a send or read fails or the buffer cannot be had.
 bool sendMailFile(SocketChannel& channel, FILE* file, size_t size);

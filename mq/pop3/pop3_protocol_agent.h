@@ -31,6 +31,9 @@ class MailboxAgent {
   virtual void logCommand(const char* line) = 0;
   // Why the last failed setup, login or listing failed; the reply names it.
   virtual FailureCause failureCause() const { return FailureCause::kTemp; }
+  // The session is ended early because memory ran out in it: the agent notes that in
+  // its log. Called once, before endSession; must not throw.
+  virtual void noteOutOfMemory() noexcept {}
 
   // The table after a successful ensureList: the count, and whether entries exist
   // (a count without entries means the table is not available).

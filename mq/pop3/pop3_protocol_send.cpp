@@ -1,5 +1,7 @@
 // Streaming a composed mail file as a multi-line POP3 reply.
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "mq/pop3/pop3_protocol.h"
 #include "mq/pop3/pop3_protocol_limits.h"
@@ -46,9 +48,13 @@ size_t stuffBlock(const char* in, size_t n, char* out, bool* atLineStart) {
 }  // namespace
 
 bool sendMailFile(SocketChannel& channel, FILE* file, size_t size) {
+  static_assert(kPop3SendBlock >= 2 * kPop3ReadBlock + 5, "a stuffed block and the end fit");
   if (std::fseek(file, 0, SEEK_SET) != 0) return false;
-  char block[kPop3SendBlock];
-  char stuffed[2 * kPop3SendBlock];
+  // Few large writes instead of one per block read; the bytes sent stay the same.
+  std::unique_ptr<char[]> out(new (std::nothrow) char[kPop3SendBlock]);
+  if (!out) return false;
+  char block[kPop3ReadBlock];
+  size_t used = 0;
   bool atLineStart = true;
   char last[2] = {0, 0};   // the final two bytes sent from the file
   size_t left = size;
@@ -56,8 +62,11 @@ bool sendMailFile(SocketChannel& channel, FILE* file, size_t size) {
     size_t want = left < sizeof block ? left : sizeof block;
     size_t got = std::fread(block, 1, want, file);
     if (got == 0) return false;
-    size_t n = stuffBlock(block, got, stuffed, &atLineStart);
-    if (!channel.sendBytes(stuffed, n)) return false;
+    if (kPop3SendBlock - used < 2 * got) {
+      if (!channel.sendBytes(out.get(), used)) return false;
+      used = 0;
+    }
+    used += stuffBlock(block, got, out.get() + used, &atLineStart);
     if (got >= 2) {
       last[0] = block[got - 2];
       last[1] = block[got - 1];
@@ -70,5 +79,12 @@ bool sendMailFile(SocketChannel& channel, FILE* file, size_t size) {
   // A message that already ends its last line gets only the dot line, so that the
   // client receives it byte for byte.
   bool endsLine = last[0] == '\r' && last[1] == '\n';
-  return channel.sendText(endsLine ? ".\r\n" : "\r\n.\r\n");
+  const char* end = endsLine ? ".\r\n" : "\r\n.\r\n";
+  size_t endLength = std::strlen(end);
+  if (kPop3SendBlock - used < endLength) {
+    if (!channel.sendBytes(out.get(), used)) return false;
+    used = 0;
+  }
+  std::memcpy(out.get() + used, end, endLength);
+  return channel.sendBytes(out.get(), used + endLength);
 }

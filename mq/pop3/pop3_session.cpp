@@ -1,7 +1,9 @@
 // The connection thread's POP3 conversation: one agent per connection, made by the
 // installed factory and destroyed with the connection.
 #include <atomic>
+#include <cstdio>
 #include <memory>
+#include <new>
 
 #include "common/global_lock.h"
 #include "mq/core/app.h"
@@ -11,6 +13,7 @@
 #include "mq/pop3/pop3_protocol.h"
 #include "mq/pop3/pop3_protocol_limits.h"
 #include "mq/pop3/pop3_tls.h"
+#include "mq/pop3/pop3_texts.h"
 
 namespace {
 std::atomic<MailboxAgentFactory> gFactory{nullptr};
@@ -36,16 +39,36 @@ bool remotePlainLogin() {
   return App::settings().integer(kSettingRemotePlainLogin.narrow, 0) != 0;
 }
 
+// After memory ran out: whatever the session held is given back here and by the
+// agent's destructor, and the other sessions go on.
+void endAfterOutOfMemory(SocketChannel& channel, MailboxAgent* agent) noexcept {
+  std::fputs("A POP3 session ran out of memory and was ended.\n", stdout);
+  std::fflush(stdout);
+  if (agent) {
+    agent->noteOutOfMemory();
+    try {
+      agent->endSession();
+    } catch (const std::bad_alloc&) {
+    }
+  }
+  channel.sendBytes(kOutOfMemoryReply, sizeof kOutOfMemoryReply - 1);
+}
+
 }  // namespace
 
 void runPop3Session(Pop3Connection& connection) {
-  std::unique_ptr<MailboxAgent> agent(createMailboxAgent());
-  Pop3Config config;
-  config.startTls = Pop3Tls::available() ? Pop3Tls::startServer : nullptr;
-  // Passwords from other hosts cross the network: only inside TLS unless allowed.
-  config.plainLoginAllowed = isLoopbackPeer(connection.peer) || remotePlainLogin();
-  config.versionText = App::versionText();
-  config.aliasFile = kAliasFileName;
-  config.deleteOnQuit = App::deleteOnQuit;
-  runPop3Conversation(connection.channel, agent.get(), config);
+  std::unique_ptr<MailboxAgent> agent;
+  try {
+    agent.reset(createMailboxAgent());
+    Pop3Config config;
+    config.startTls = Pop3Tls::available() ? Pop3Tls::startServer : nullptr;
+    // Passwords from other hosts cross the network: only inside TLS unless allowed.
+    config.plainLoginAllowed = isLoopbackPeer(connection.peer) || remotePlainLogin();
+    config.versionText = App::versionText();
+    config.aliasFile = kAliasFileName;
+    config.deleteOnQuit = App::deleteOnQuit;
+    runPop3Conversation(connection.channel, agent.get(), config);
+  } catch (const std::bad_alloc&) {
+    endAfterOutOfMemory(connection.channel, agent.get());
+  }
 }

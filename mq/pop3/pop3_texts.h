@@ -5,3 +5,5 @@ constexpr const char* kTooManyConnections = "-ERR connection too much";  // tabl
 constexpr const char* kMaskedPassword = "***";   // logged in place of a password
 // The fixed host part of every unique id: clients recognise a message across runs.
 constexpr const char* kUidSuffix = "brisomel.localhost";
+// Sent when memory ran out in the session, before the connection is closed.
+constexpr char kOutOfMemoryReply[] = "-ERR out of memory, session ended\r\n";

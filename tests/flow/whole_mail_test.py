@@ -2,6 +2,9 @@
 with its content; a message whose attachment cannot be fetched is refused by RETR, is
 fetched again from the site by the next session and is never deleted on the site.
 Usage: whole_mail_test.py <mq program> (DIST and SOURCE_DIR in the environment)"""
+import email
+import email.policy
+import hashlib
 import os
 import poplib
 import sys
@@ -11,6 +14,8 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mq_clients_test as clients  # noqa: E402  (the installation of the demo site and mq)
 from accounts_test import POP3_TIMEOUT, pop3_session  # noqa: E402
 from mq_clients_test import Installation, decoded, demo_data  # noqa: E402
+
+MAX_PEAK_KB = 48 * 1024   # mq's resident peak with a 20 MiB attachment (the mail: 27 MiB)
 
 
 def attachments_of(message):
@@ -96,6 +101,27 @@ class WholeMail(unittest.TestCase):
         self.assertEqual(len(inst.records("POST /delete")), 1)
         pages_after = len([r for r in inst.records("GET /message") if broken["id"] in r])
         self.assertEqual(pages_after, pages_before + 1)
+
+    def test_a_20_mib_attachment_arrives_exact_and_memory_stays_bounded(self):
+        user, password = "big1", "pw-big"
+        inst = Installation(delete_mail=0, users=[(user, password)])
+        self.addCleanup(inst.stop)
+        mail_path = inst.path("big.eml")
+        got = clients.run(["curl", "-sS", "--max-time", "120", "-o", mail_path,
+                           "-u", "%s@demo.localhost:%s" % (user, password),
+                           "pop3://127.0.0.1:%d/1" % inst.port])
+        self.assertEqual(got.returncode, 0, got.stderr)
+        with open(mail_path, "rb") as f:
+            mail = email.message_from_binary_file(f, policy=email.policy.default)
+        parts = attachments_of(mail)
+        self.assertEqual([name for name, _ in parts], ["big.bin"])
+        self.assertEqual(hashlib.sha256(parts[0][1]).hexdigest(),
+                         hashlib.sha256(demo_data.big_attachment()).hexdigest())
+        # The mail went through in pieces: mq's peak stays far below the mail's size
+        # (it held the mail several times over when it was composed in memory).
+        with open("/proc/%d/status" % inst.mq.pid) as f:
+            peak_kb = int(next(l for l in f if l.startswith("VmHWM:")).split()[1])
+        self.assertLess(peak_kb, MAX_PEAK_KB)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/base64.h"
 #include "mq/html/html_queries.h"
 #include "mq/mail/mail_compose.h"
 #include "mq/mail/mail_forwarded.h"
@@ -503,6 +504,45 @@ TEST_F(ForwardedMail, OtherFilesStayAsTheyAre) {
                         "\"\r\nContent-Transfer-Encoding: base64\r\n"),
               0u)
         << c.what << "\n" << part;
+  }
+}
+
+// Files larger than the pieces they are read in: line ends and Base64 lines come out as
+// if the file had been taken whole.
+TEST_F(ForwardedMail, LargeFilesAreStreamedAcrossPieces) {
+  const size_t piece = kAttachmentPieceBytes;
+  std::string mailText = "From: a@b.c\nSubject: big\n\n";
+  while (mailText.size() < 3 * piece) mailText += "a line of the forwarded mail\r\n.\n";
+  mailText.insert(piece - 1, "\r\n");   // a CR LF pair across the first edge
+  std::string crlf;
+  for (size_t i = 0; i < mailText.size(); ++i) {
+    if (mailText[i] == '\r' && i + 1 < mailText.size() && mailText[i + 1] == '\n') ++i;
+    crlf += mailText[i] == '\r' || mailText[i] == '\n' ? std::string("\r\n")
+                                                       : std::string(1, mailText[i]);
+  }
+  std::string part = partOf(composeWith("Fwd", {mailText, "message/rfc822", ""}));
+  EXPECT_EQ(part.find("message/rfc822;\r\n"), 0u);
+  EXPECT_NE(part.find("\r\n\r\n" + crlf + "\r\n--"), std::string::npos);
+
+  // A NUL past the first piece still makes it a file; every Base64 line is whole.
+  struct Case {
+    const char* what;
+    std::string bytes;
+    const char* type;
+  } cases[] = {
+      {"a mail with a late NUL", mailText.substr(0, 2 * piece) + '\0' + "tail\n",
+       "message/rfc822"},
+      {"binary, pieces and a short last line", std::string(2 * piece + 100, '\xFE'),
+       "application/octet-stream"},
+      {"binary ending on a whole line", std::string(piece, '\x01'), "application/octet-stream"},
+  };
+  for (const Case& c : cases) {
+    std::string whole;
+    base64Encode(c.bytes.data(), c.bytes.size(), kBase64LineChars, &whole);
+    if (whole.size() < 2 || whole.compare(whole.size() - 2, 2, "\r\n") != 0) whole += "\r\n";
+    std::string got = partOf(composeWith("note.txt", {c.bytes, c.type, ""}));
+    EXPECT_EQ(got.find("application/octet-stream;\r\n"), 0u) << c.what;
+    EXPECT_NE(got.find("\r\n\r\n" + whole + "--"), std::string::npos) << c.what;
   }
 }
 

@@ -74,6 +74,46 @@ TEST_F(RawMessage, AHeaderOnlyMessageGetsItsEmptyLine) {
   EXPECT_EQ(writeRawMail(nullptr, 0, "v"), kNoFile);
 }
 
+// The mail a message must give: CR LF line ends, the field before the empty line.
+std::string expectedRawMail(const std::string& message, const std::string& version) {
+  std::string lines;
+  for (size_t i = 0; i < message.size(); ++i) {
+    if (message[i] == '\r' && i + 1 < message.size() && message[i + 1] == '\n') continue;
+    lines += message[i] == '\r' ? '\n' : message[i];
+  }
+  std::string out;
+  size_t end = lines.find("\n\n");
+  std::string field = "X-Build-By: " + version + "\n";
+  lines = end == std::string::npos ? lines + (lines.back() == '\n' ? "" : "\n") + field + "\n"
+                                   : lines.insert(end + 1, field);
+  for (char c : lines) out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  return out;
+}
+
+TEST_F(RawMessage, ALargeMessageIsStreamedWithLineEndsAcrossPieces) {
+  // CR LF pairs and the header's end split by the read pieces, which are 64 KB long.
+  const size_t piece = 64 * 1024;
+  struct Case {
+    const char* what;
+    size_t headerBytes;   // where the empty line starts
+  } cases[] = {
+      {"header ends before the first piece's end", 100},
+      {"CR LF of the empty line split", piece - 1},
+      {"empty line starts the second piece", piece},
+  };
+  for (const Case& c : cases) {
+    std::string message = "Subject: big\r\nX-Pad: ";
+    message += std::string(c.headerBytes - message.size() - 2, 'h') + "\r\n";
+    message += "\r\n";
+    while (message.size() < 5 * piece) message += "body line\r\n.\rbare\n";
+    message.insert(2 * piece - 1, "\r\n");   // a pair across the second edge
+    FixtureSource s;
+    s.load("http://mail.test/read", kPage, nullptr);
+    s.answer("http://mail.test/raw", {message.c_str(), "message/rfc822", ""});
+    EXPECT_TRUE(raw(&s) == expectedRawMail(message, "Brisomel/1.0.8")) << c.what;
+  }
+}
+
 TEST(ListTable, ARowMetAgainIsOneMessage) {
   // The last page of a 36-message list shows rows 27 to 36 after rows 21 to 30: a row
   // met again has its texts and its link target again.

@@ -58,6 +58,10 @@ bool FakeMailbox::retrieve(int index) {
   Entry& e = entries_[size_t(index)];
   if (e.file != kNoFile) return true;
   if (e.name.rfind("broken", 0) == 0) return false;
+  if (e.name.rfind("oom", 0) == 0) {
+    std::string huge;
+    huge.reserve(huge.max_size() / 2);  // far more than any machine has: std::bad_alloc
+  }
   size_t length = 0;
   NarrowPtr bytes(readWholeFile((folder_ + "/" + e.name).c_str(), &length));
   FileID id = kNoFile;

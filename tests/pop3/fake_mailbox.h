@@ -3,6 +3,7 @@
 //   setup fails for a domain "unknown.test" (SYS/PERM) or "busy.test" (IN-USE), login
 //   for the password "wrong" (AUTH),
 //   ensureList while a file "list-fails" exists, retrieve for files named "broken*";
+//   retrieve of files named "oom*" asks for more memory than there is (std::bad_alloc);
 //   commitDeletions removes the marked files.
 #pragma once
 #include <string>

@@ -192,6 +192,29 @@ class RawSocket(unittest.TestCase):
         self.assertEqual(mq.mailbox(), ["1.eml", "2.eml"])
         self.assertEqual(f.read(), b"")
 
+    def test_memory_running_out_ends_only_that_session(self):
+        mq = FakeMq(delete_mail=0)
+        self.addCleanup(mq.stop)
+        with open(os.path.join(mq.box, "oom.eml"), "wb") as f:
+            f.write(b"Subject: never composed\r\n\r\nbody\r\n")
+        other, other_f = self.login(mq)
+        s, f = self.login(mq)
+        self.assertEqual(self.ask(s, f, "RETR 4"), "-ERR out of memory, session ended")
+        self.assertEqual(f.read(), b"")   # closed after the reply
+        self.assertIsNone(mq.process.poll())
+        # The session that was open meanwhile and a new one are both served.
+        for sock, sock_f in ((other, other_f), self.login(mq)):
+            self.assertEqual(self.ask(sock, sock_f, "RETR 2"), "+OK %d octets" % len(MESSAGES["2.eml"]))
+            body = b""
+            while not body.endswith(b"\r\n.\r\n"):
+                line = sock_f.readline()
+                self.assertTrue(line)
+                body += line
+            self.assertEqual(body, MESSAGES["2.eml"] + b".\r\n")
+            self.assertEqual(self.ask(sock, sock_f, "QUIT"), "+OK Good bye!!")
+        with open(mq.path("console.txt")) as console:
+            self.assertIn("A POP3 session ran out of memory and was ended.", console.read())
+
 
 def private_file(path, text):
     with open(path, "w") as f:

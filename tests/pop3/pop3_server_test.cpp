@@ -8,13 +8,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <new>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "mq/core/app.h"
 #include "mq/pop3/access_filter.h"
+#include "mq/pop3/pop3_protocol.h"
 
 namespace {
 
@@ -216,6 +219,93 @@ TEST_F(Pop3ServerTest, RestartMovesToTheNewPortAndDropsSessions) {
   port = Pop3Server::port();
   client();
   EXPECT_TRUE(waitForCount(1));
+}
+
+// An agent whose work runs out of memory in a chosen step for the user "oom-<step>".
+class OutOfMemoryAgent : public MailboxAgent {
+ public:
+  static inline std::atomic<int> notes{0}, ends{0};
+  bool setup(const char* user, const char* /*password*/) override {
+    user_ = user;
+    return step("setup");
+  }
+  bool login() override { return step("login"); }
+  bool ensureList() override { return step("list"); }
+  bool retrieve(int) override { return false; }
+  bool commitDeletions() override { return true; }
+  bool logout() override { return true; }
+  void endSession() override { ++ends; }
+  void logCommand(const char*) override {}
+  void noteOutOfMemory() noexcept override { ++notes; }
+  int messageCount() const override { return 0; }
+  bool hasEntries() const override { return false; }
+  uint32_t flags(int) const override { return 0; }
+  void setFlags(int, uint32_t) override {}
+  FileID mailFile(int) const override { return kNoFile; }
+  void uniqueId(int, uint32_t id[2]) const override { id[0] = id[1] = 0; }
+
+ private:
+  bool step(const std::string& name) {
+    if (user_ == "oom-" + name + "@example.test") throw std::bad_alloc();
+    return true;
+  }
+  std::string user_;
+};
+
+MailboxAgent* makeOutOfMemoryAgent() { return new OutOfMemoryAgent; }
+
+// What the server answers to lines sent one by one, the reply of each ending in CR LF.
+std::string dialogue(int fd, const std::vector<std::string>& lines) {
+  std::string got;
+  auto readLine = [&] {
+    char c = 0;
+    pollfd pfd{fd, POLLIN, 0};
+    while (poll(&pfd, 1, 5000) == 1 && read(fd, &c, 1) == 1) {
+      got += c;
+      if (c == '\n') return;
+    }
+  };
+  readLine();
+  for (const std::string& line : lines) {
+    std::string bytes = line + "\r\n";
+    if (send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) != ssize_t(bytes.size())) break;
+    readLine();
+  }
+  return got;
+}
+
+TEST_F(Pop3ServerTest, OutOfMemoryEndsOnlyThatSession) {
+  setMailboxAgentFactory(makeOutOfMemoryAgent);
+  OutOfMemoryAgent::notes = 0;
+  OutOfMemoryAgent::ends = 0;
+  int other = client();
+  ASSERT_TRUE(waitForCount(1));
+  const std::string oom = "-ERR out of memory, session ended\r\n";
+  struct Case {
+    const char* user;
+    std::string replies;
+  } cases[] = {
+      {"oom-setup@example.test", "+OK `oom-setup@example.test' ok.\r\n" + oom},
+      {"oom-login@example.test", "+OK `oom-login@example.test' ok.\r\n" + oom},
+      {"oom-list@example.test", "+OK `oom-list@example.test' ok.\r\n+OK login success\r\n" + oom},
+  };
+  int count = 0;
+  for (const Case& c : cases) {
+    int fd = client();
+    std::vector<std::string> lines = {std::string("USER ") + c.user, "PASS x", "STAT"};
+    std::string got = dialogue(fd, lines);
+    EXPECT_EQ(got, greeting() + c.replies) << c.user;
+    EXPECT_EQ(readUntilClosed(fd), "") << c.user;   // closed after the reply
+    ++count;
+    EXPECT_EQ(OutOfMemoryAgent::notes, count);
+    EXPECT_EQ(OutOfMemoryAgent::ends, count);
+  }
+  // The session that was there all along is still served.
+  EXPECT_TRUE(waitForCount(1));
+  EXPECT_EQ(dialogue(other, {"USER ok@example.test", "PASS x", "STAT", "QUIT"}),
+            greeting() + "+OK `ok@example.test' ok.\r\n+OK login success\r\n+OK 0 0\r\n" +
+                "+OK Good bye!!\r\n");
+  setMailboxAgentFactory(nullptr);
 }
 
 TEST(Pop3FilterText, RulesAreListedWithCrLf) {
