@@ -12,14 +12,14 @@ namespace {
 
 enum Option {
   kMethod, kUrl, kOut, kCookie, kHeader, kData, kReferrer, kUser, kPassword,
-  kProxyAddress, kProxyPort, kProxyUser, kProxyPassword, kNoSilent, kOptionCount
+  kProxyAddress, kProxyPort, kProxyUser, kProxyPassword, kNoSilent, kTimeout, kOptionCount
 };
 
 // Compared as prefixes, in this order.
 const char* const kOptions[kOptionCount] = {
   "--method=", "--url=", "--out=", "--cookie=", "--header=", "--data=", "--referrer=",
   "--user=", "--password=", "--proxy-address=", "--proxy-port=", "--proxy-user=",
-  "--proxy-password=", "--no-silent"};
+  "--proxy-password=", "--no-silent", "--timeout="};
 
 std::string quoted(const char* what, const char* arg) {
   return std::string("Invalid ") + what + " '" + arg + "'";
@@ -103,6 +103,16 @@ bool parseCommandLine(int argc, char** argv, FetchRequest* r, std::string* messa
       case kProxyUser: r->client.proxyUser = value; break;
       case kProxyPassword: r->client.proxyPassword = secretValue(value); break;
       case kNoSilent: r->client.silent = false; break;
+      case kTimeout: {
+        char* end = nullptr;
+        long seconds = std::strtol(value, &end, 10);
+        if (!*value || *end || seconds < 1 || seconds > kMaxDeadlineSeconds) {
+          *message = quoted("time-out", arg);
+          return false;
+        }
+        r->deadlineSeconds = int(seconds);
+        break;
+      }
     }
   }
   if (r->resultPath.empty()) {

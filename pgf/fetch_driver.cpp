@@ -47,10 +47,6 @@ bool copyInto(HttpBase* client, FILE* source, bool* endsWithLineEnd) {
   return true;
 }
 
-bool sameHost(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && startsNoCase(a.c_str(), b.c_str());
-}
-
 bool buildAndSend(HttpInet* client, FetchRequest* r, FILE* result) {
   FilePtr headerFile, bodyFile;
   if (!r->headerPath.empty() && !(headerFile = FilePtr(std::fopen(r->headerPath.c_str(), "rb"))))
@@ -120,22 +116,29 @@ void applyRedirect(RedirectKind kind, const std::string& next, FetchRequest* r) 
 
 int fetchLoop(HttpInet* client, FetchRequest* r) {
   int status = 0, redirects = 0;
-  std::string startHost;
-  UrlParts start;
-  if (splitUrl(r->url.c_str(), &start)) startHost = start.host;
+  UrlParts start, current;
+  bool started = splitUrl(r->url.c_str(), &start);
+  netSetDeadline(r->deadlineSeconds);
   for (;;) {
     if (netAbortRequested()) break;
     if (!r->client.silent) std::printf("%s\r\n", r->url.c_str());
     bool sent = client->open(r->method.c_str(), r->url.c_str()) && sendPass(client, r);
     client->close();
-    if (!sent) break;
+    if (!sent) {
+      if (netDeadlinePassed())
+        std::fprintf(stderr, "No whole answer within %d seconds\n", r->deadlineSeconds);
+      break;
+    }
     FilePtr result(std::fopen(r->resultPath.c_str(), "rb"));
     if (!result) break;
     int previous = status;
     status = int(resultStatus(result.get()));
     if (status == 401) {
-      // Credentials go only to the host the run was started for.
-      if (previous == 401 || !sameHost(client->host(), startHost)) break;
+      // Credentials go only to the origin the run was started for: never to another
+      // port, nor from https to http.
+      if (previous == 401 || !started || !splitUrl(r->url.c_str(), &current) ||
+          !sameOrigin(current, start))
+        break;
       r->needAuth = true;
       continue;
     }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "pgf/http_inet.h"
+#include "pgf/pgf_constants.h"
 
 namespace pgf {
 
@@ -15,6 +16,7 @@ struct FetchRequest {
   HttpInetConfig client;          // proxy settings and the silent flag
   std::string resultPath, cookiePath, headerPath, bodyPath;
   bool needAuth = false;
+  int deadlineSeconds = kDefaultDeadlineSeconds;  // for the whole fetch loop
 };
 
 // Fills request from argv. False with a message to print when the run must end.
@@ -31,7 +33,8 @@ RedirectKind redirectKind(int status);
 // Points the request at next for a redirect of the given kind; the referrer is dropped.
 void applyRedirect(RedirectKind kind, const std::string& next, FetchRequest* request);
 
-// Runs the passes; the status of the last answer, 0 when none was received.
+// Runs the passes within the request's deadline (a pass cut short by it fails, and its
+// result file is deleted); the status of the last answer, 0 when none was received.
 int fetchLoop(HttpInet* client, FetchRequest* request);
 
 // One pass: builds and sends the request into the result file. On failure the result

@@ -6,6 +6,7 @@
 
 #include "common/scratch.h"
 #include "pgf/fetch_driver.h"
+#include "platform/parent_watch.h"
 #include "platform/signals.h"
 
 namespace {
@@ -38,6 +39,7 @@ int run(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::endWithParent();
   ScratchScope scratch("PGF");
   platform::installConsoleHandlers(false);
   pgf::netSetAbortCheck(consoleAbort);

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <time.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -26,6 +28,20 @@ namespace {
 
 volatile std::sig_atomic_t gAbort = 0;
 bool (*gAbortCheck)() = nullptr;
+long long gDeadlineMs = 0;   // monotonic; 0: none
+
+long long monotonicMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+// What is left of the deadline for the next transfer; at least 1 ms, so that curl
+// never reads it as "no limit".
+long remainingMs() {
+  long long left = gDeadlineMs - monotonicMs();
+  return left < 1 ? 1L : long(left);
+}
 
 bool deliverHead(NetRequest* r) {
   if (r->headDelivered) return true;
@@ -65,7 +81,7 @@ size_t onBodyData(char* data, size_t size, size_t count, void* user) {
 }
 
 int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return netAbortRequested() ? 1 : 0;
+  return netAbortRequested() || netDeadlinePassed() ? 1 : 0;
 }
 
 // Splits the header block into lines; curl is told to drop the headers it would add
@@ -113,6 +129,10 @@ bool setMethod(CURL* easy, const char* method) {
 void netAbort() { gAbort = 1; }
 void netSetAbortCheck(bool (*check)()) { gAbortCheck = check; }
 bool netAbortRequested() { return gAbort || (gAbortCheck && gAbortCheck()); }
+void netClearAbort() { gAbort = 0; }
+
+void netSetDeadline(int seconds) { gDeadlineMs = monotonicMs() + seconds * 1000LL; }
+bool netDeadlinePassed() { return gDeadlineMs != 0 && monotonicMs() >= gDeadlineMs; }
 
 NetRequest* netOpenRequest(const NetConnection& c, const char* method, const char* path) {
   if (!c.session || c.host.empty()) return nullptr;
@@ -167,7 +187,9 @@ NetRequest* netOpenRequest(const NetConnection& c, const char* method, const cha
 
 bool netSend(NetRequest* r, const char* headers, size_t headersLength, const char* body,
              size_t bodyLength, NetSink* sink) {
-  if (!r || netAbortRequested()) return false;
+  if (!r || netAbortRequested() || netDeadlinePassed()) return false;
+  if (gDeadlineMs != 0 && curl_easy_setopt(r->easy, CURLOPT_TIMEOUT_MS, remainingMs()) != CURLE_OK)
+    return false;
   r->sink = sink;
   if (!buildHeaderList(r, headers, headersLength, bodyLength > 0)) return false;
   if (curl_easy_setopt(r->easy, CURLOPT_HTTPHEADER, r->headers) != CURLE_OK) return false;

@@ -1,7 +1,7 @@
 // The platform HTTP client under HttpInet: session (direct or through a proxy),
 // connection (host, port, TLS) and request handles, over libcurl. One request per
 // handle, HTTP/1.0, no automatic redirects, no cookie engine, only the header lines
-// given, 30 s time-outs. TLS verifies the peer against the system store, or against
+// given, 30 s connect and stall time-outs and the deadline of netSetDeadline. TLS verifies the peer against the system store, or against
 // the CA file named by BRISOMEL_PGF_CA_FILE when that is set (for tests).
 #pragma once
 #include <cstddef>
@@ -49,6 +49,13 @@ void netCloseRequest(NetRequest* request);
 void netAbort();
 void netSetAbortCheck(bool (*check)());
 bool netAbortRequested();
+// Clears an abort, so that a process serving many requests can go on after one.
+void netClearAbort();
+
+// Every transfer ends by the deadline, seconds from now; netDeadlinePassed() then says
+// so. Without a call no deadline applies.
+void netSetDeadline(int seconds);
+bool netDeadlinePassed();
 
 // First header line called name (any case) in raw: its value without leading blanks.
 // False when absent or when the value does not fit in capacity bytes with its NUL.

@@ -27,7 +27,11 @@ constexpr size_t kMaxResponseHeaders = 64 * 1024; // the raw header block of one
 constexpr size_t kBodyPiece = 4096;               // body streamed in pieces of this size
 constexpr size_t kCharsetScan = 1024;             // body bytes searched for a META charset
 constexpr uint64_t kMaxBodyBytes = 1u << 30;      // result offsets are 32-bit words
-constexpr long kTimeoutMs = 30000;                // connect, send and receive
+constexpr long kTimeoutMs = 30000;                // connect, and the longest stall
+// The whole fetch (redirects and authentication passes included) ends by this many
+// seconds: a site trickling bytes must not hold a session for ever.
+constexpr int kDefaultDeadlineSeconds = 120;
+constexpr int kMaxDeadlineSeconds = 86400;
 constexpr int kSeparatorWidth = 40;               // "-" line around printed headers
 
 // Authentication.

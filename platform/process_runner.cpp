@@ -12,6 +12,8 @@
 #include <cstring>
 #include <mutex>
 
+#include "platform/parent_watch.h"
+
 extern char** environ;
 
 namespace platform {
@@ -58,9 +60,13 @@ pid_t spawnChild(const std::vector<std::string>& argv, const EnvironmentList& ex
   args.push_back(nullptr);
   std::vector<std::string> added;
   for (const auto& [name, value] : extra) added.push_back(name + "=" + value);
+  // The child checks this against its parent at start (parent_watch.h).
+  std::string parent = std::string(kParentPidEnv) + "=" + std::to_string(getpid());
   std::vector<char*> env;
   for (char** e = environ; e && *e; ++e)
-    if (!replacedBy(*e, extra)) env.push_back(*e);
+    if (!replacedBy(*e, extra) && std::strncmp(*e, parent.c_str(), std::strlen(kParentPidEnv) + 1) != 0)
+      env.push_back(*e);
+  env.push_back(parent.data());
   for (std::string& a : added) env.push_back(a.data());
   env.push_back(nullptr);
 

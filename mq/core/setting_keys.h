@@ -49,3 +49,5 @@ constexpr const char* kDefaultProxyKey = "mY_pUrplE_7.";
 // the defaults).
 inline constexpr SettingKey kSettingMakerPageUrl{"MAKER_PAGE_URL"};
 inline constexpr SettingKey kSettingHelpPageUrl{"HELP_PAGE_URL"};
+// Seconds one page fetch may take, redirects included; its tool is ended a little later.
+inline constexpr SettingKey kSettingFetchTimeout{"FETCH_TIMEOUT"};

@@ -25,6 +25,7 @@ constexpr int kMaxScanChars = 31;               // longest string toNumber/toInt
 constexpr size_t kMaxPathLength = 4096;         // longest member path walked
 
 constexpr size_t kCommandLineLimit = 2048;      // bytes of the compiler command line
+constexpr int kCompilerTimeoutMs = 60000;       // a compiler run longer than this is killed
 constexpr size_t kChecksumBlock = 128;
 
 // Error codes given to JSVirtualMachine::report.

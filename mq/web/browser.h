@@ -43,6 +43,8 @@ class Browser {
   FileID page = kNoFile;
   // Debug mode: a page taken from the cache is logged too.
   bool logCacheHits = false;
+  // Seconds one page fetch may take (FETCH_TIMEOUT).
+  int fetchTimeoutSeconds = kDefaultFetchSeconds;
 
  private:
   SiteLogin& login_;

@@ -233,6 +233,14 @@ class PgfHttpTest(unittest.TestCase):
             self.assertIsNone(run.result)
             self.assertLess(run.seconds, 5.0)
 
+    def test_deadline_ends_a_trickling_answer(self):
+        for path in ("/trickle", "/slow"):
+            run = self.fetch(path, "--timeout=2")
+            self.assertEqual(run.code, 1)
+            self.assertIsNone(run.result)
+            self.assertIn("No whole answer within 2 seconds", run.err)
+            self.assertLess(run.seconds, 10.0)   # the stall limit alone is 30 s, or never
+
     def test_transport_failure(self):
         run = run_pgf(["--url=http://127.0.0.1:1/"], self.tmp)
         self.assertEqual(run.code, 1)

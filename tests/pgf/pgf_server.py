@@ -107,6 +107,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"x" * 5000)
             self.wfile.flush()
             time.sleep(30)
+        elif path == "/trickle":
+            # Two bytes a second without end: never slow enough for the stall limit.
+            self.send_response(200)
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            try:
+                for _ in range(120):
+                    self.wfile.write(b"xx")
+                    self.wfile.flush()
+                    time.sleep(1)
+            except OSError:
+                pass
         elif path == "/slow":
             time.sleep(30)
             self.reply(200, b"late")
