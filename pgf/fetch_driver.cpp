@@ -154,4 +154,12 @@ int fetchLoop(HttpInet* client, FetchRequest* r) {
   return status;
 }
 
+int runFetch(FetchRequest* r) {
+  HttpInet client(r->client);
+  if (!r->cookiePath.empty()) client.jar().load(r->cookiePath.c_str());
+  int status = fetchLoop(&client, r);
+  if (status == 200 && !r->cookiePath.empty()) client.jar().save(r->cookiePath.c_str());
+  return status == 200 && !netAbortRequested() ? 0 : 1;
+}
+
 }  // namespace pgf

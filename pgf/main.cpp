@@ -1,11 +1,17 @@
 // pgf: fetches one page for mq and writes the answer into a FetchResult file.
-// Exit code 0 only when the final answer had status 200.
+// Exit code 0 only when the final answer had status 200. "pgf --worker" serves many
+// such requests on its standard input instead (worker.h).
 #include <curl/curl.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstring>
 
 #include "common/scratch.h"
 #include "pgf/fetch_driver.h"
+#include "pgf/worker.h"
+#include "pgf/worker_frame.h"
 #include "platform/parent_watch.h"
 #include "platform/signals.h"
 
@@ -24,16 +30,22 @@ int run(int argc, char** argv) {
     return 1;
   }
   if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return 1;
-  int status;
-  {
-    pgf::HttpInet client(request.client);
-    if (!request.cookiePath.empty()) client.jar().load(request.cookiePath.c_str());
-    status = pgf::fetchLoop(&client, &request);
-    if (status == 200 && !request.cookiePath.empty())
-      client.jar().save(request.cookiePath.c_str());
-  }
+  int code = pgf::runFetch(&request);
+  pgf::netReleaseConnections();
   curl_global_cleanup();
-  return status == 200 && !consoleAbort() ? 0 : 1;
+  return code;
+}
+
+// Answers go to a private copy of stdout; stray console output goes to stderr.
+int serve() {
+  int out = dup(STDOUT_FILENO);
+  if (out < 0 || dup2(STDERR_FILENO, STDOUT_FILENO) < 0) return 1;
+  if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return 1;
+  int code = pgf::serveRequests(STDIN_FILENO, out);
+  pgf::netReleaseConnections();
+  curl_global_cleanup();
+  close(out);
+  return code;
 }
 
 }  // namespace
@@ -43,7 +55,8 @@ int main(int argc, char** argv) {
   ScratchScope scratch("PGF");
   platform::installConsoleHandlers(false);
   pgf::netSetAbortCheck(consoleAbort);
-  int code = run(argc, argv);
+  bool worker = argc == 2 && std::strcmp(argv[1], pgf::kWorkerOption) == 0;
+  int code = worker ? serve() : run(argc, argv);
   std::fflush(stdout);
   return code;
 }

@@ -29,6 +29,21 @@ namespace {
 volatile std::sig_atomic_t gAbort = 0;
 bool (*gAbortCheck)() = nullptr;
 long long gDeadlineMs = 0;   // monotonic; 0: none
+CURLSH* gShare = nullptr;    // the connections (and TLS sessions, names) kept alive
+
+// The process is single-threaded: the share needs no lock functions.
+CURLSH* share() {
+  if (gShare) return gShare;
+  gShare = curl_share_init();
+  if (!gShare) return nullptr;
+  if (curl_share_setopt(gShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK ||
+      curl_share_setopt(gShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK ||
+      curl_share_setopt(gShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) != CURLSHE_OK) {
+    curl_share_cleanup(gShare);
+    gShare = nullptr;
+  }
+  return gShare;
+}
 
 long long monotonicMs() {
   timespec ts;
@@ -148,9 +163,9 @@ NetRequest* netOpenRequest(const NetConnection& c, const char* method, const cha
   bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0)) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1)) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
+  if (CURLSH* s = share()) ok = ok && curl_easy_setopt(e, CURLOPT_SHARE, s) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
@@ -209,6 +224,11 @@ void netCloseRequest(NetRequest* r) {
   if (r->easy) curl_easy_cleanup(r->easy);
   curl_slist_free_all(r->headers);
   delete r;
+}
+
+void netReleaseConnections() {
+  if (gShare) curl_share_cleanup(gShare);
+  gShare = nullptr;
 }
 
 bool netHeaderValue(const std::string& raw, const char* name, std::string* value,

@@ -1,6 +1,7 @@
 // The platform HTTP client under HttpInet: session (direct or through a proxy),
 // connection (host, port, TLS) and request handles, over libcurl. One request per
-// handle, HTTP/1.0, no automatic redirects, no cookie engine, only the header lines
+// handle, HTTP/1.1 with the connections of the process kept alive between requests
+// (and handles) to the same host and port, no automatic redirects, no cookie engine, only the header lines
 // given, 30 s connect and stall time-outs and the deadline of netSetDeadline. TLS verifies the peer against the system store, or against
 // the CA file named by BRISOMEL_PGF_CA_FILE when that is set (for tests).
 #pragma once
@@ -43,6 +44,8 @@ NetRequest* netOpenRequest(const NetConnection& connection, const char* method,
 bool netSend(NetRequest* request, const char* headers, size_t headersLength,
              const char* body, size_t bodyLength, NetSink* sink);
 void netCloseRequest(NetRequest* request);
+// Closes the connections kept alive; before curl_global_cleanup.
+void netReleaseConnections();
 
 // Ends any transfer within a second; safe from a signal handler. check, when given,
 // is polled during transfers as a second abort source (signal flags).

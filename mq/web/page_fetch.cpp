@@ -9,7 +9,6 @@
 #include <memory>
 #include <vector>
 
-#include "common/process.h"
 #include "mq/core/fetch_proxy.h"
 #include "mq/core/file_registry.h"
 #include "mq/core/program_paths.h"
@@ -17,6 +16,7 @@
 #include "mq/text/charset_convert.h"
 #include "mq/web/browser.h"
 #include "mq/web/fetch_command.h"
+#include "mq/web/fetch_worker.h"
 #include "mq/web/web_limits.h"
 #include "pgf/fetch_result.h"
 #include "pgf/pgf_constants.h"
@@ -89,17 +89,25 @@ void logRequest(Browser& b, const PageRequest& r) {
   b.log().info(u"%s %s", {m.get(), shown.c_str()});
 }
 
-// The tool ends itself at its deadline; the margin covers its start and its writing of
-// the result, after which it is killed.
+// The tool ends the fetch itself at its deadline; the margin covers its start and the
+// writing of the result, after which the session's worker is killed.
 bool runTool(Browser& b, const FetchCommandInput& in) {
   FetchCommand c = buildFetchCommand(kFetchToolPath, in);
-  int limitMs = (in.timeoutSeconds + kChildWaitMarginSeconds) * 1000;
-  ProcessRun run = runProcessFor(c.argv, c.environment, limitMs);
+  int limitSeconds = in.timeoutSeconds + kChildWaitMarginSeconds;
+  WorkerAnswer answer = b.fetchWorker().run(c, limitSeconds * 1000);
   for (auto& kv : c.environment) explicit_bzero(kv.second.data(), kv.second.size());
-  if (run.timedOut)
-    b.log().info(u"The fetch tool did not finish within %d seconds and was ended",
-                 {in.timeoutSeconds + kChildWaitMarginSeconds});
-  return run.started && !run.timedOut && run.exitCode == 0;
+  switch (answer.outcome) {
+    case WorkerOutcome::kAnswered: return answer.exitCode == 0;
+    case WorkerOutcome::kTimedOut:
+      b.log().info(u"The fetch tool did not finish within %d seconds and was ended",
+                   {limitSeconds});
+      return false;
+    case WorkerOutcome::kDied:
+      b.log().info(u"The fetch tool ended before it answered; the next page starts it again");
+      return false;
+    case WorkerOutcome::kNotStarted: return false;
+  }
+  return false;
 }
 
 // A 401 from another origin than the start page's is not answered with the account's

@@ -64,7 +64,8 @@ class PgfHttpTest(unittest.TestCase):
                          "Mozilla/4.0 (compatible; MSIE 6.0; WindowsNT 5.1)")
         self.assertEqual(headers["Host"], "127.0.0.1:%d" % self.server.port)
         self.assertEqual(headers["Referer"], "http://ref.example/page")
-        self.assertIn("HTTP/1.0", run.result.body.decode().splitlines()[0])
+        # HTTP/1.1, so that a worker's connection may be kept alive between pages.
+        self.assertIn("HTTP/1.1", run.result.body.decode().splitlines()[0])
 
     def test_post_with_header_file_and_body(self):
         header = self.write("h.txt", b"Content-Type: application/x-www-form-urlencoded\r\nX-Extra: 1")
