@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "pgf/pgf_constants.h"
 #include "pgf/tokens.h"
@@ -19,11 +20,17 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-FILE* createResultFile(const std::string& path) {
+// The body arrives in small pieces: one large stdio buffer makes few writes of them.
+FILE* createResultFile(const std::string& path, std::vector<char>* buffer) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   FILE* f = fdopen(fd, "w+b");
-  if (!f) ::close(fd);
+  if (!f) {
+    ::close(fd);
+    return nullptr;
+  }
+  buffer->resize(kResultBuffer);
+  std::setvbuf(f, buffer->data(), _IOFBF, buffer->size());
   return f;
 }
 
@@ -90,7 +97,8 @@ bool sendPass(HttpInet* client, FetchRequest* r) {
     std::remove(r->resultPath.c_str());
     return false;
   }
-  FILE* result = createResultFile(r->resultPath);
+  std::vector<char> buffer;
+  FILE* result = createResultFile(r->resultPath, &buffer);
   bool ok = result && buildAndSend(client, r, result);
   if (result && std::fclose(result) != 0) ok = false;
   if (!ok) std::remove(r->resultPath.c_str());

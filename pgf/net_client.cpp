@@ -170,7 +170,7 @@ NetRequest* netOpenRequest(const NetConnection& c, const char* method, const cha
   ok = ok && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000) == CURLE_OK;
-  ok = ok && curl_easy_setopt(e, CURLOPT_BUFFERSIZE, long(kBodyPiece)) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBuffer) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodyBytes)) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_PROXY, c.session->proxy.c_str()) == CURLE_OK;
