@@ -86,26 +86,28 @@ void FetchWorker::closePipes() {
   toWorker_ = fromWorker_ = -1;
 }
 
+// SIGTERM first, so that the tool aborts its transfer and removes its scratch folder;
+// SIGKILL when it has not ended within a moment.
 void FetchWorker::kill() {
   if (pid_ < 0) return;
-  ::kill(pid_, SIGKILL);
-  int code = 0;
-  platform::waitChild(pid_, &code, -1);
-  pid_ = -1;
   closePipes();
+  ::kill(pid_, SIGTERM);
+  reap();
+}
+
+void FetchWorker::reap() {
+  int code = 0;
+  if (!platform::waitChild(pid_, &code, kWorkerExitMs)) {
+    ::kill(pid_, SIGKILL);
+    platform::waitChild(pid_, &code, -1);
+  }
+  pid_ = -1;
 }
 
 void FetchWorker::stop() {
   if (pid_ < 0) return;
   closePipes();  // end of input: the worker ends after its request
-  int code = 0;
-  if (platform::waitChild(pid_, &code, kWorkerExitMs)) {
-    pid_ = -1;
-    return;
-  }
-  ::kill(pid_, SIGKILL);
-  platform::waitChild(pid_, &code, -1);
-  pid_ = -1;
+  reap();
 }
 
 WorkerAnswer FetchWorker::run(const FetchCommand& command, int limitMs) {

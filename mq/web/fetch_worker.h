@@ -35,6 +35,7 @@ class FetchWorker {
   // since the site may have received it.
   WorkerAnswer run(const FetchCommand& command, int limitMs);
   // Ends the worker: end of input, then SIGKILL if it has not ended within a moment.
+  // (An overrun request gets SIGTERM first, then SIGKILL the same way.)
   void stop();
   pid_t pid() const { return pid_; }
   int starts() const { return starts_; }
@@ -43,6 +44,7 @@ class FetchWorker {
   bool start();
   bool alive();
   void kill();
+  void reap();
   void closePipes();
 
   std::vector<std::string> program_;
