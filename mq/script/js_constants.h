@@ -46,4 +46,5 @@ enum JSError : int {
   JSVM_ERR_INVALID_KEY = 16,
   JSVM_ERR_CALL_DEPTH = 17,     // nested script calls went deeper than kMaxCallDepth
   JSVM_INFO_COMPILE = 501,
+  JSVM_ERR_COMPILE_TIMEOUT = 502,  // the compiler overran kCompilerTimeoutMs and was killed
 };

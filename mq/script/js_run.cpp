@@ -82,7 +82,7 @@ FileID compile(JSVirtualMachine* vm, FileID source, uint32_t checksum) {
   }
   ProcessRun run = runProcessFor(argv, {}, kCompilerTimeoutMs);
   if (run.timedOut || (run.started && run.exitCode != 0)) {
-    reportPath(vm, JSVM_ERR_LINK, sourcePath.get());
+    reportPath(vm, run.timedOut ? JSVM_ERR_COMPILE_TIMEOUT : JSVM_ERR_LINK, sourcePath.get());
     deleteScratchFile(output);
     return kNoFile;
   }
