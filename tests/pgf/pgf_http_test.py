@@ -242,6 +242,14 @@ class PgfHttpTest(unittest.TestCase):
             self.assertIn("No whole answer within 2 seconds", run.err)
             self.assertLess(run.seconds, 10.0)   # the stall limit alone is 30 s, or never
 
+    def test_a_parent_gone_before_the_start_ends_the_run(self):
+        # The pid recorded at the spawn is not the parent any more: nothing is fetched.
+        run = self.fetch("/ok", env_extra={"BRISOMEL_PARENT_PID": str(os.getpid() + 100000)})
+        self.assertEqual(run.code, 1)
+        self.assertEqual(self.server.requests, [])
+        run = self.fetch("/ok", env_extra={"BRISOMEL_PARENT_PID": str(os.getpid())})
+        self.assertEqual(run.code, 0)
+
     def test_transport_failure(self):
         run = run_pgf(["--url=http://127.0.0.1:1/"], self.tmp)
         self.assertEqual(run.code, 1)
