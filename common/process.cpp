@@ -11,13 +11,22 @@ bool runProcess(const std::vector<std::string>& argv, int* exitCode, int timeout
 
 bool runProcess(const std::vector<std::string>& argv, const platform::EnvironmentList& extra,
                 int* exitCode, int timeoutMs) {
-  *exitCode = 0;
+  ProcessRun run = runProcessFor(argv, extra, timeoutMs);
+  *exitCode = run.exitCode;
+  return run.started && !run.timedOut;
+}
+
+ProcessRun runProcessFor(const std::vector<std::string>& argv,
+                         const platform::EnvironmentList& extra, int timeoutMs) {
+  ProcessRun run;
   pid_t pid = platform::spawnChild(argv, extra);
-  if (pid < 0) return false;
-  if (platform::waitChild(pid, exitCode, timeoutMs)) return true;
+  if (pid < 0) return run;
+  run.started = true;
+  if (platform::waitChild(pid, &run.exitCode, timeoutMs)) return run;
+  run.timedOut = true;
   kill(pid, SIGKILL);
-  platform::waitChild(pid, exitCode, kWaitForever);
-  return false;
+  platform::waitChild(pid, &run.exitCode, kWaitForever);
+  return run;
 }
 
 void sleepMs(int ms) {

@@ -16,4 +16,14 @@ bool runProcess(const std::vector<std::string>& argv, int* exitCode,
 // The same with variables added to the child's environment (see spawnChild).
 bool runProcess(const std::vector<std::string>& argv, const platform::EnvironmentList& extra,
                 int* exitCode, int timeoutMs = kWaitForever);
+
+// How a bounded run ended: started false when the program could not be started;
+// timedOut when it was killed at the end of its time (exitCode is then its signal death).
+struct ProcessRun {
+  bool started = false;
+  bool timedOut = false;
+  int exitCode = 0;
+};
+ProcessRun runProcessFor(const std::vector<std::string>& argv,
+                         const platform::EnvironmentList& extra, int timeoutMs);
 void sleepMs(int ms);

@@ -12,14 +12,15 @@ namespace {
 
 enum Option {
   kMethod, kUrl, kOut, kCookie, kHeader, kData, kReferrer, kUser, kPassword,
-  kProxyAddress, kProxyPort, kProxyUser, kProxyPassword, kNoSilent, kOptionCount
+  kProxyAddress, kProxyPort, kProxyUser, kProxyPassword, kNoSilent, kTimeout, kReason,
+  kOptionCount
 };
 
 // Compared as prefixes, in this order.
 const char* const kOptions[kOptionCount] = {
   "--method=", "--url=", "--out=", "--cookie=", "--header=", "--data=", "--referrer=",
   "--user=", "--password=", "--proxy-address=", "--proxy-port=", "--proxy-user=",
-  "--proxy-password=", "--no-silent"};
+  "--proxy-password=", "--no-silent", "--timeout=", "--reason="};
 
 std::string quoted(const char* what, const char* arg) {
   return std::string("Invalid ") + what + " '" + arg + "'";
@@ -44,17 +45,24 @@ bool validUrl(const char* s) {
   return splitUrl(s, &parts);
 }
 
-// Secrets come through the environment so that they never show in the process list.
-std::string secretValue(const char* value) {
+// Secrets come through the environment (or the worker pipe's variables) so that they
+// never show in the process list.
+std::string secretValue(const char* value, const platform::EnvironmentList* variables) {
   size_t n = std::strlen(kEnvSecretPrefix);
   if (std::strncmp(value, kEnvSecretPrefix, n) != 0) return value;
+  if (variables) {
+    for (const auto& [name, text] : *variables)
+      if (name == value + n) return text;
+    return "";
+  }
   const char* env = std::getenv(value + n);
   return env ? env : "";
 }
 
 }  // namespace
 
-bool parseCommandLine(int argc, char** argv, FetchRequest* r, std::string* message) {
+bool parseCommandLine(int argc, char** argv, FetchRequest* r, std::string* message,
+                      const platform::EnvironmentList* variables) {
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (std::strncmp(arg, "--", 2) != 0) {
@@ -76,7 +84,7 @@ bool parseCommandLine(int argc, char** argv, FetchRequest* r, std::string* messa
         r->method = value;
         break;
       case kUrl: {
-        std::string url = secretValue(value);  // a URL holding a password: env:NAME
+        std::string url = secretValue(value, variables);  // a URL holding a password: env:NAME
         if (!url.empty() && !validUrl(url.c_str())) {
           *message = quoted("URL", arg);
           return false;
@@ -86,6 +94,7 @@ bool parseCommandLine(int argc, char** argv, FetchRequest* r, std::string* messa
       }
       case kOut: r->resultPath = value; break;
       case kCookie: r->cookiePath = value; break;
+      case kReason: r->reasonPath = value; break;
       case kHeader: r->headerPath = value; break;
       case kData: r->bodyPath = value; break;
       case kReferrer:
@@ -93,7 +102,7 @@ bool parseCommandLine(int argc, char** argv, FetchRequest* r, std::string* messa
         if (std::strlen(value) <= kMaxReferrer && plainText(value)) r->referrer = value;
         break;
       case kUser: r->user = value; break;
-      case kPassword: r->password = secretValue(value); break;
+      case kPassword: r->password = secretValue(value, variables); break;
       case kProxyAddress: r->client.proxyAddress = value; break;
       case kProxyPort: {
         int port = 0;
@@ -101,8 +110,18 @@ bool parseCommandLine(int argc, char** argv, FetchRequest* r, std::string* messa
         break;
       }
       case kProxyUser: r->client.proxyUser = value; break;
-      case kProxyPassword: r->client.proxyPassword = secretValue(value); break;
+      case kProxyPassword: r->client.proxyPassword = secretValue(value, variables); break;
       case kNoSilent: r->client.silent = false; break;
+      case kTimeout: {
+        char* end = nullptr;
+        long seconds = std::strtol(value, &end, 10);
+        if (!*value || *end || seconds < 1 || seconds > kMaxDeadlineSeconds) {
+          *message = quoted("time-out", arg);
+          return false;
+        }
+        r->deadlineSeconds = int(seconds);
+        break;
+      }
     }
   }
   if (r->resultPath.empty()) {

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <vector>
 
+#include "pgf/net_client.h"
 #include "pgf/pgf_constants.h"
 #include "pgf/tokens.h"
 
@@ -19,11 +22,17 @@ struct FileCloser {
 };
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
-FILE* createResultFile(const std::string& path) {
+// The body arrives in small pieces: one large stdio buffer makes few writes of them.
+FILE* createResultFile(const std::string& path, std::vector<char>* buffer) {
   int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return nullptr;
   FILE* f = fdopen(fd, "w+b");
-  if (!f) ::close(fd);
+  if (!f) {
+    ::close(fd);
+    return nullptr;
+  }
+  buffer->resize(kResultBuffer);
+  std::setvbuf(f, buffer->data(), _IOFBF, buffer->size());
   return f;
 }
 
@@ -45,10 +54,6 @@ bool copyInto(HttpBase* client, FILE* source, bool* endsWithLineEnd) {
   if (std::ferror(source)) return false;
   if (endsWithLineEnd) *endsWithLineEnd = total >= 2 && last[0] == '\r' && last[1] == '\n';
   return true;
-}
-
-bool sameHost(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && startsNoCase(a.c_str(), b.c_str());
 }
 
 bool buildAndSend(HttpInet* client, FetchRequest* r, FILE* result) {
@@ -94,7 +99,8 @@ bool sendPass(HttpInet* client, FetchRequest* r) {
     std::remove(r->resultPath.c_str());
     return false;
   }
-  FILE* result = createResultFile(r->resultPath);
+  std::vector<char> buffer;
+  FILE* result = createResultFile(r->resultPath, &buffer);
   bool ok = result && buildAndSend(client, r, result);
   if (result && std::fclose(result) != 0) ok = false;
   if (!ok) std::remove(r->resultPath.c_str());
@@ -120,22 +126,29 @@ void applyRedirect(RedirectKind kind, const std::string& next, FetchRequest* r) 
 
 int fetchLoop(HttpInet* client, FetchRequest* r) {
   int status = 0, redirects = 0;
-  std::string startHost;
-  UrlParts start;
-  if (splitUrl(r->url.c_str(), &start)) startHost = start.host;
+  UrlParts start, current;
+  bool started = splitUrl(r->url.c_str(), &start);
+  netSetDeadline(r->deadlineSeconds);
   for (;;) {
     if (netAbortRequested()) break;
     if (!r->client.silent) std::printf("%s\r\n", r->url.c_str());
     bool sent = client->open(r->method.c_str(), r->url.c_str()) && sendPass(client, r);
     client->close();
-    if (!sent) break;
+    if (!sent) {
+      if (netDeadlinePassed())
+        std::fprintf(stderr, "No whole answer within %d seconds\n", r->deadlineSeconds);
+      break;
+    }
     FilePtr result(std::fopen(r->resultPath.c_str(), "rb"));
     if (!result) break;
     int previous = status;
     status = int(resultStatus(result.get()));
     if (status == 401) {
-      // Credentials go only to the host the run was started for.
-      if (previous == 401 || !sameHost(client->host(), startHost)) break;
+      // Credentials go only to the origin the run was started for: never to another
+      // port, nor from https to http.
+      if (previous == 401 || !started || !splitUrl(r->url.c_str(), &current) ||
+          !sameOrigin(current, start))
+        break;
       r->needAuth = true;
       continue;
     }
@@ -149,6 +162,37 @@ int fetchLoop(HttpInet* client, FetchRequest* r) {
     applyRedirect(kind, next, r);
   }
   return status;
+}
+
+namespace {
+
+// Tells the caller why the run failed, into the file it named (never a new file).
+void writeReason(const std::string& path, int status) {
+  if (path.empty()) return;
+  std::string reason = netLastFailure();
+  if (netAbortRequested()) reason = "aborted";
+  else if (reason.empty() && status > 0) reason = "HTTP status " + std::to_string(status);
+  else if (reason.empty()) reason = "no answer";
+  if (reason.size() > kMaxReasonBytes) reason.resize(kMaxReasonBytes);
+  for (char& c : reason) if (c == '\r' || c == '\n') c = ' ';
+  int fd = open(path.c_str(), O_WRONLY | O_TRUNC | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return;
+  ssize_t n = write(fd, reason.data(), reason.size());
+  (void)n;   // best effort: the caller falls back to its own text
+  close(fd);
+}
+
+}  // namespace
+
+int runFetch(FetchRequest* r) {
+  netClearLastFailure();
+  HttpInet client(r->client);
+  if (!r->cookiePath.empty()) client.jar().load(r->cookiePath.c_str());
+  int status = fetchLoop(&client, r);
+  if (status == 200 && !r->cookiePath.empty()) client.jar().save(r->cookiePath.c_str());
+  bool ok = status == 200 && !netAbortRequested();
+  if (!ok) writeReason(r->reasonPath, status);
+  return ok ? 0 : 1;
 }
 
 }  // namespace pgf

@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include <time.h>
+
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -28,6 +30,35 @@ namespace {
 volatile std::sig_atomic_t gAbort = 0;
 std::string gLastFailure;   // pgf runs one transfer at a time
 bool (*gAbortCheck)() = nullptr;
+long long gDeadlineMs = 0;   // monotonic; 0: none
+CURLSH* gShare = nullptr;    // the connections (and TLS sessions, names) kept alive
+
+// The process is single-threaded: the share needs no lock functions.
+CURLSH* share() {
+  if (gShare) return gShare;
+  gShare = curl_share_init();
+  if (!gShare) return nullptr;
+  if (curl_share_setopt(gShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_CONNECT) != CURLSHE_OK ||
+      curl_share_setopt(gShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_SSL_SESSION) != CURLSHE_OK ||
+      curl_share_setopt(gShare, CURLSHOPT_SHARE, CURL_LOCK_DATA_DNS) != CURLSHE_OK) {
+    curl_share_cleanup(gShare);
+    gShare = nullptr;
+  }
+  return gShare;
+}
+
+long long monotonicMs() {
+  timespec ts;
+  clock_gettime(CLOCK_MONOTONIC, &ts);
+  return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
+}
+
+// What is left of the deadline for the next transfer; at least 1 ms, so that curl
+// never reads it as "no limit".
+long remainingMs() {
+  long long left = gDeadlineMs - monotonicMs();
+  return left < 1 ? 1L : long(left);
+}
 
 bool deliverHead(NetRequest* r) {
   if (r->headDelivered) return true;
@@ -67,7 +98,7 @@ size_t onBodyData(char* data, size_t size, size_t count, void* user) {
 }
 
 int onProgress(void*, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return netAbortRequested() ? 1 : 0;
+  return netAbortRequested() || netDeadlinePassed() ? 1 : 0;
 }
 
 // Splits the header block into lines; curl is told to drop the headers it would add
@@ -115,6 +146,10 @@ bool setMethod(CURL* easy, const char* method) {
 void netAbort() { gAbort = 1; }
 void netSetAbortCheck(bool (*check)()) { gAbortCheck = check; }
 bool netAbortRequested() { return gAbort || (gAbortCheck && gAbortCheck()); }
+void netClearAbort() { gAbort = 0; }
+
+void netSetDeadline(int seconds) { gDeadlineMs = monotonicMs() + seconds * 1000LL; }
+bool netDeadlinePassed() { return gDeadlineMs != 0 && monotonicMs() >= gDeadlineMs; }
 
 NetRequest* netOpenRequest(const NetConnection& c, const char* method, const char* path) {
   if (!c.session || c.host.empty()) return nullptr;
@@ -130,14 +165,14 @@ NetRequest* netOpenRequest(const NetConnection& c, const char* method, const cha
   bool ok = curl_easy_setopt(e, CURLOPT_URL, url.c_str()) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https") == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_PATH_AS_IS, 1L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_0)) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1)) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L) == CURLE_OK;
-  ok = ok && curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L) == CURLE_OK;
+  if (CURLSH* s = share()) ok = ok && curl_easy_setopt(e, CURLOPT_SHARE, s) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, kTimeoutMs) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, kTimeoutMs / 1000) == CURLE_OK;
-  ok = ok && curl_easy_setopt(e, CURLOPT_BUFFERSIZE, long(kBodyPiece)) == CURLE_OK;
+  ok = ok && curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kReceiveBuffer) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(kMaxBodyBytes)) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L) == CURLE_OK;
   ok = ok && curl_easy_setopt(e, CURLOPT_PROXY, c.session->proxy.c_str()) == CURLE_OK;
@@ -170,7 +205,9 @@ NetRequest* netOpenRequest(const NetConnection& c, const char* method, const cha
 
 bool netSend(NetRequest* r, const char* headers, size_t headersLength, const char* body,
              size_t bodyLength, NetSink* sink) {
-  if (!r || netAbortRequested()) return false;
+  if (!r || netAbortRequested() || netDeadlinePassed()) return false;
+  if (gDeadlineMs != 0 && curl_easy_setopt(r->easy, CURLOPT_TIMEOUT_MS, remainingMs()) != CURLE_OK)
+    return false;
   r->sink = sink;
   if (!buildHeaderList(r, headers, headersLength, bodyLength > 0)) return false;
   if (curl_easy_setopt(r->easy, CURLOPT_HTTPHEADER, r->headers) != CURLE_OK) return false;
@@ -191,11 +228,18 @@ bool netSend(NetRequest* r, const char* headers, size_t headersLength, const cha
 
 const std::string& netLastFailure() { return gLastFailure; }
 
+void netClearLastFailure() { gLastFailure.clear(); }
+
 void netCloseRequest(NetRequest* r) {
   if (!r) return;
   if (r->easy) curl_easy_cleanup(r->easy);
   curl_slist_free_all(r->headers);
   delete r;
+}
+
+void netReleaseConnections() {
+  if (gShare) curl_share_cleanup(gShare);
+  gShare = nullptr;
 }
 
 bool netHeaderValue(const std::string& raw, const char* name, std::string* value,

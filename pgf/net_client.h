@@ -1,7 +1,8 @@
 // The platform HTTP client under HttpInet: session (direct or through a proxy),
 // connection (host, port, TLS) and request handles, over libcurl. One request per
-// handle, HTTP/1.0, no automatic redirects, no cookie engine, only the header lines
-// given, 30 s time-outs. TLS verifies the peer against the system store, or against
+// handle, HTTP/1.1 with the connections of the process kept alive between requests
+// (and handles) to the same host and port, no automatic redirects, no cookie engine, only the header lines
+// given, 30 s connect and stall time-outs and the deadline of netSetDeadline. TLS verifies the peer against the system store, or against
 // the CA file named by BRISOMEL_PGF_CA_FILE when that is set (for tests).
 #pragma once
 #include <cstddef>
@@ -46,12 +47,22 @@ void netCloseRequest(NetRequest* request);
 // Why the last netSend failed in transport ("Couldn't connect to server: ..."); empty
 // when it did not.
 const std::string& netLastFailure();
+void netClearLastFailure();
+// Closes the connections kept alive; before curl_global_cleanup.
+void netReleaseConnections();
 
 // Ends any transfer within a second; safe from a signal handler. check, when given,
 // is polled during transfers as a second abort source (signal flags).
 void netAbort();
 void netSetAbortCheck(bool (*check)());
 bool netAbortRequested();
+// Clears an abort, so that a process serving many requests can go on after one.
+void netClearAbort();
+
+// Every transfer ends by the deadline, seconds from now; netDeadlinePassed() then says
+// so. Without a call no deadline applies.
+void netSetDeadline(int seconds);
+bool netDeadlinePassed();
 
 // First header line called name (any case) in raw: its value without leading blanks.
 // False when absent or when the value does not fit in capacity bytes with its NUL.

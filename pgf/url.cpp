@@ -1,5 +1,7 @@
 #include "pgf/url.h"
 
+#include <strings.h>
+
 #include <cstring>
 
 #include "pgf/pgf_constants.h"
@@ -65,6 +67,11 @@ bool redirectTarget(const std::string& current, const char* location, std::strin
     *next = current.substr(0, location[0] == '/' ? cut : cut + 1) + location;
   }
   return next->size() <= kMaxUrl;
+}
+
+bool sameOrigin(const UrlParts& a, const UrlParts& b) {
+  return a.secure == b.secure && a.port == b.port && a.host.size() == b.host.size() &&
+         strcasecmp(a.host.c_str(), b.host.c_str()) == 0;
 }
 
 }  // namespace pgf

@@ -17,6 +17,9 @@ struct UrlParts {
 // no blanks or control characters.
 bool splitUrl(const char* url, UrlParts* parts);
 
+// Same scheme, host (ignoring case) and port: where a run's credentials may go.
+bool sameOrigin(const UrlParts& a, const UrlParts& b);
+
 // The URL reached by following location from current; false when it must not be followed.
 bool redirectTarget(const std::string& current, const char* location, std::string* next);
 

@@ -1,6 +1,7 @@
 #include "platform/process_runner.h"
 
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <string.h>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+
+#include "platform/parent_watch.h"
 
 extern char** environ;
 
@@ -49,23 +52,29 @@ long long nowMs() {
   return ts.tv_sec * 1000LL + ts.tv_nsec / 1000000;
 }
 
-}  // namespace
-
-pid_t spawnChild(const std::vector<std::string>& argv, const EnvironmentList& extra) {
+// stdinFd and stdoutFd (>= 0) become the child's descriptors 0 and 1.
+pid_t spawnWith(const std::vector<std::string>& argv, const EnvironmentList& extra,
+                int stdinFd, int stdoutFd) {
   if (argv.empty() || argv[0].empty()) return -1;
   std::vector<char*> args;
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   std::vector<std::string> added;
   for (const auto& [name, value] : extra) added.push_back(name + "=" + value);
+  // The child checks this against its parent at start (parent_watch.h).
+  std::string parent = std::string(kParentPidEnv) + "=" + std::to_string(getpid());
   std::vector<char*> env;
   for (char** e = environ; e && *e; ++e)
-    if (!replacedBy(*e, extra)) env.push_back(*e);
+    if (!replacedBy(*e, extra) && std::strncmp(*e, parent.c_str(), std::strlen(kParentPidEnv) + 1) != 0)
+      env.push_back(*e);
+  env.push_back(parent.data());
   for (std::string& a : added) env.push_back(a.data());
   env.push_back(nullptr);
 
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
+  if (stdinFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdinFd, 0);
+  if (stdoutFd >= 0) posix_spawn_file_actions_adddup2(&actions, stdoutFd, 1);
   posix_spawn_file_actions_addclosefrom_np(&actions, 3);
   posix_spawnattr_t attr;
   posix_spawnattr_init(&attr);
@@ -87,6 +96,36 @@ pid_t spawnChild(const std::vector<std::string>& argv, const EnvironmentList& ex
   addChild(pid);
   return pid;
 }
+
+
+}  // namespace
+
+pid_t spawnChild(const std::vector<std::string>& argv, const EnvironmentList& extra) {
+  return spawnWith(argv, extra, -1, -1);
+}
+
+pid_t spawnPipedChild(const std::vector<std::string>& argv, const EnvironmentList& extra,
+                      int* toChild, int* fromChild) {
+  int in[2], out[2];
+  if (pipe2(in, O_CLOEXEC) != 0) return -1;
+  if (pipe2(out, O_CLOEXEC) != 0) {
+    close(in[0]);
+    close(in[1]);
+    return -1;
+  }
+  pid_t pid = spawnWith(argv, extra, in[0], out[1]);
+  close(in[0]);
+  close(out[1]);
+  if (pid < 0) {
+    close(in[1]);
+    close(out[0]);
+    return -1;
+  }
+  *toChild = in[1];
+  *fromChild = out[0];
+  return pid;
+}
+
 
 bool waitChild(pid_t pid, int* exitCode, int timeoutMs) {
   int status = 0;

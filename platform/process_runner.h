@@ -16,8 +16,13 @@ using EnvironmentList = std::vector<std::pair<std::string, std::string>>;
 
 // Starts argv[0] (a path; no PATH search when it contains '/') with the same
 // environment plus extra, and the same current directory; descriptors other than 0-2
-// are not inherited. Returns the pid, or -1 when it cannot be started.
+// are not inherited, and kParentPidEnv (parent_watch.h) names this process. Returns
+// the pid, or -1 when it cannot be started.
 pid_t spawnChild(const std::vector<std::string>& argv, const EnvironmentList& extra = {});
+// The same with the child's standard input and output on pipes: *toChild is written by
+// the caller, *fromChild read; both close on exec. -1 (no descriptors) on failure.
+pid_t spawnPipedChild(const std::vector<std::string>& argv, const EnvironmentList& extra,
+                      int* toChild, int* fromChild);
 // Waits for the child; timeoutMs < 0 waits without limit. True and the exit code
 // (128 + signal for a signal death) when it ended; false on time-out (child still runs).
 bool waitChild(pid_t pid, int* exitCode, int timeoutMs);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/files.h"
+#include "platform/parent_watch.h"
 #include "platform/signals.h"
 #include "rp/gzip_pack.h"
 #include "rp/rp_constants.h"
@@ -79,6 +80,7 @@ bool addArguments(int argc, char** argv, TarScratch& tar, Destination& dest) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::endWithParent();
   platform::installConsoleHandlers(false);
   std::printf(kBannerFormat, kVersion[0], kVersion[1], kVersion[2], kVersion[3]);
 

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "platform/parent_watch.h"
 #include "sxc/compile.h"
 
 namespace {
@@ -52,6 +53,7 @@ int failure(const std::string& message) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  platform::endWithParent();
   const char* src = nullptr;
   const char* out = nullptr;
   bool silent = false, list = false;

@@ -3,10 +3,12 @@
 #include <new>
 #include <string>
 
+#include "common/global_lock.h"
 #include "mq/agent/agent_session.h"
 #include "mq/agent/feedback_report.h"
 #include "mq/core/app.h"
 #include "mq/html/html_engine.h"
+#include "mq/web/page_fetch.h"
 
 static_assert(kPop3DeletionMark == kMarkedForDeletion, "POP3 marks what the agent deletes");
 
@@ -67,6 +69,10 @@ MailboxAgent* createAgentMailbox() {
     return nullptr;
   }
   if (!s) return nullptr;
+  {
+    GlobalLockGuard lock;
+    s->browser.fetchTimeoutSeconds = fetchTimeoutSetting(App::settings());
+  }
   if (App::debugMode()) {
     s->log.onMissingChild = [s] { reportMissingChild(*s); };
     s->browser.engine()->keepFailedScript = keepRejectedScript;

@@ -63,3 +63,5 @@ inline constexpr SettingKey kSettingRemotePlainLogin{"REMOTE_PLAIN_LOGIN"};
 // "UTF-16LE" keeps session logs in that form (with byte-order mark and CR LF); anything
 // else, or absent, writes UTF-8.
 inline constexpr SettingKey kSettingLogEncoding{"LOG_ENCODING"};
+// Seconds one page fetch may take, redirects included; its tool is ended a little later.
+inline constexpr SettingKey kSettingFetchTimeout{"FETCH_TIMEOUT"};

@@ -83,6 +83,11 @@ int HtmlEngine::report(int code, int count, const WChar* text, int64_t number) {
       logLine(logPath, LogLevel::kError, kAt, {errorName(code), at});
       if (withDetail && text) logLine(logPath, LogLevel::kError, u"| Name=%s", {text});
       break;
+    case JSVM_ERR_COMPILE_TIMEOUT:
+      logLine(logPath, LogLevel::kError,
+              u"The script compiler did not finish within %d seconds and was ended: `%s'",
+              {long(kCompilerTimeoutMs / 1000), text});
+      break;
     case JSVM_INFO_COMPILE:
       if (withDetail && text) logLine(logPath, LogLevel::kInfo, u"Linking `%s'", {text});
       break;

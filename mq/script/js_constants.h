@@ -25,6 +25,7 @@ constexpr int kMaxScanChars = 31;               // longest string toNumber/toInt
 constexpr size_t kMaxPathLength = 4096;         // longest member path walked
 
 constexpr size_t kCommandLineLimit = 2048;      // bytes of the compiler command line
+constexpr int kCompilerTimeoutMs = 60000;       // a compiler run longer than this is killed
 constexpr size_t kChecksumBlock = 128;
 
 // Error codes given to JSVirtualMachine::report.
@@ -45,4 +46,5 @@ enum JSError : int {
   JSVM_ERR_INVALID_KEY = 16,
   JSVM_ERR_CALL_DEPTH = 17,     // nested script calls went deeper than kMaxCallDepth
   JSVM_INFO_COMPILE = 501,
+  JSVM_ERR_COMPILE_TIMEOUT = 502,  // the compiler overran kCompilerTimeoutMs and was killed
 };

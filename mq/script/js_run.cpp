@@ -80,10 +80,9 @@ FileID compile(JSVirtualMachine* vm, FileID source, uint32_t checksum) {
     deleteScratchFile(output);
     return kNoFile;
   }
-  int exitCode = 0;
-  bool ran = runProcess(argv, &exitCode);
-  if (ran && exitCode != 0) {
-    reportPath(vm, JSVM_ERR_LINK, sourcePath.get());
+  ProcessRun run = runProcessFor(argv, {}, kCompilerTimeoutMs);
+  if (run.timedOut || (run.started && run.exitCode != 0)) {
+    reportPath(vm, run.timedOut ? JSVM_ERR_COMPILE_TIMEOUT : JSVM_ERR_LINK, sourcePath.get());
     deleteScratchFile(output);
     return kNoFile;
   }

@@ -2,9 +2,12 @@
 
 #include <new>
 
+#include "mq/core/program_paths.h"
 #include "mq/html/html_engine.h"
 #include "mq/text/charset_cache.h"
+#include "mq/web/fetch_worker.h"
 #include "mq/web/page_navigation.h"
+#include "pgf/worker_frame.h"
 
 Browser::Browser(SiteLogin& login, SessionLog& log) : login_(login), log_(log) {
   converter_ = createCharsetCache();
@@ -17,5 +20,13 @@ Browser::Browser(SiteLogin& login, SessionLog& log) : login_(login), log_(log) {
 
 Browser::~Browser() {
   engine_.reset();
+  worker_.reset();
   destroyCharsetCache(converter_);
+}
+
+FetchWorker& Browser::fetchWorker() {
+  if (!worker_)
+    worker_ = std::make_unique<FetchWorker>(
+        std::vector<std::string>{kFetchToolPath, pgf::kWorkerOption});
+  return *worker_;
 }

@@ -9,6 +9,7 @@
 #include "mq/web/site_login.h"
 #include "mq/web/web_limits.h"
 
+class FetchWorker;
 class HtmlEngine;
 struct CharsetCache;
 
@@ -43,10 +44,15 @@ class Browser {
   FileID page = kNoFile;
   // Debug mode: a page taken from the cache is logged too.
   bool logCacheHits = false;
+  // Seconds one page fetch may take (FETCH_TIMEOUT).
+  int fetchTimeoutSeconds = kDefaultFetchSeconds;
+  // The session's fetch tool process, started at the first fetch.
+  FetchWorker& fetchWorker();
 
  private:
   SiteLogin& login_;
   SessionLog& log_;
   std::unique_ptr<HtmlEngine> engine_;
   CharsetCache* converter_ = nullptr;  // owned
+  std::unique_ptr<FetchWorker> worker_;
 };

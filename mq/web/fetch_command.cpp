@@ -2,6 +2,8 @@
 
 #include <strings.h>
 
+#include <cstdlib>
+
 #include "mq/web/web_limits.h"
 #include "pgf/pgf_constants.h"
 
@@ -11,26 +13,47 @@ void option(std::vector<std::string>* argv, const char* name, const std::string&
   argv->push_back(std::string(name) + value);
 }
 
-// The host of an http(s) URL, from after "//" to the port, path, query or end.
-std::string hostOf(const char* url) {
+// The origin of an http(s) URL: scheme, lower-cased host and port (the scheme's own
+// when none is written). Empty host when the URL is not http(s) or hides its host.
+struct Origin {
+  bool secure = false;
+  std::string host;
+  long port = 0;
+};
+
+Origin originOf(const char* url) {
+  Origin o;
   const char* p = nullptr;
   if (strncasecmp(url, "http://", 7) == 0) p = url + 7;
-  else if (strncasecmp(url, "https://", 8) == 0) p = url + 8;
-  if (!p) return std::string();
+  else if (strncasecmp(url, "https://", 8) == 0) p = url + 8, o.secure = true;
+  if (!p) return o;
   const char* end = p;
+  if (*end == '[') {
+    while (*end && *end != ']') ++end;
+    if (*end) ++end;
+  }
   while (*end && *end != '/' && *end != ':' && *end != '?' && *end != '#') ++end;
   std::string host(p, end);
   // user-info in front of the host must not decide which host it is
-  if (host.find('@') != std::string::npos) return std::string();
+  if (host.find('@') != std::string::npos) return Origin();
+  o.port = o.secure ? 443 : 80;
+  if (*end == ':') {
+    char* stop = nullptr;
+    o.port = std::strtol(end + 1, &stop, 10);
+    if (stop == end + 1 || (*stop && *stop != '/' && *stop != '?' && *stop != '#') ||
+        o.port < 1 || o.port > 65535)
+      return Origin();
+  }
   for (char& c : host) if (c >= 'A' && c <= 'Z') c = char(c + 32);
-  return host;
+  o.host = host;
+  return o;
 }
 
 }  // namespace
 
-bool sameHost(const char* url, const char* startUrl) {
-  std::string a = hostOf(url), b = hostOf(startUrl);
-  return !a.empty() && a == b;
+bool sameOrigin(const char* url, const char* startUrl) {
+  Origin a = originOf(url), b = originOf(startUrl);
+  return !a.host.empty() && a.host == b.host && a.secure == b.secure && a.port == b.port;
 }
 
 FetchCommand buildFetchCommand(const std::string& toolPath, const FetchCommandInput& in) {
@@ -44,10 +67,12 @@ FetchCommand buildFetchCommand(const std::string& toolPath, const FetchCommandIn
   } else {
     option(&a, "--url=", in.url);
   }
+  if (in.timeoutSeconds > 0) option(&a, "--timeout=", std::to_string(in.timeoutSeconds));
   if (!in.referrer.empty()) option(&a, "--referrer=", in.referrer);
   if (!in.headerPath.empty()) option(&a, "--header=", in.headerPath);
   if (!in.dataPath.empty()) option(&a, "--data=", in.dataPath);
   option(&a, "--out=", in.resultPath);
+  if (!in.reasonPath.empty()) option(&a, "--reason=", in.reasonPath);
   if (!in.cookiePath.empty()) option(&a, "--cookie=", in.cookiePath);
   if (!in.user.empty()) {
     option(&a, "--user=", in.user);
@@ -63,6 +88,5 @@ FetchCommand buildFetchCommand(const std::string& toolPath, const FetchCommandIn
       c.environment.push_back({kProxyPasswordEnv, in.proxyPassword});
     }
   }
-  if (!in.reasonPath.empty()) c.environment.push_back({pgf::kReasonFileEnv, in.reasonPath});
   return c;
 }

@@ -11,6 +11,7 @@ struct FetchCommandInput {
   std::string method;        // "GET" or "POST"
   std::string url;           // narrowed request URL
   bool urlHoldsSecret = false;  // passed through the environment, like the passwords
+  int timeoutSeconds = 0;    // the whole fetch's deadline; 0: the tool's default
   std::string referrer;      // empty: none
   std::string headerPath;    // empty: none
   std::string dataPath;      // empty: none
@@ -27,13 +28,14 @@ struct FetchCommandInput {
 
 struct FetchCommand {
   std::vector<std::string> argv;
-  platform::EnvironmentList environment;  // secrets (never in argv) and the reason file
+  platform::EnvironmentList environment;  // secrets: never in argv
 };
 
 // Builds the command for the tool at toolPath. Characters that would end or split an
 // element (controls, NUL) never occur: the caller's texts are narrowed URLs and paths.
 FetchCommand buildFetchCommand(const std::string& toolPath, const FetchCommandInput& in);
 
-// Whether the credentials of the service may go with a request for url: only for
-// the host of the start URL (compared ignoring case, port ignored).
-bool sameHost(const char* url, const char* startUrl);
+// Whether the credentials of the service may go with a request for url: only to the
+// start URL's origin (scheme, host ignoring case, port), so never from https to http
+// nor to another port of the host.
+bool sameOrigin(const char* url, const char* startUrl);

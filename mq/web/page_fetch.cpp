@@ -9,15 +9,17 @@
 #include <memory>
 #include <vector>
 
-#include "common/process.h"
 #include "mq/core/fetch_proxy.h"
 #include "mq/core/file_registry.h"
 #include "mq/core/program_paths.h"
+#include "mq/core/setting_keys.h"
 #include "mq/text/charset_convert.h"
 #include "mq/web/browser.h"
 #include "mq/web/fetch_command.h"
+#include "mq/web/fetch_worker.h"
 #include "mq/web/web_limits.h"
 #include "pgf/fetch_result.h"
+#include "pgf/pgf_constants.h"
 
 namespace {
 
@@ -71,10 +73,11 @@ bool describeRequest(Browser& b, const PageRequest& r, FileID result, FetchComma
   if ((in->resultPath = pathOf(result)).empty()) return false;
   if (FileID jar = b.record().word(kAccountCookieJar)) in->cookiePath = pathOf(jar);
   std::string start = login.startUrl ? toNarrowString(login.startUrl.get()) : std::string();
-  if (sameHost(in->url.c_str(), start.c_str()) && login.accountLength) {
+  if (sameOrigin(in->url.c_str(), start.c_str()) && login.accountLength) {
     in->user = toNarrowString(login.accountName().c_str());
     in->password = toNarrowString(login.password);
   }
+  in->timeoutSeconds = b.fetchTimeoutSeconds;
   addProxy(in);
   return true;
 }
@@ -98,12 +101,40 @@ std::u16string failureReason(FileID reasonFile) {
   return out;
 }
 
-bool runTool(const FetchCommandInput& in) {
+// The tool ends the fetch itself at its deadline; the margin covers its start and the
+// writing of the result, after which the session's worker is killed.
+bool runTool(Browser& b, const FetchCommandInput& in) {
   FetchCommand c = buildFetchCommand(kFetchToolPath, in);
-  int code = 0;
-  bool ran = runProcess(c.argv, c.environment, &code);
+  int limitSeconds = in.timeoutSeconds + kChildWaitMarginSeconds;
+  WorkerAnswer answer = b.fetchWorker().run(c, limitSeconds * 1000);
   for (auto& kv : c.environment) explicit_bzero(kv.second.data(), kv.second.size());
-  return ran && code == 0;
+  switch (answer.outcome) {
+    case WorkerOutcome::kAnswered: return answer.exitCode == 0;
+    case WorkerOutcome::kTimedOut:
+      b.log().info(u"The fetch tool did not finish within %d seconds and was ended",
+                   {limitSeconds});
+      return false;
+    case WorkerOutcome::kDied:
+      b.log().info(u"The fetch tool ended before it answered; the next page starts it again");
+      return false;
+    case WorkerOutcome::kNotStarted: return false;
+  }
+  return false;
+}
+
+// A 401 from another origin than the start page's is not answered with the account's
+// credentials; the log says why the page failed.
+void noteRefusedChallenge(Browser& b, const PageRequest& r, FILE* answer) {
+  if (!b.login().accountLength || !b.login().startUrl) return;
+  NarrowPtr final(resultFinalUrl(answer));
+  std::string url = final ? std::string(final.get()) : toNarrowString(r.url);
+  std::string start = toNarrowString(b.login().startUrl.get());
+  if (sameOrigin(url.c_str(), start.c_str())) return;
+  WStringPtr wide(wideFromNarrow(url.c_str()));
+  if (!wide) return;
+  b.log().info(u"Authentication asked by %s refused: credentials go only to the start page's "
+               u"origin",
+               {shownUrl(b, r, wide.get()).c_str()});
 }
 
 }  // namespace
@@ -132,10 +163,12 @@ bool fetchPage(Browser& b, const PageRequest& r, FileID* result) {
   FileID reason = kNoFile;
   if (FILE* rf = createScratchFile(&reason)) std::fclose(rf);
   if (reason) in.reasonPath = pathOf(reason);
-  bool ok = describeRequest(b, r, out, &in) && runTool(in);
+  bool ok = describeRequest(b, r, out, &in) && runTool(b, in);
   explicit_bzero(in.password.data(), in.password.size());
   explicit_bzero(in.proxyPassword.data(), in.proxyPassword.size());
-  FilePtr answer(ok ? openScratchFile(out, "rb") : nullptr);
+  FilePtr answer(openScratchFile(out, "rb"));
+  if (!ok && answer && resultStatus(answer.get()) == 401) noteRefusedChallenge(b, r, answer.get());
+  if (!ok) answer.reset();
   std::u16string why = answer ? std::u16string() : failureReason(reason);
   if (reason) deleteScratchFile(reason);
   if (!answer) {
@@ -150,6 +183,12 @@ bool fetchPage(Browser& b, const PageRequest& r, FileID* result) {
   FileRegistry::registerPage(b.login().userName, get ? r.url : nullptr, out);
   *result = out;
   return true;
+}
+
+int fetchTimeoutSetting(const SettingsStore& settings) {
+  int seconds = settings.integer(kSettingFetchTimeout.narrow, kDefaultFetchSeconds);
+  if (seconds < 1) return 1;
+  return seconds > pgf::kMaxDeadlineSeconds ? pgf::kMaxDeadlineSeconds : seconds;
 }
 
 int contentKind(FileID result) {

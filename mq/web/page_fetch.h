@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "common/scratch.h"
+#include "common/settings_store.h"
 #include "common/wstring.h"
 
 class Browser;
@@ -24,9 +25,14 @@ struct PageRequest {
 // GET answers come from the page cache when it holds the URL for this account (no tool
 // run, no log line); the start URL is always fetched. Otherwise the tool runs with the
 // request, the account's cookie jar and, for the start URL's host only, the account's
-// credentials. Success: *result names a
-// registered result file of status 200.
+// credentials, only to the start URL's origin. The tool has the browser's fetch deadline
+// and is ended when it overruns it. Success: *result names a registered result file of
+// status 200.
 bool fetchPage(Browser& browser, const PageRequest& request, FileID* result);
+
+// FETCH_TIMEOUT: seconds one page fetch may take, redirects included; bounded to the
+// fetch tool's range.
+int fetchTimeoutSetting(const SettingsStore& settings);
 
 // The content kind (web_limits.h) of a result file; kContentOther when unreadable.
 int contentKind(FileID result);

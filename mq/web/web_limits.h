@@ -2,6 +2,8 @@
 #pragma once
 #include <cstddef>
 
+#include "pgf/pgf_constants.h"
+
 constexpr size_t kUserNameUnits = 128;      // user name buffer; 128 bytes or more is refused
 constexpr size_t kPasswordUnits = 64;       // password buffer; 64 bytes or more is refused
 
@@ -12,6 +14,9 @@ constexpr size_t kContentTypeScan = 128;    // bytes of the content type that ar
 constexpr size_t kMaxFormFields = 4096;     // fields a form may contribute to one submission
 constexpr int kMaxNavigationSteps = 64;     // requests one runNavigation carries out at most
 constexpr int kMaxSubmitRestarts = 8;       // onsubmit hand-overs to another form
+constexpr int kDefaultFetchSeconds = pgf::kDefaultDeadlineSeconds;  // FETCH_TIMEOUT unset
+constexpr int kWorkerExitMs = 2000;         // a fetch worker asked to end is killed after this
+constexpr int kChildWaitMarginSeconds = 10; // past a fetch's deadline until the tool is killed
 
 // The environment variables through which the fetch tool gets the secrets (its
 // "env:NAME" values).

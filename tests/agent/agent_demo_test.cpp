@@ -340,9 +340,10 @@ TEST_F(AgentDemo, NoPasswordOnAnyCommandLine) {
   while (!done) {
     for (const auto& [cmd, env] : runningFetchTools()) {
       seen = true;
+      // The session's worker gets every request, password included, on its pipe.
       EXPECT_EQ(cmd.find("secret-alice"), std::string::npos);
-      EXPECT_NE(cmd.find("--password=env:"), std::string::npos);
-      EXPECT_NE(env.find("=secret-alice"), std::string::npos);
+      EXPECT_NE(cmd.find("--worker"), std::string::npos);
+      EXPECT_EQ(env.find("secret-alice"), std::string::npos);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }

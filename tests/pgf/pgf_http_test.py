@@ -64,7 +64,8 @@ class PgfHttpTest(unittest.TestCase):
                          "Mozilla/4.0 (compatible; MSIE 6.0; WindowsNT 5.1)")
         self.assertEqual(headers["Host"], "127.0.0.1:%d" % self.server.port)
         self.assertEqual(headers["Referer"], "http://ref.example/page")
-        self.assertIn("HTTP/1.0", run.result.body.decode().splitlines()[0])
+        # HTTP/1.1, so that a worker's connection may be kept alive between pages.
+        self.assertIn("HTTP/1.1", run.result.body.decode().splitlines()[0])
 
     def test_post_with_header_file_and_body(self):
         header = self.write("h.txt", b"Content-Type: application/x-www-form-urlencoded\r\nX-Extra: 1")
@@ -232,6 +233,22 @@ class PgfHttpTest(unittest.TestCase):
             self.assertEqual(run.code, 1)
             self.assertIsNone(run.result)
             self.assertLess(run.seconds, 5.0)
+
+    def test_deadline_ends_a_trickling_answer(self):
+        for path in ("/trickle", "/slow"):
+            run = self.fetch(path, "--timeout=2")
+            self.assertEqual(run.code, 1)
+            self.assertIsNone(run.result)
+            self.assertIn("No whole answer within 2 seconds", run.err)
+            self.assertLess(run.seconds, 10.0)   # the stall limit alone is 30 s, or never
+
+    def test_a_parent_gone_before_the_start_ends_the_run(self):
+        # The pid recorded at the spawn is not the parent any more: nothing is fetched.
+        run = self.fetch("/ok", env_extra={"BRISOMEL_PARENT_PID": str(os.getpid() + 100000)})
+        self.assertEqual(run.code, 1)
+        self.assertEqual(self.server.requests, [])
+        run = self.fetch("/ok", env_extra={"BRISOMEL_PARENT_PID": str(os.getpid())})
+        self.assertEqual(run.code, 0)
 
     def test_transport_failure(self):
         run = run_pgf(["--url=http://127.0.0.1:1/"], self.tmp)

@@ -189,7 +189,7 @@ DisableViaHeader Yes
         self.assertNotIn("Via", self.server.requests[-1][2])
 
 
-def start_tls_server(tmp):
+def start_tls_server(tmp, handler=Handler):
     """A TLS test server on 127.0.0.1 whose certificate is signed by a fresh test CA.
     Returns the server, the CA file and the base URL."""
     ca = os.path.join(tmp, "ca.pem")
@@ -206,9 +206,10 @@ def start_tls_server(tmp):
             "-subj", "/CN=127.0.0.1")
     openssl("x509", "-req", "-in", csr, "-CA", ca, "-CAkey", cakey, "-CAcreateserial",
             "-out", cert, "-days", "2", "-extfile", ext)
-    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
     httpd.daemon_threads = True
     httpd.requests = []
+    httpd.clients = []
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     httpd.socket = context.wrap_socket(httpd.socket, server_side=True)

@@ -42,6 +42,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
     def route(self, body):
         self.server.requests.append((self.command, self.path, dict(self.headers.items()), body))
+        self.server.clients.append(self.client_address[1])
         path = self.path
         base = "http://127.0.0.1:%d" % self.server.server_address[1]
         if path == "/ok":
@@ -107,6 +108,18 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.wfile.write(b"x" * 5000)
             self.wfile.flush()
             time.sleep(30)
+        elif path == "/trickle":
+            # Two bytes a second without end: never slow enough for the stall limit.
+            self.send_response(200)
+            self.send_header("Content-Length", "1000000")
+            self.end_headers()
+            try:
+                for _ in range(120):
+                    self.wfile.write(b"xx")
+                    self.wfile.flush()
+                    time.sleep(1)
+            except OSError:
+                pass
         elif path == "/slow":
             time.sleep(30)
             self.reply(200, b"late")
@@ -117,9 +130,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
 class Server(http.server.ThreadingHTTPServer):
     daemon_threads = True
 
-    def __init__(self):
-        super().__init__(("127.0.0.1", 0), Handler)
+    def __init__(self, handler=Handler):
+        super().__init__(("127.0.0.1", 0), handler)
         self.requests = []
+        self.clients = []   # the client port of each request
         self.thread = threading.Thread(target=self.serve_forever, daemon=True)
 
     @property

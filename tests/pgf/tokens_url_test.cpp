@@ -99,6 +99,22 @@ TEST(Url, Split) {
   EXPECT_TRUE(pgf::splitUrl(("http://" + std::string(255, 'h') + "/").c_str(), &parts));
 }
 
+TEST(Url, SameOrigin) {
+  struct Case { const char* a; const char* b; bool same; };
+  const Case cases[] = {
+      {"http://h/x", "http://H:80/y", true},
+      {"https://h/", "https://h:443/", true},
+      {"http://h/", "https://h/", false},
+      {"http://h:8080/", "http://h/", false},
+      {"http://h2/", "http://h/", false},
+  };
+  for (const Case& c : cases) {
+    pgf::UrlParts a, b;
+    ASSERT_TRUE(pgf::splitUrl(c.a, &a) && pgf::splitUrl(c.b, &b)) << c.a;
+    EXPECT_EQ(pgf::sameOrigin(a, b), c.same) << c.a << " " << c.b;
+  }
+}
+
 TEST(Url, RedirectTarget) {
   struct {
     const char* current;

@@ -86,18 +86,38 @@ TEST(FetchCommand, OptionalPartsAreLeftOut) {
   EXPECT_EQ(c.argv.back(), "--proxy-port=8080");
 }
 
-TEST(FetchCommand, CredentialsOnlyForTheStartHost) {
+TEST(FetchCommand, CredentialsOnlyForTheStartOrigin) {
   struct Case { const char* url; const char* start; bool same; };
   const Case cases[] = {
       {"http://mail.example/inbox", "http://mail.example/", true},
-      {"https://MAIL.example:8443/x", "http://mail.example/", true},
+      {"http://MAIL.example:80/x", "http://mail.example/", true},
+      {"https://mail.example:443/x", "https://mail.example/", true},
+      {"http://mail.example:8080/x", "http://mail.example:8080", true},
+      {"https://MAIL.example:8443/x", "http://mail.example/", false},  // scheme and port
+      {"http://mail.example/", "https://mail.example/", false},        // never down to http
+      {"https://mail.example/", "http://mail.example/", false},
+      {"http://mail.example:8080/", "http://mail.example/", false},
+      {"http://mail.example:80x/", "http://mail.example/", false},
+      {"http://mail.example:0/", "http://mail.example:0/", false},
+      {"http://[::1]:8080/a", "http://[::1]:8080/", true},
+      {"http://[::1]:8081/a", "http://[::1]:8080/", false},
       {"http://mail.example.evil/", "http://mail.example/", false},
       {"http://evil.example/?http://mail.example/", "http://mail.example/", false},
       {"http://mail.example@evil.example/", "http://mail.example/", false},
       {"ftp://mail.example/", "http://mail.example/", false},
       {"javascript:go()", "http://mail.example/", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(sameHost(c.url, c.start), c.same) << c.url;
+  for (const Case& c : cases) EXPECT_EQ(sameOrigin(c.url, c.start), c.same) << c.url;
+}
+
+TEST(FetchCommand, DeadlineGoesAsAnOption) {
+  FetchCommandInput in;
+  in.method = "GET";
+  in.url = "http://mail.example/";
+  in.resultPath = "/r";
+  in.timeoutSeconds = 7;
+  FetchCommand c = buildFetchCommand("exe/pgf", in);
+  EXPECT_EQ(c.argv[3], "--timeout=7");
 }
 
 TEST(SessionLogMask, SecretQueryValuesAreHidden) {
