@@ -67,8 +67,8 @@ class HostileInstallation(base.Installation):
     """mq in its own folder with the start page at start_url and extra mq.ini lines."""
 
     def __init__(self, start_url, settings=""):
-        self.start_url, self.settings = start_url, settings
-        super().__init__()
+        self.start_url = start_url
+        super().__init__(settings=settings)
 
     def _start_site(self, users):
         self.record = self.path("none.record")
@@ -78,8 +78,6 @@ class HostileInstallation(base.Installation):
         super()._prepare(delete_mail, debug, entry_path)
         with open(self.path("def", "entry.ini"), "w") as f:
             f.write("[generic]\ndemo.localhost=%s\n" % self.start_url)
-        with open(self.path("mq.ini"), "a", newline="") as f:
-            f.write(self.settings)
 
     def tools_running(self):
         """Fetch tools whose current folder is this installation (zombies count as gone)."""
