@@ -31,6 +31,7 @@ bool AgentMailbox::commitDeletions() { return s_->commitDeletions(); }
 bool AgentMailbox::logout() { return s_->logout(); }
 void AgentMailbox::endSession() { s_->endSession(); }
 void AgentMailbox::logCommand(const char* line) { s_->logCommand(line); }
+void AgentMailbox::setStopCheck(const StopCheck& check) { s_->browser.setStopCheck(check); }
 
 int AgentMailbox::messageCount() const { return int(s_->mailbox.messages.size()); }
 bool AgentMailbox::hasEntries() const { return !s_->mailbox.messages.empty(); }

@@ -21,6 +21,7 @@ class AgentMailbox : public MailboxAgent {
   bool logout() override;
   void endSession() override;
   void logCommand(const char* line) override;
+  void setStopCheck(const StopCheck& check) override;
 
   int messageCount() const override;
   bool hasEntries() const override;

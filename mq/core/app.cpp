@@ -20,6 +20,7 @@ struct AppState {
   std::atomic<bool> deleteOnQuit{false};
   std::atomic<bool> acceptRemote{false};
   std::atomic<int> settingsPort{0};
+  std::atomic<int> scriptTimeLimit{kDefaultScriptTimeout};
 
   AppState() {
     std::snprintf(versionText, sizeof versionText, "%s/%d.%d.%d", kProductName, kVersionMajor,
@@ -67,6 +68,12 @@ bool deleteOnQuit() { return state().deleteOnQuit; }
 void setDeleteOnQuit(bool on) { state().deleteOnQuit = on; }
 bool acceptRemote() { return state().acceptRemote; }
 void setAcceptRemote(bool on) { state().acceptRemote = on; }
+
+int scriptTimeLimit() { return state().scriptTimeLimit; }
+void setScriptTimeLimit(int seconds) {
+  bool usable = seconds >= 1 && seconds <= kMaxTimeLimitSetting;
+  state().scriptTimeLimit = usable ? seconds : kDefaultScriptTimeout;
+}
 
 int pop3Port() {
   GlobalLockGuard lock;

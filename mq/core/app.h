@@ -11,6 +11,8 @@ constexpr size_t kVersionTextSize = 32;   // "Brisomel/1.0.8" and its NUL fit ea
 constexpr size_t kLanguageCodeSize = 3;   // two characters and a NUL
 constexpr size_t kPageAddressSize = 128;  // a settings page address
 constexpr int kDefaultPop3Port = 110;
+constexpr int kDefaultScriptTimeout = 10;        // seconds, like a browser's slow-script limit
+constexpr int kMaxTimeLimitSetting = 24 * 3600;  // larger time-limit settings fall back
 
 namespace App {
 
@@ -33,6 +35,11 @@ bool deleteOnQuit();         // DELETE_MAIL present and non-zero
 void setDeleteOnQuit(bool on);
 bool acceptRemote();         // USE_WAN present and non-zero
 void setAcceptRemote(bool on);
+
+// SCRIPT_TIMEOUT: seconds one page script may run. The setter keeps 1 ..
+// kMaxTimeLimitSetting; anything else becomes kDefaultScriptTimeout.
+int scriptTimeLimit();
+void setScriptTimeLimit(int seconds);
 
 // POP3_PORT from the store; kDefaultPop3Port when it cannot be read.
 int pop3Port();

@@ -49,3 +49,10 @@ constexpr const char* kDefaultProxyKey = "mY_pUrplE_7.";
 // the defaults).
 inline constexpr SettingKey kSettingMakerPageUrl{"MAKER_PAGE_URL"};
 inline constexpr SettingKey kSettingHelpPageUrl{"HELP_PAGE_URL"};
+// Limits on what a web site or a slow client can hold. Seconds; a value outside
+// 1 .. 86400 falls back to the default.
+// A page script's run ends after this long (default 10; app.h has the default).
+inline constexpr SettingKey kSettingScriptTimeout{"SCRIPT_TIMEOUT"};
+// The settings pages' request line and headers must arrive within this long (default
+// 10); a body gets this long plus its length at the lowest accepted rate.
+inline constexpr SettingKey kSettingRequestTimeout{"SETTINGS_REQUEST_TIMEOUT"};

@@ -20,3 +20,5 @@ constexpr int kDisconnectWaitSteps = 300;      // 15 s in all
 constexpr int kStopWaitStepMs = 100;
 constexpr int kStopWaitSteps = 300;            // session threads get 30 s to end at stop
 constexpr size_t kMaxFilterFileBytes = 1024 * 1024;
+// How often, at most, a busy session looks whether its client has gone.
+constexpr int kClientLookMs = 100;

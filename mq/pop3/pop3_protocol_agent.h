@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include "common/scratch.h"
+#include "mq/core/stop_check.h"
 
 constexpr uint32_t kPop3DeletionMark = 1;   // bit of an entry's flags set by DELE
 
@@ -28,6 +29,9 @@ class MailboxAgent {
   virtual void endSession() {}
   // Every line received after the login, before it is handled.
   virtual void logCommand(const char* line) = 0;
+  // Called once, before setup: says when the client has gone (or mq disconnects
+  // everyone), so that long work on the site ends then. Valid for the agent's life.
+  virtual void setStopCheck(const StopCheck&) {}
 
   // The table after a successful ensureList: the count, and whether entries exist
   // (a count without entries means the table is not available).

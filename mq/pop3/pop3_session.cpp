@@ -5,6 +5,7 @@
 
 #include "mq/core/app.h"
 #include "mq/core/file_names.h"
+#include "mq/pop3/client_watch.h"
 #include "mq/pop3/pop3_connection.h"
 #include "mq/pop3/pop3_protocol.h"
 #include "mq/pop3/pop3_protocol_limits.h"
@@ -26,7 +27,11 @@ MailboxAgent* createMailboxAgent() {
 }
 
 void runPop3Session(Pop3Connection& connection) {
+  // Declared first: the agent asks it until the agent is gone.
+  ClientWatch watch;
+  watch.socket = connection.channel.socket;
   std::unique_ptr<MailboxAgent> agent(createMailboxAgent());
+  if (agent) agent->setStopCheck(watch.stopCheck());
   Pop3Config config;
   config.versionText = App::versionText();
   config.aliasFile = kAliasFileName;

@@ -43,4 +43,5 @@ void readStartupFlags(const SettingsStore& settings) {
   App::setAcceptRemote(flag(settings, kSettingUseWan.wide));
   Pop3Server::setReceiveTimeout(
       settings.integer(kSettingPop3Timeout.narrow, kDefaultReceiveTimeout));
+  App::setScriptTimeLimit(settings.integer(kSettingScriptTimeout.narrow, kDefaultScriptTimeout));
 }
