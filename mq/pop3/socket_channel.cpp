@@ -11,11 +11,14 @@
 
 namespace {
 
-// Waits until the socket is readable; false on time-out or failure. Signals (EINTR)
-// do not shorten the wait.
-bool waitReadable(int fd, int timeoutSeconds) {
-  using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
+
+// Waits until the socket is readable; false on time-out, past the channel's deadline
+// (when it has one) or on failure. Signals (EINTR) do not shorten the wait.
+bool waitReadable(int fd, int timeoutSeconds, Clock::time_point channelDeadline) {
   auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+  if (channelDeadline != Clock::time_point{} && channelDeadline < deadline)
+    deadline = channelDeadline;
   for (;;) {
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
@@ -37,7 +40,7 @@ ssize_t receiveSome(int fd, void* buffer, size_t size) {
 }  // namespace
 
 bool SocketChannel::fill() {
-  if (socket < 0 || !waitReadable(socket, timeoutSeconds)) return false;
+  if (socket < 0 || !waitReadable(socket, timeoutSeconds, deadline)) return false;
   ssize_t n = receiveSome(socket, in_, sizeof in_);
   if (n <= 0) return false;
   inStart_ = 0;
@@ -75,7 +78,7 @@ bool SocketChannel::receiveLine() {
 int SocketChannel::receiveBlock() {
   size_t n = inEnd_ - inStart_;
   if (n == 0) {
-    if (socket < 0 || !waitReadable(socket, timeoutSeconds)) return 0;
+    if (socket < 0 || !waitReadable(socket, timeoutSeconds, deadline)) return 0;
     ssize_t got = receiveSome(socket, line, kMaxLineBytes);
     if (got <= 0) return 0;
     line[got] = 0;

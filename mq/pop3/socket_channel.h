@@ -1,12 +1,15 @@
 // SocketChannel: line-oriented reading and writing on one accepted connection, with a
 // receive time-out per wait. Reads are buffered, which changes nothing a peer can see.
 #pragma once
+#include <chrono>
 #include <cstddef>
 #include "mq/pop3/pop3_limits.h"
 
 struct SocketChannel {
   int socket = -1;
   int timeoutSeconds = kDefaultReceiveTimeout;
+  // When set, no wait goes past it: whatever the time-out, reading ends then.
+  std::chrono::steady_clock::time_point deadline{};
   char line[kLineBufferSize] = {};   // the last line (NUL-terminated) or raw block
 
   // Reads one line into `line`; an LF ends it, the stored text ends at the first CR.
