@@ -160,5 +160,7 @@ bool webLogin(AgentSession& s) {
 
 bool AgentSession::login() {
   if (site.record.word(kAccountInbox) && site.record.word(kAccountTrash)) return true;
-  return webLogin(*this);
+  if (webLogin(*this)) return true;
+  keepAsFailedLogin();
+  return false;
 }

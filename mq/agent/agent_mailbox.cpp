@@ -58,7 +58,10 @@ MailboxAgent* createAgentMailbox() {
   }
   if (!s) return nullptr;
   if (App::debugMode()) {
-    s->log.onMissingChild = [s] { reportMissingChild(*s); };
+    s->log.onMissingChild = [s] {
+      reportMissingChild(*s);
+      s->reportSaved = true;
+    };
     s->browser.engine()->keepFailedScript = keepRejectedScript;
     s->browser.logCacheHits = true;
   }

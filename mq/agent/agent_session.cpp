@@ -3,9 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mq/agent/feedback_report.h"
+#include "mq/core/failed_logins.h"
 #include "mq/core/file_names.h"
 #include "mq/core/file_registry.h"
 #include "mq/core/url_resolve.h"
+#include "mq/core/user_name.h"
 #include "mq/html/html_engine.h"
 #include "mq/text/regex.h"
 
@@ -59,6 +62,17 @@ void AgentSession::reset() {
   log.failed = false;
   log.path.clear();
   browser.page = kNoFile;
+  reportSaved = false;
+}
+
+void AgentSession::keepAsFailedLogin() {
+  if (log.path.empty()) return;
+  std::string domain = toNarrowString(site.domain);
+  keepFailedLoginLog(log.path, domain);
+  log.path.clear();
+  if (browser.engine()) browser.engine()->logPath.clear();
+  if (reportSaved) keepFailedLoginReport(userReportPath(toNarrowString(site.userName).c_str()), domain);
+  reportSaved = false;
 }
 
 void AgentSession::logCommand(const char* line) {
@@ -107,8 +121,9 @@ bool AgentSession::compileDictionary(const SettingsStore& patch, const SettingsS
 bool AgentSession::setup(const char* user, const char* pass) {
   reset();
   log.failed = true;
+  static_assert(kMaxUserNameBytes < kUserNameUnits, "a valid user name fits the session");
   size_t userBytes = std::strlen(user), passBytes = std::strlen(pass);
-  if (userBytes >= kUserNameUnits || passBytes >= kPasswordUnits || !std::strchr(user, '@'))
+  if (!validUserName(user) || passBytes >= kPasswordUnits || !std::strchr(user, '@'))
     return false;
   narrowToWide(site.userName, user, userBytes);
   narrowToWide(site.password, pass, passBytes);
@@ -117,7 +132,9 @@ bool AgentSession::setup(const char* user, const char* pass) {
   site.account = site.userName;
   site.accountLength = size_t(at - site.userName);
   if (!prepareAccount()) return refuse();
-  return readDefinitions(user) ? true : refuse();
+  if (readDefinitions(user)) return true;
+  keepAsFailedLogin();
+  return refuse();
 }
 
 // The service entry, the log, the messages, the dictionary.

@@ -75,9 +75,14 @@ class AgentSession {
   SessionLog log;
   Browser browser{site, log};
   Mailbox mailbox;
+  // A feedback report was saved under the user's name in this session (debug mode).
+  bool reportSaved = false;
 
  private:
   void reset();
+  // A login that failed: its log (and report) join those of its domain, so that made-up
+  // user names leave no files of their own (failed_logins.h).
+  void keepAsFailedLogin();
   void releaseAccount();
   bool refuse() { log.failed = true; return false; }
   bool prepareAccount();

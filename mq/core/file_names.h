@@ -23,3 +23,5 @@ constexpr const char* kPatchFolder = "def/patch/";            // "<service>.ini"
 // What the agent writes: a session log per POP3 user, feedback report archives.
 constexpr const char* kLogFolder = "log/";
 constexpr const char* kReportFolder = "report/";
+// What failed logins leave behind, one file per service domain, below both folders.
+constexpr const char* kFailedLoginFolder = "failed/";

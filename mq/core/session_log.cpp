@@ -8,6 +8,7 @@
 #include "common/ascii.h"
 #include "common/scratch.h"
 #include "mq/core/file_names.h"
+#include "platform/files.h"
 
 namespace {
 
@@ -110,7 +111,7 @@ std::string sessionLogPath(const char* userName) {
 }
 
 bool createSessionLog(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "wb");
+  FILE* f = platform::openPrivateFile(path, false);
   if (!f) return false;
   bool ok = writeUnit(f, 0xFEFF);
   return std::fclose(f) == 0 && ok;
@@ -119,7 +120,7 @@ bool createSessionLog(const std::string& path) {
 void logLine(const std::string& path, LogLevel level, const WChar* format,
              std::initializer_list<LogArg> args) {
   if (path.empty()) return;
-  FILE* f = std::fopen(path.c_str(), "ab");
+  FILE* f = platform::openPrivateFile(path, true);
   if (!f) return;
   std::time_t now = std::time(nullptr);
   std::tm local;

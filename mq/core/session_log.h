@@ -30,7 +30,8 @@ std::u16string formatLogMessage(const WChar* format, std::initializer_list<LogAr
 // "log/<user>.txt". Path separators in the user name become '_', so that a name from
 // the network cannot point outside the log folder.
 std::string sessionLogPath(const char* userName);
-// Creates (truncating) the log file with its byte-order mark; false on failure.
+// Creates (truncating) the log file with its byte-order mark; false on failure. Log
+// files are the user's alone (mode 0600): they tell what the agent saw on the site.
 bool createSessionLog(const std::string& path);
 // Appends one line; a file that cannot be opened drops the line silently.
 void logLine(const std::string& path, LogLevel level, const WChar* format,

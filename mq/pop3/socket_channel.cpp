@@ -20,7 +20,8 @@ bool waitReadable(int fd, int timeoutSeconds, Clock::time_point channelDeadline)
   if (channelDeadline != Clock::time_point{} && channelDeadline < deadline)
     deadline = channelDeadline;
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    // Rounded up: a wait that ends early would end before the deadline has passed.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     pollfd pfd{fd, POLLIN, 0};
     int r = poll(&pfd, 1, int(left.count()));

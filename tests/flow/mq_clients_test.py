@@ -317,8 +317,11 @@ class DebugMode(unittest.TestCase):
         url = "pop3://127.0.0.1:%d/" % inst.port
         got = run(["curl", "-sS", "-u", "bob@demo.localhost:" + USERS["bob"], url])
         self.assertNotEqual(got.returncode, 0)
-        archive = inst.path("report", "bob@demo.localhost.tar.gz")
+        # A login that failed keeps its report with its domain's, not under the user name.
+        archive = inst.path("report", "failed", "demo.localhost.tar.gz")
         self.assertTrue(wait_for(lambda: os.path.exists(archive), 10), os.listdir(inst.path("report")))
+        self.assertEqual(os.listdir(inst.path("report")), ["failed"])
+        self.assertEqual(stat.S_IMODE(os.stat(archive).st_mode), 0o600)
         with tarfile.open(archive) as tar:
             self.assertEqual(sorted(tar.getnames()), ["index.htm", "log.txt"])
             page = tar.extractfile("index.htm").read()
