@@ -7,11 +7,10 @@ Usage: login_files_test.py <mq program> (DIST and SOURCE_DIR in the environment)
 import os
 import stat
 import sys
-import threading
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
-from mq_site import DOMAIN, MqSite, Pop3  # noqa: E402
+from mq_site import DOMAIN, MqSite, Pop3, run_threads  # noqa: E402
 
 PROGRAM = None
 REFUSING = ("<html><body><p>Invalid user name or password.</p>"
@@ -56,16 +55,11 @@ class LoginFiles(unittest.TestCase):
         answers = []
 
         def logins(first):
-            client = None
             for i in range(first, BURST, PARALLEL):
                 client = Pop3(self.inst.port)
                 answers.append(client.login("made-up-%d@%s" % (i, DOMAIN), "wrong")[0])
                 client.close()
-        threads = [threading.Thread(target=logins, args=(i,)) for i in range(PARALLEL)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join(120)
+        run_threads(logins, PARALLEL, 120)
         self.assertEqual(len(answers), BURST)
         self.assertTrue(all(a.startswith("-ERR") for a in answers), set(answers))
         logs, reports = self.files("log"), self.files("report")

@@ -11,7 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
 from loopback import wait_for  # noqa: E402
-from mq_site import DOMAIN, MqSite, Pop3  # noqa: E402
+from mq_site import DOMAIN, MqSite, Pop3, run_threads  # noqa: E402
 
 PROGRAM = None
 ENDLESS = ("<html><body><form action=\"/login\" method=\"post\">"
@@ -62,11 +62,7 @@ class EndlessScript(unittest.TestCase):
             client = Pop3(self.inst.port)
             answers[i] = client.login(user(i))
             client.close()
-        threads = [threading.Thread(target=login, args=(i,)) for i in range(SLOTS)]
-        for t in threads:
-            t.start()
-        for t in threads:
-            t.join(60)
+        run_threads(login, SLOTS, 60)
         for i, answer in enumerate(answers):
             self.assertIsNotNone(answer, i)
             reply, seconds = answer

@@ -172,3 +172,12 @@ class Pop3:
     def close(self):
         self.file.close()
         self.sock.close()
+
+
+def run_threads(target, count, timeout):
+    """Runs target(0) .. target(count - 1) at once, each on a thread, and waits for all."""
+    threads = [threading.Thread(target=target, args=(i,)) for i in range(count)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(timeout)
