@@ -42,8 +42,11 @@ void AgentSession::endSession() {
   if (!site.record.held()) return;
   bool keep = !site.quickLoginDisabled && !log.failed && site.record.word(kAccountInbox) &&
               site.record.word(kAccountTrash);
-  if (!keep || !FileRegistry::saveAccount(site.userName, site.record.bytes))
+  if (!keep || !FileRegistry::saveAccount(site.userName, site.record.bytes)) {
     FileRegistry::dropAccount(site.userName);
+    // The registry knows only the jar of the record it saved last, not this session's.
+    if (uint32_t jar = site.record.word(kAccountCookieJar)) deleteScratchFile(jar);
+  }
   site.record.release();
 }
 
@@ -66,6 +69,9 @@ void AgentSession::reset() {
 }
 
 void AgentSession::keepAsFailedLogin() {
+  // The pages of a site session that never reached the mailbox serve no later login.
+  FileRegistry::forgetPagesOf(site.userName);
+  browser.page = kNoFile;
   if (log.path.empty()) return;
   std::string domain = toNarrowString(site.domain);
   keepFailedLoginLog(log.path, domain);

@@ -80,8 +80,8 @@ class AgentSession {
 
  private:
   void reset();
-  // A login that failed: its log (and report) join those of its domain, so that made-up
-  // user names leave no files of their own (failed_logins.h).
+  // A login that failed: its log (and report) join those of its domain and its cached
+  // pages go, so that made-up user names leave no files of their own (failed_logins.h).
   void keepAsFailedLogin();
   void releaseAccount();
   bool refuse() { log.failed = true; return false; }

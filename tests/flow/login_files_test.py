@@ -2,7 +2,7 @@
 refuses every login: user names that would put control bytes, blanks or folders into
 file names are refused; a burst of failed logins under made-up names leaves one bounded
 log (and in debug mode one report) per service domain, not a file per name; every file
-is the user's alone (0600).
+is the user's alone (0600); no page or cookie jar of theirs stays in the scratch folder.
 Usage: login_files_test.py <mq program> (DIST and SOURCE_DIR in the environment)"""
 import os
 import stat
@@ -74,6 +74,8 @@ class LoginFiles(unittest.TestCase):
         for i in range(BURST):
             self.assertIn("Address: made-up-%d@%s" % (i, DOMAIN), text)
         self.assertIn("The link to the inbox was not found.", text)
+        # Nor do they leave pages or cookie jars in the scratch folder.
+        self.assertEqual(self.inst.scratch_files(), [])
 
 
 if __name__ == "__main__":

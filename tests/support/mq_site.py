@@ -98,8 +98,14 @@ class MqSite:
         with open(self.path("mq.ini"), "w", newline="") as f:
             f.write("\r\n".join(lines) + "\r\n")
 
+    def scratch_files(self):
+        """The files in mq's scratch folder, its PID file left out."""
+        folder = os.path.join(self.tmp, "MQTMP")
+        return sorted(n for n in os.listdir(folder) if not n.endswith(".PID"))
+
     def _start(self, program):
-        env = dict(os.environ, TMP=tempfile.mkdtemp(prefix="tmp-", dir=self.folder))
+        self.tmp = tempfile.mkdtemp(prefix="tmp-", dir=self.folder)
+        env = dict(os.environ, TMP=self.tmp)
         self.output = open(self.path("console.txt"), "w+")
         self.mq = subprocess.Popen([program], cwd=self.folder, env=env, stdout=self.output,
                                    stderr=subprocess.STDOUT)
