@@ -46,13 +46,14 @@ class EndlessScript(unittest.TestCase):
         test then waits a little)."""
         return self.logs().count("GET " + self.inst.site.url("/")) >= count
 
-    def admitted(self):
-        """A new client is greeted, not turned away: a slot is free."""
-        client = Pop3(self.inst.port, timeout=10)
+    def admitted(self, count=1):
+        """count new clients at once are all greeted, not turned away: slots are free."""
+        clients = [Pop3(self.inst.port, timeout=10) for _ in range(count)]
         try:
-            return client.greeting.startswith("+OK")
+            return all(c.greeting.startswith("+OK") for c in clients)
         finally:
-            client.close()
+            for c in clients:
+                c.close()
 
     def test_run_ends_at_the_limit_and_the_slots_free_again(self):
         self.start(1)
@@ -74,13 +75,9 @@ class EndlessScript(unittest.TestCase):
             % self.inst.site.url("/")
         for line in lines:
             self.assertIn(expected, line)
-        # Every slot is free: ten new clients are all greeted.
-        clients = [Pop3(self.inst.port, timeout=10) for _ in range(SLOTS)]
-        try:
-            self.assertEqual([c.greeting[:3] for c in clients], ["+OK"] * SLOTS)
-        finally:
-            for c in clients:
-                c.close()
+        # Every slot is free again (a session lets go of it just after its last reply):
+        # ten new clients are all greeted.
+        self.assertTrue(wait_for(lambda: self.admitted(SLOTS), 10))
 
     def test_clients_that_leave_end_their_runs_and_free_slots_and_cpu(self):
         self.start(OLD_LIMIT)
