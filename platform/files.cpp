@@ -33,6 +33,15 @@ int createExclusive(const std::string& path) {
   return ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
 }
 
+FILE* openPrivateFile(const std::string& path, bool append) {
+  int flags = O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC | (append ? O_APPEND : O_TRUNC);
+  int fd = ::open(path.c_str(), flags, 0600);
+  if (fd < 0) return nullptr;
+  FILE* f = fchmod(fd, 0600) == 0 ? fdopen(fd, append ? "ab" : "wb") : nullptr;
+  if (!f) ::close(fd);
+  return f;
+}
+
 bool lockFile(int fd, bool wait) {
   int rc;
   do { rc = flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)); } while (rc != 0 && errno == EINTR);

@@ -1,5 +1,6 @@
 // Temporary directory, private folders, advisory locks and directory search.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,10 @@ std::string tempDirectory();
 bool ensurePrivateDirectory(const std::string& dir);
 // Creates a new file with O_CREAT|O_EXCL|O_NOFOLLOW and mode 0600; returns the fd or -1.
 int createExclusive(const std::string& path);
+// Opens path for writing, never through a symbolic link: a new file gets mode 0600; an
+// existing one is truncated (with append: appended to) and made 0600, since it may hold
+// what only the user should read. Null on failure.
+FILE* openPrivateFile(const std::string& path, bool append);
 // Exclusive advisory lock on an open descriptor; wait = false fails at once when held.
 bool lockFile(int fd, bool wait);
 // Names (not paths) in dir matching the shell pattern, e.g. "*.PID".

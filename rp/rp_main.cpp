@@ -51,10 +51,13 @@ void removeDestination(Destination& dest) {
   if (ours) ::unlink(dest.path.c_str());
 }
 
+// Reports can hold mail text and pages of the user's account: the archive is the
+// user's alone, also when it replaces an older one.
 bool openDestination(Destination& dest) {
-  dest.fd = ::open(dest.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0666);
+  dest.fd = ::open(dest.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOCTTY | O_CLOEXEC, 0600);
   if (dest.fd < 0) return false;
   dest.opened = fstat(dest.fd, &dest.st) == 0;
+  if (dest.opened && S_ISREG(dest.st.st_mode)) fchmod(dest.fd, 0600);
   return dest.opened;
 }
 

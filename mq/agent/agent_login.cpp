@@ -196,5 +196,7 @@ bool webLogin(AgentSession& s) {
 bool AgentSession::login() {
   // A saved login fetches nothing now; the first listing proves it or logs in anew.
   resumed = site.record.word(kAccountInbox) && site.record.word(kAccountTrash);
-  return resumed || webLogin(*this);
+  if (resumed || webLogin(*this)) return true;
+  keepAsFailedLogin();
+  return false;
 }

@@ -45,6 +45,8 @@ void AgentMailbox::noteOutOfMemory() noexcept {
   }
 }
 
+void AgentMailbox::setStopCheck(const StopCheck& check) { s_->browser.setStopCheck(check); }
+
 int AgentMailbox::messageCount() const { return int(s_->mailbox.messages.size()); }
 bool AgentMailbox::hasEntries() const { return !s_->mailbox.messages.empty(); }
 uint32_t AgentMailbox::flags(int index) const { return entry(index).flags; }
@@ -74,7 +76,10 @@ MailboxAgent* createAgentMailbox() {
     s->browser.fetchTimeoutSeconds = fetchTimeoutSetting(App::settings());
   }
   if (App::debugMode()) {
-    s->log.onMissingChild = [s] { reportMissingChild(*s); };
+    s->log.onMissingChild = [s] {
+      reportMissingChild(*s);
+      s->reportSaved = true;
+    };
     s->browser.engine()->keepFailedScript = keepRejectedScript;
     s->browser.logCacheHits = true;
   }

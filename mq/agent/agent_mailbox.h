@@ -23,6 +23,7 @@ class AgentMailbox : public MailboxAgent {
   void logCommand(const char* line) override;
   FailureCause failureCause() const override;
   void noteOutOfMemory() noexcept override;
+  void setStopCheck(const StopCheck& check) override;
 
   int messageCount() const override;
   bool hasEntries() const override;

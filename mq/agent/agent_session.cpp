@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "mq/core/app.h"
+#include "mq/agent/feedback_report.h"
+#include "mq/core/failed_logins.h"
 #include "mq/core/file_names.h"
 #include "mq/core/general_log.h"
 #include "mq/core/log_limits.h"
 #include "mq/core/file_registry.h"
 #include "mq/core/url_resolve.h"
+#include "mq/core/user_name.h"
 #include "mq/html/html_engine.h"
 #include "mq/text/regex.h"
 
@@ -43,8 +46,11 @@ void AgentSession::endSession() {
   if (!site.record.held()) return;
   bool keep = !site.quickLoginDisabled && !log.failed && site.record.word(kAccountInbox) &&
               site.record.word(kAccountTrash);
-  if (!keep || !FileRegistry::saveAccount(site.userName, site.record.bytes))
+  if (!keep || !FileRegistry::saveAccount(site.userName, site.record.bytes)) {
     FileRegistry::dropAccount(site.userName);
+    // The registry knows only the jar of the record it saved last, not this session's.
+    if (uint32_t jar = site.record.word(kAccountCookieJar)) deleteScratchFile(jar);
+  }
   site.record.release();
 }
 
@@ -66,6 +72,7 @@ void AgentSession::reset() {
   browser.page = kNoFile;
   resumed = false;
   listMissing = false;
+  reportSaved = false;
 }
 
 FailureCause AgentSession::failureCause() const {
@@ -79,6 +86,19 @@ bool AgentSession::refuseEarly(FailureCause cause, const std::string& why,
   generalLog(LogLevel::kError, "login of %s refused: %s%s", user.c_str(), why.c_str(),
              detail.c_str());
   return refuse();
+}
+
+void AgentSession::keepAsFailedLogin() {
+  // The pages of a site session that never reached the mailbox serve no later login.
+  FileRegistry::forgetPagesOf(site.userName);
+  browser.page = kNoFile;
+  if (log.path.empty()) return;
+  std::string domain = toNarrowString(site.domain);
+  keepFailedLoginLog(log.path, domain);
+  log.path.clear();
+  if (browser.engine()) browser.engine()->logPath.clear();
+  if (reportSaved) keepFailedLoginReport(userReportPath(toNarrowString(site.userName).c_str()), domain);
+  reportSaved = false;
 }
 
 void AgentSession::logCommand(const char* line) {
@@ -138,8 +158,9 @@ bool AgentSession::compileDictionary(const SettingsStore& patch, const SettingsS
 bool AgentSession::setup(const char* user, const char* pass) {
   reset();
   log.failed = true;
+  static_assert(kMaxUserNameBytes < kUserNameUnits, "a valid user name fits the session");
   size_t userBytes = std::strlen(user), passBytes = std::strlen(pass);
-  if (userBytes >= kUserNameUnits || passBytes >= kPasswordUnits || !std::strchr(user, '@'))
+  if (!validUserName(user) || passBytes >= kPasswordUnits || !std::strchr(user, '@'))
     return false;
   narrowToWide(site.userName, user, userBytes);
   narrowToWide(site.password, pass, passBytes);
@@ -148,7 +169,9 @@ bool AgentSession::setup(const char* user, const char* pass) {
   site.account = site.userName;
   site.accountLength = size_t(at - site.userName);
   if (!prepareAccount()) return false;
-  return readDefinitions(user) ? true : refuse();
+  if (readDefinitions(user)) return true;
+  keepAsFailedLogin();
+  return refuse();
 }
 
 // The service entry, the log, the messages, the dictionary.

@@ -84,9 +84,14 @@ class AgentSession {
   bool resumed = false;
   // The last listing found no message list on its first page (set by the list reader).
   bool listMissing = false;
+  // A feedback report was saved under the user's name in this session (debug mode).
+  bool reportSaved = false;
 
  private:
   void reset();
+  // A login that failed: its log (and report) join those of its domain and its cached
+  // pages go, so that made-up user names leave no files of their own (failed_logins.h).
+  void keepAsFailedLogin();
   void releaseAccount();
   bool refuse() { log.failed = true; return false; }
   // refuse(), with the reason in log/mq.txt: no session log exists yet.

@@ -94,14 +94,16 @@ FileID makeReportPage(FileID pageResult, const WChar* secret) {
   return page;
 }
 
+std::string userReportPath(const char* userName) {
+  return std::string(kReportFolder) + fileComponent(userName) + ".tar.gz";
+}
+
 void saveReport(const char* userName, FileID pageResult, const WChar* secret) {
   FileID page = makeReportPage(pageResult, secret);
   if (!page) return;
   char* pagePath = scratchFileName(page);
   if (pagePath) {
-    std::string user = fileComponent(userName);
-    std::string archive = std::string(kReportFolder) + user + ".tar.gz";
-    runPacker(packerCommand(archive, {{"index.htm", pagePath},
+    runPacker(packerCommand(userReportPath(userName), {{"index.htm", pagePath},
                                       {"log.txt", sessionLogPath(userName ? userName : "")}}));
   }
   std::free(pagePath);

@@ -22,6 +22,8 @@ FileID makeReportPage(FileID pageResult, const WChar* secret = nullptr);
 // "report/<user>.tar.gz" with index.htm (the page) and log.txt (the session log),
 // replacing an earlier one. Path separators in the user name become "_".
 void saveReport(const char* userName, FileID pageResult, const WChar* secret = nullptr);
+// The archive saveReport writes for userName.
+std::string userReportPath(const char* userName);
 
 // "report/<p0><p1><6 hex digits>.tgz", the first number whose file does not exist yet,
 // holding the entries. False (no archive left) when the name cannot be reserved or the

@@ -22,6 +22,7 @@ struct AppState {
   std::atomic<bool> deleteOnQuit{false};
   std::atomic<bool> acceptRemote{false};
   std::atomic<int> settingsPort{0};
+  std::atomic<int> scriptTimeLimit{kDefaultScriptTimeout};
 
   AppState() {
     std::snprintf(versionText, sizeof versionText, "%s/%d.%d.%d", kProductName, kVersionMajor,
@@ -74,6 +75,12 @@ bool logUtf16() {
   GlobalLockGuard lock;
   NarrowPtr value(settings().getNarrowText(kSettingLogEncoding.wide));
   return value && strcasecmp(value.get(), "UTF-16LE") == 0;
+}
+
+int scriptTimeLimit() { return state().scriptTimeLimit; }
+void setScriptTimeLimit(int seconds) {
+  bool usable = seconds >= 1 && seconds <= kMaxTimeLimitSetting;
+  state().scriptTimeLimit = usable ? seconds : kDefaultScriptTimeout;
 }
 
 int pop3Port() {

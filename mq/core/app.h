@@ -11,6 +11,8 @@ constexpr size_t kVersionTextSize = 32;   // "Brisomel/1.0.8" and its NUL fit ea
 constexpr size_t kLanguageCodeSize = 3;   // two characters and a NUL
 constexpr size_t kPageAddressSize = 128;  // a settings page address
 constexpr int kDefaultPop3Port = 110;
+constexpr int kDefaultScriptTimeout = 10;        // seconds, like a browser's slow-script limit
+constexpr int kMaxTimeLimitSetting = 24 * 3600;  // larger time-limit settings fall back
 
 namespace App {
 
@@ -36,6 +38,10 @@ void setAcceptRemote(bool on);
 
 // LOG_ENCODING: true when session logs are to be written as UTF-16LE.
 bool logUtf16();
+// SCRIPT_TIMEOUT: seconds one page script may run. The setter keeps 1 ..
+// kMaxTimeLimitSetting; anything else becomes kDefaultScriptTimeout.
+int scriptTimeLimit();
+void setScriptTimeLimit(int seconds);
 
 // POP3_PORT from the store; kDefaultPop3Port when it cannot be read.
 int pop3Port();

@@ -28,3 +28,5 @@ constexpr const char* kLogFolder = "log/";
 // What happens before a session log exists (and outside any session).
 constexpr const char* kGeneralLogFileName = "log/mq.txt";
 constexpr const char* kReportFolder = "report/";
+// What failed logins leave behind, one file per service domain, below both folders.
+constexpr const char* kFailedLoginFolder = "failed/";

@@ -1,6 +1,7 @@
 #include "mq/core/session_log.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -165,6 +166,7 @@ FILE* openLog(const std::string& path, bool truncate) {
   int flags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (truncate ? O_TRUNC : O_APPEND);
   int fd = ::open(path.c_str(), flags, 0600);
   if (fd < 0) return nullptr;
+  ::fchmod(fd, 0600);   // an older file may have been readable by others
   FILE* f = fdopen(fd, truncate ? "w+b" : "a+b");
   if (!f) ::close(fd);
   return f;

@@ -65,3 +65,11 @@ inline constexpr SettingKey kSettingRemotePlainLogin{"REMOTE_PLAIN_LOGIN"};
 inline constexpr SettingKey kSettingLogEncoding{"LOG_ENCODING"};
 // Seconds one page fetch may take, redirects included; its tool is ended a little later.
 inline constexpr SettingKey kSettingFetchTimeout{"FETCH_TIMEOUT"};
+
+// Limits on what a web site or a slow client can hold. Seconds; a value outside
+// 1 .. 86400 falls back to the default.
+// A page script's run ends after this long (default 10; app.h has the default).
+inline constexpr SettingKey kSettingScriptTimeout{"SCRIPT_TIMEOUT"};
+// The settings pages' request line and headers must arrive within this long (default
+// 10); a body gets this long plus its length at the lowest accepted rate.
+inline constexpr SettingKey kSettingRequestTimeout{"SETTINGS_REQUEST_TIMEOUT"};

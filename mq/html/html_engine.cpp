@@ -25,6 +25,25 @@ void replaceText(WChar** field, WChar* text) {
   *field = text;
 }
 
+// Names the page script for the time it runs; nested scripts (written by a script)
+// name themselves and give the name back.
+class RunningScript {
+ public:
+  RunningScript(HtmlEngine* e, const WChar* source) : e_(e), saved_(e->runningScript) {
+    WChar digits[32];
+    wnumberToText(digits, ++e->scriptCount, 10);
+    std::u16string number = std::u16string(u"script ") + digits;
+    e->runningScript = source ? number + u" (" + source + u")" : u"inline " + number;
+  }
+  ~RunningScript() { e_->runningScript = saved_; }
+  RunningScript(const RunningScript&) = delete;
+  RunningScript& operator=(const RunningScript&) = delete;
+
+ private:
+  HtmlEngine* e_;
+  std::u16string saved_;
+};
+
 }  // namespace
 
 HtmlEngine::HtmlEngine() {
@@ -57,12 +76,17 @@ HtmlEngine* engineOfGlobal(uint32_t globalHandle) {
   return engine->globalObject == global ? engine : nullptr;
 }
 
+// Once the session must stop, the page's further scripts are not even started.
 void HtmlEngine::runScriptBlock(const WChar* text, size_t length) {
+  if (stopCheck()) return;
+  RunningScript naming(this, nullptr);
   ::runScriptBlock(this, text, length);
 }
 
 // The agent fetches the script; its body (already 16-bit text) runs from a copy.
 void HtmlEngine::runScriptSource(const WChar* url) {
+  if (stopCheck()) return;
+  RunningScript naming(this, url);
   FileID result = kNoFile;
   if (!fetch || !agentContext || !fetch(this, url, &result) || result == kNoFile) return;
   FILE* f = openScratchFile(result, "rb");
@@ -93,6 +117,8 @@ HtmlEngine* createChildEngine(HtmlEngine* engine) {
   child->agentContext = engine->agentContext;
   child->fetch = engine->fetch;
   child->keepFailedScript = engine->keepFailedScript;
+  child->runLimitSeconds = engine->runLimitSeconds;
+  child->stopCheck = engine->stopCheck;
   child->parentWindow = pinNode(engine->globalObject);
   return child;
 }

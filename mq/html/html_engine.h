@@ -71,6 +71,12 @@ class HtmlEngine : public JSVirtualMachine, public HtmlParseHost {
   JSPin documentObject, windowObject, navigatorObject, formsArray;
   JSPin currentForm, currentElements, currentElement, currentOptions, currentOption;
 
+  // The page script now running, as the log names it ("inline script 2", "script 3
+  // (menu.js)"); empty for handlers and javascript: links. scriptCount numbers the
+  // page's scripts in document order.
+  std::u16string runningScript;
+  int scriptCount = 0;
+
   JSPin parentWindow;                  // global object of the creating engine
   HtmlFetchCallback fetch = nullptr;
   HtmlScriptKeeper keepFailedScript = nullptr;

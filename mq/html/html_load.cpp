@@ -91,6 +91,7 @@ void clearDocument(HtmlEngine* e) {
   resetDocumentTree(&e->doc);
   e->navigation = kNavNone;
   e->formToSubmit = -1;
+  e->scriptCount = 0;
   for (JSPin* pin : {&e->documentObject, &e->windowObject, &e->navigatorObject, &e->formsArray,
                      &e->currentForm, &e->currentElements, &e->currentElement,
                      &e->currentOptions, &e->currentOption})

@@ -20,6 +20,7 @@ const WChar* errorName(int code) {
     case JSVM_ERR_SHORT_OF_MEMORY: return u"JSVM_ERR_SHORT_OF_MEMORY";
     case JSVM_ERR_STACK_NOT_PREPARED: return u"JSVM_ERR_STACK_NOT_PREPARED";
     case JSVM_ERR_TIMEOUT: return u"JSVM_ERR_TIMEOUT";
+    case JSVM_ERR_STOPPED: return u"JSVM_ERR_STOPPED";
     case JSVM_ERR_UNKNOWN_OPCODE: return u"JSVM_ERR_UNKNOWN_OPCODE";
     case JSVM_ERR_MEMBER_NOT_FOUND: return u"JSVM_ERR_MEMBER_NOT_FOUND";
     default: return nullptr;
@@ -42,6 +43,22 @@ void logCodeDump(const HtmlEngine* e) {
     line += WChar(hex[1]);
   }
   logLine(e->logPath, LogLevel::kError, u"%s", {line.c_str()});
+}
+
+// Which script on which page a time-out or a stop ended, and why.
+void logEndedScript(const HtmlEngine* e, int code) {
+  const WChar* script = e->runningScript.empty() ? u"a handler or javascript: link"
+                                                 : e->runningScript.c_str();
+  const WChar* page = e->pageUrl ? e->pageUrl : u"(no page)";
+  if (code == JSVM_ERR_TIMEOUT) {
+    logLine(e->logPath, LogLevel::kError,
+            u"| Ended after the %d s limit (SCRIPT_TIMEOUT): %s, line %d, on %s",
+            {long(e->runLimitSeconds), script, long(e->line), page});
+  } else {
+    logLine(e->logPath, LogLevel::kError,
+            u"| Ended because the POP3 client has gone or mq is stopping: %s, line %d, on %s",
+            {script, long(e->line), page});
+  }
 }
 
 }  // namespace
@@ -68,9 +85,13 @@ int HtmlEngine::report(int code, int count, const WChar* text, int64_t number) {
     case JSVM_ERR_RUNNING_AT_GLOBAL:
     case JSVM_ERR_SHORT_OF_MEMORY:
     case JSVM_ERR_STACK_NOT_PREPARED:
-    case JSVM_ERR_TIMEOUT:
     case JSVM_ERR_UNKNOWN_OPCODE:
       logLine(logPath, LogLevel::kError, kAt, {errorName(code), at});
+      break;
+    case JSVM_ERR_TIMEOUT:
+    case JSVM_ERR_STOPPED:
+      logLine(logPath, LogLevel::kError, kAt, {errorName(code), at});
+      logEndedScript(this, code);
       break;
     case JSVM_ERR_LINK:
       logLine(logPath, LogLevel::kInfo, u"JSVM_ERR_LINK");

@@ -25,3 +25,5 @@ constexpr size_t kMaxTlsRecord = 16 * 1024;         // bytes handed to one SSL_r
 constexpr int kTlsHandshakeSeconds = 30;            // a handshake may take at most this long
 constexpr long kCertBackdateSeconds = 3600;         // a made certificate is valid from an hour ago
 constexpr long kCertLifetimeSeconds = 10L * 365 * 24 * 3600;   // ... for ten years
+// How often, at most, a busy session looks whether its client has gone.
+constexpr int kClientLookMs = 100;

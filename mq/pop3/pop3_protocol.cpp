@@ -10,6 +10,7 @@
 
 #include "common/settings_store.h"
 #include "common/wstring.h"
+#include "mq/core/user_name.h"
 #include "mq/pop3/pop3_protocol_limits.h"
 #include "mq/pop3/pop3_texts.h"
 
@@ -313,7 +314,7 @@ bool resolvePop3User(const char* name, const char* aliasFile, char* out, size_t 
     if (!value.get() || std::strlen(value.get()) > kMaxAliasValueChars) return false;
     std::strcpy(out, value.get());
   }
-  return !std::strchr(out, '/') && !std::strchr(out, '\\');
+  return validUserName(out);
 }
 
 bool runPop3Conversation(SocketChannel& channel, MailboxAgent* agent, const Pop3Config& config) {

@@ -23,8 +23,9 @@ struct Pop3Config {
 bool runPop3Conversation(SocketChannel& channel, MailboxAgent* agent, const Pop3Config& config);
 
 // USER name validation with alias replacement: at most kMaxPop3UserChars characters,
-// a name without "@" is looked up in the alias file, and the result may not hold "/"
-// or "\". The accepted name is copied into out (size bytes); false when refused.
+// a name without "@" is looked up in the alias file, and the result must be a valid
+// user name (validUserName: printable, no blank, no path separator). The accepted name
+// is copied into out (size bytes); false when refused.
 bool resolvePop3User(const char* name, const char* aliasFile, char* out, size_t size);
 
 // Bytes of the mail file to send: the whole file for RETR (topLines < 0), or the header,

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include "common/scratch.h"
 #include "mq/core/failure_cause.h"
+#include "mq/core/stop_check.h"
 
 constexpr uint32_t kPop3DeletionMark = 1;   // bit of an entry's flags set by DELE
 
@@ -34,6 +35,9 @@ class MailboxAgent {
   // The session is ended early because memory ran out in it: the agent notes that in
   // its log. Called once, before endSession; must not throw.
   virtual void noteOutOfMemory() noexcept {}
+  // Called once, before setup: says when the client has gone (or mq disconnects
+  // everyone), so that long work on the site ends then. Valid for the agent's life.
+  virtual void setStopCheck(const StopCheck&) {}
 
   // The table after a successful ensureList: the count, and whether entries exist
   // (a count without entries means the table is not available).

@@ -2,7 +2,9 @@
 #pragma once
 #include <cstddef>
 
-constexpr size_t kMaxPop3UserChars = 127;      // longer (or empty) user names are refused
+#include "mq/core/user_name.h"
+
+constexpr size_t kMaxPop3UserChars = kMaxUserNameBytes;  // longer (or empty) names are refused
 constexpr size_t kMaxPop3PasswordChars = 63;   // longer (or empty) passwords are refused
 constexpr size_t kAliasKeyChars = 32;          // an alias is looked up by this prefix
 constexpr size_t kMaxAliasValueChars = 127;    // a longer alias target is refused

@@ -9,6 +9,7 @@
 #include "mq/core/app.h"
 #include "mq/core/file_names.h"
 #include "mq/core/setting_keys.h"
+#include "mq/pop3/client_watch.h"
 #include "mq/pop3/pop3_connection.h"
 #include "mq/pop3/pop3_protocol.h"
 #include "mq/pop3/pop3_protocol_limits.h"
@@ -57,9 +58,13 @@ void endAfterOutOfMemory(SocketChannel& channel, MailboxAgent* agent) noexcept {
 }  // namespace
 
 void runPop3Session(Pop3Connection& connection) {
+  // Declared first: the agent asks it until the agent is gone.
+  ClientWatch watch;
+  watch.socket = connection.channel.socket;
   std::unique_ptr<MailboxAgent> agent;
   try {
     agent.reset(createMailboxAgent());
+    if (agent) agent->setStopCheck(watch.stopCheck());
     Pop3Config config;
     config.startTls = Pop3Tls::available() ? Pop3Tls::startServer : nullptr;
     // Passwords from other hosts cross the network: only inside TLS unless allowed.

@@ -11,13 +11,17 @@
 
 namespace {
 
-// Waits until the socket is readable; false on time-out or failure. Signals (EINTR)
-// do not shorten the wait.
-bool waitReadable(int fd, int timeoutSeconds) {
-  using Clock = std::chrono::steady_clock;
+using Clock = std::chrono::steady_clock;
+
+// Waits until the socket is readable; false on time-out, past the channel's deadline
+// (when it has one) or on failure. Signals (EINTR) do not shorten the wait.
+bool waitReadable(int fd, int timeoutSeconds, Clock::time_point channelDeadline) {
   auto deadline = Clock::now() + std::chrono::seconds(timeoutSeconds);
+  if (channelDeadline != Clock::time_point{} && channelDeadline < deadline)
+    deadline = channelDeadline;
   for (;;) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    // Rounded up: a wait that ends early would end before the deadline has passed.
+    auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return false;
     pollfd pfd{fd, POLLIN, 0};
     int r = poll(&pfd, 1, int(left.count()));
@@ -38,7 +42,7 @@ ssize_t receiveSome(int fd, void* buffer, size_t size) {
 
 bool SocketChannel::waitForData() {
   if (socket < 0) return false;
-  return (transport_ && transport_->pending()) || waitReadable(socket, timeoutSeconds);
+  return (transport_ && transport_->pending()) || waitReadable(socket, timeoutSeconds, deadline);
 }
 
 ssize_t SocketChannel::receiveRaw(void* buffer, size_t size) {

@@ -2,6 +2,7 @@
 // receive time-out per wait. Reads are buffered, which changes nothing a peer can see.
 #pragma once
 #include <sys/types.h>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include "mq/pop3/pop3_limits.h"
@@ -20,6 +21,8 @@ class ChannelTransport {
 struct SocketChannel {
   int socket = -1;
   int timeoutSeconds = kDefaultReceiveTimeout;
+  // When set, no wait goes past it: whatever the time-out, reading ends then.
+  std::chrono::steady_clock::time_point deadline{};
   char line[kLineBufferSize] = {};   // the last line (NUL-terminated) or raw block
 
   // Reads one line into `line`; an LF ends it, the stored text ends at the first CR.

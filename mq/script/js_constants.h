@@ -18,7 +18,7 @@ constexpr uint32_t kMaxStringUnits = 1u << 24;  // longest string a script can b
 
 constexpr int kMaxExtraScopes = 15;
 constexpr uint32_t kClockCheckInterval = 16;    // instructions between clock reads
-constexpr long kRunTimeLimitSeconds = 5000;
+constexpr long kDefaultRunLimitSeconds = 10;   // a run's limit unless its owner sets one
 constexpr int kMaxNativeArgs = 32;
 constexpr int kMaxCallDepth = 200;              // nested script calls before a run ends
 constexpr int kMaxScanChars = 31;               // longest string toNumber/toInteger read
@@ -45,6 +45,7 @@ enum JSError : int {
   JSVM_ERR_MEMBER_NOT_FOUND = 15,
   JSVM_ERR_INVALID_KEY = 16,
   JSVM_ERR_CALL_DEPTH = 17,     // nested script calls went deeper than kMaxCallDepth
+  JSVM_ERR_STOPPED = 18,        // the owner's stop check asked the run to end
   JSVM_INFO_COMPILE = 501,
   JSVM_ERR_COMPILE_TIMEOUT = 502,  // the compiler overran kCompilerTimeoutMs and was killed
 };

@@ -143,11 +143,13 @@ constexpr DispatchTable kDispatch = makeDispatch();
 
 // Every 16 instructions. A due point rather than "counter is a multiple of 16":
 // a call counts both its callee's last instruction and itself, and a loop whose
-// checks always fall on such a skipped count would never time out.
-bool timedOut(JSVirtualMachine* vm) {
-  if (vm->instructionCounter < vm->nextClockCheck || vm->runClock == 0) return false;
+// checks always fall on such a skipped count would never time out. The error that
+// ends the run, or 0.
+int runMustEnd(JSVirtualMachine* vm) {
+  if (vm->instructionCounter < vm->nextClockCheck || vm->runClock == 0) return 0;
   vm->nextClockCheck = vm->instructionCounter + kClockCheckInterval;
-  return vm->clock(nullptr) - vm->runClock > kRunTimeLimitSeconds;
+  if (vm->stopCheck()) return JSVM_ERR_STOPPED;
+  return vm->clock(nullptr) - vm->runClock > vm->runLimitSeconds ? JSVM_ERR_TIMEOUT : 0;
 }
 
 // Normal end: without an explicit return value the activation returns its "this".
@@ -187,9 +189,9 @@ bool interpret(JSVirtualMachine* vm) {
   while (vm->pc < codeSize) {
     JSInstruction in{};
     in.op = image->code[vm->pc];
-    if (timedOut(vm)) {
+    if (int end = runMustEnd(vm)) {
       // The whole run ends: callers of script functions would otherwise go on.
-      vm->report(JSVM_ERR_TIMEOUT, 0, nullptr, 0);
+      vm->report(end, 0, nullptr, 0);
       vm->abortRun = true;
       ok = false;
       break;

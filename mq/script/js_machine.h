@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <ctime>
 #include "common/wstring.h"
+#include "mq/core/stop_check.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_image.h"
 #include "mq/script/js_node.h"
@@ -41,6 +42,10 @@ class JSVirtualMachine {
 
   int callDepth = 0;             // nested interpreter loops now running
   bool abortRun = false;         // the run must end (time-out, call depth exceeded)
+  // The run clock's limit in seconds, and the owner's stop check; both are looked at
+  // whenever the clock is read.
+  long runLimitSeconds = kDefaultRunLimitSeconds;
+  StopCheck stopCheck;
   JSNode* graveyard = nullptr;   // replaced nodes freed after the current instruction
   bool constructed = false;      // false when the global object could not be made
   time_t (*clock)(time_t*) = ::time;   // tests may inject a clock

@@ -5,6 +5,12 @@
 // Request handling.
 constexpr int kMaxActiveRequests = 10;          // more at once are closed unanswered
 constexpr int kRequestTimeoutSeconds = 1800;    // per receive, as for POP3
+// A whole request is bounded: its line and headers must arrive within the request
+// deadline (SETTINGS_REQUEST_TIMEOUT), its body within that again plus its length at
+// this lowest rate; a connection past its deadline is closed unanswered.
+constexpr int kDefaultRequestDeadlineSeconds = 10;
+constexpr size_t kMinBodyBytesPerSecond = 8192;
+constexpr int kSendTimeoutSeconds = 30;         // one send to a client that stopped reading
 constexpr size_t kMaxMethod = 15;
 constexpr size_t kMaxPath = 31;
 constexpr size_t kMaxVersion = 15;

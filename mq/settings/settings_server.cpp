@@ -3,8 +3,10 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
@@ -15,6 +17,7 @@
 #include <vector>
 #include "common/global_lock.h"
 #include "common/scratch.h"
+#include "mq/core/app.h"
 #include "mq/settings/form_actions.h"
 #include "mq/settings/http_connection.h"
 
@@ -32,6 +35,12 @@ struct ServerState {
 };
 
 ServerState gServer;
+std::atomic<int> gDeadlineSeconds{kDefaultRequestDeadlineSeconds};
+
+void setDeadlineIn(HttpConnection& c, size_t extraSeconds) {
+  c.channel.deadline = std::chrono::steady_clock::now() +
+                       std::chrono::seconds(gDeadlineSeconds + extraSeconds);
+}
 
 int listenOn(int port) {
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -74,13 +83,17 @@ bool readHeaders(HttpConnection& c) {
   return false;
 }
 
-// The body into a scratch file; kNoFile when there is none or it cannot be stored.
-FileID readBody(HttpConnection& c) {
+// The body into *body: a scratch file, kNoFile when there is none or it cannot be
+// stored. A body that the client closes early is handled as far as it came; false when
+// the deadline passed first (the request is then dropped unanswered).
+bool readBody(HttpConnection& c, FileID* body) {
+  *body = kNoFile;
   size_t want = c.headers.contentLength;
-  if (want == 0) return kNoFile;
+  if (want == 0) return true;
+  setDeadlineIn(c, want / kMinBodyBytesPerSecond);
   FileID id = kNoFile;
   FILE* f = createScratchFile(&id);
-  if (!f) return kNoFile;
+  if (!f) return true;
   size_t have = 0;
   bool ok = true;
   while (ok && have < want) {
@@ -91,20 +104,24 @@ FileID readBody(HttpConnection& c) {
     have += take;
   }
   if (std::fclose(f) != 0) ok = false;
-  if (!ok) {
+  bool late = have < want && std::chrono::steady_clock::now() >= c.channel.deadline;
+  if (!ok || late) {
     deleteScratchFile(id);
-    return kNoFile;
+    return !late;
   }
-  return id;
+  *body = id;
+  return true;
 }
 
 void handleRequest(HttpConnection& c) {
   if (c.peerAddress != INADDR_LOOPBACK) return;
+  setDeadlineIn(c, 0);
   if (!c.channel.receiveLine() || !parseRequestLine(c.channel.line, &c.request)) return;
   if (!readHeaders(c) || c.headers.tooLarge) return;
   // A page in the browser that reaches us under another name must get nothing.
   if (!hostAllowed(c.headers, c.serverPort)) return;
-  FileID body = readBody(c);
+  FileID body = kNoFile;
+  if (!readBody(c, &body)) return;
   char* path = c.request.path;
   if (!normalisePath(path)) {
     sendErrorPage(c, 404);
@@ -143,6 +160,9 @@ void acceptLoop(int listenFd, int port) {
     HttpConnection* c = new HttpConnection;
     c->channel.socket = fd;
     c->channel.timeoutSeconds = kRequestTimeoutSeconds;
+    // Nor may a client that stops reading hold the request's thread.
+    timeval sendLimit{kSendTimeoutSeconds, 0};
+    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &sendLimit, sizeof sendLimit);
     c->peerAddress = ntohl(peer.sin_addr.s_addr);
     c->serverPort = port;
     {
@@ -203,6 +223,11 @@ void stop() {
 int port() {
   std::lock_guard<std::mutex> hold(gServer.mutex);
   return gServer.port;
+}
+
+void setRequestDeadline(int seconds) {
+  bool usable = seconds >= 1 && seconds <= kMaxTimeLimitSetting;
+  gDeadlineSeconds = usable ? seconds : kDefaultRequestDeadlineSeconds;
 }
 
 }  // namespace SettingsServer

@@ -15,4 +15,8 @@ bool start(int firstPort = kSettingsFirstPort);
 void stop();
 // The port in use, 0 when stopped.
 int port();
+// Seconds a request may take for its line and headers (and its body beyond its
+// length's share); 1 .. kMaxTimeLimitSetting, otherwise the default of 10. Applies to
+// requests accepted from then on.
+void setRequestDeadline(int seconds);
 }

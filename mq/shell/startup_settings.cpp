@@ -4,6 +4,8 @@
 #include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_limits.h"
 #include "mq/pop3/pop3_server.h"
+#include "mq/settings/settings_limits.h"
+#include "mq/settings/settings_server.h"
 #include "mq/shell/shell_limits.h"
 
 namespace {
@@ -43,4 +45,7 @@ void readStartupFlags(const SettingsStore& settings) {
   App::setAcceptRemote(flag(settings, kSettingUseWan.wide));
   Pop3Server::setReceiveTimeout(
       settings.integer(kSettingPop3Timeout.narrow, kDefaultReceiveTimeout));
+  App::setScriptTimeLimit(settings.integer(kSettingScriptTimeout.narrow, kDefaultScriptTimeout));
+  SettingsServer::setRequestDeadline(
+      settings.integer(kSettingRequestTimeout.narrow, kDefaultRequestDeadlineSeconds));
 }

@@ -7,5 +7,7 @@
 // with their defaults when absent; a present key keeps its value, readable or not.
 void applySettingsDefaults(SettingsStore& settings);
 // Sets the language code and the flags of App from the store, the access filter's
-// default policy from DEFAULT_POLICY and the POP3 receive time-out from POP3_TIMEOUT.
+// default policy from DEFAULT_POLICY, the POP3 receive time-out from POP3_TIMEOUT and
+// the page scripts' run limit from SCRIPT_TIMEOUT and the settings requests' deadline
+// from SETTINGS_REQUEST_TIMEOUT.
 void readStartupFlags(const SettingsStore& settings);

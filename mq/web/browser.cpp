@@ -3,6 +3,7 @@
 #include <new>
 
 #include "mq/core/program_paths.h"
+#include "mq/core/app.h"
 #include "mq/html/html_engine.h"
 #include "mq/text/charset_cache.h"
 #include "mq/web/fetch_worker.h"
@@ -16,6 +17,19 @@ Browser::Browser(SiteLogin& login, SessionLog& log) : login_(login), log_(log) {
   if (!engine_) return;
   engine_->agentContext = this;
   engine_->fetch = fetchScript;
+  engine_->runLimitSeconds = App::scriptTimeLimit();
+}
+
+void Browser::setStopCheck(const StopCheck& check) {
+  stopCheck_ = check;
+  if (engine_) engine_->stopCheck = check;
+}
+
+bool Browser::mustStop() {
+  if (!stopCheck_()) return false;
+  if (!stopLogged_) log_.info(u"The POP3 client has gone or mq is stopping: no more pages");
+  stopLogged_ = true;
+  return true;
 }
 
 Browser::~Browser() {

@@ -6,6 +6,7 @@
 
 #include "common/scratch.h"
 #include "mq/core/session_log.h"
+#include "mq/core/stop_check.h"
 #include "mq/web/site_login.h"
 #include "mq/web/web_limits.h"
 
@@ -40,6 +41,12 @@ class Browser {
   // the last fetch.
   AccountRecord& record() const { return login_.record; }
 
+  // The session owner's stop check, handed to the main engine (and so to the engines
+  // made from it): once it says stop, scripts end and no page is fetched.
+  void setStopCheck(const StopCheck& check);
+  // Whether the session must stop now; the first time it must, a log line says so.
+  bool mustStop();
+
   // The main window's page: the last answer navigated in the main engine or shown in it.
   FileID page = kNoFile;
   // Debug mode: a page taken from the cache is logged too.
@@ -55,4 +62,6 @@ class Browser {
   std::unique_ptr<HtmlEngine> engine_;
   CharsetCache* converter_ = nullptr;  // owned
   std::unique_ptr<FetchWorker> worker_;
+  StopCheck stopCheck_;
+  bool stopLogged_ = false;
 };

@@ -141,6 +141,7 @@ void noteRefusedChallenge(Browser& b, const PageRequest& r, FILE* answer) {
 
 bool fetchPage(Browser& b, const PageRequest& r, FileID* result) {
   *result = kNoFile;
+  if (b.mustStop()) return false;
   bool get = strcasecmp(r.method, "GET") == 0;
   // The start page is the login page: always fresh, since its form may carry a token
   // bound to this visit's cookies.

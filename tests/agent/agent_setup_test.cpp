@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "mq/agent/agent_session.h"
+#include "mq/core/failed_logins.h"
 #include "mq/text/regex.h"
 #include "tests/agent/agent_fixture.h"
 
@@ -71,6 +73,12 @@ std::vector<SetupCase> setupCases() {
        "Bad address."},
       {"noAt", "judy.svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
       {"longUser", nullptr, entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      // Names that would put control bytes, blanks or folders into file names.
+      {"controlByte", "ka\x01te@svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"blank", "ka te@svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"backslash", "..\\kate@svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"slash", "../kate@svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"highByte", "k\xc3\xa4te@svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
   };
 }
 
@@ -94,6 +102,11 @@ TEST_P(AgentSetup, PreparesOrRefuses) {
   if (!c.lastLine) {
     EXPECT_FALSE(work.exists(log));
     return;
+  }
+  if (!c.ok) {
+    // A setup that fails once its log exists leaves its lines with the domain's.
+    EXPECT_FALSE(work.exists(log));
+    log = failedLoginLogPath(std::strchr(user, '@') + 1);
   }
   std::string text = narrow(utf16Text(work.read(log)));
   EXPECT_NE(text.find(std::string(c.lastLine) + "\n"), std::string::npos) << text;

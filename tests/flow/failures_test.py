@@ -174,11 +174,12 @@ class Logs(unittest.TestCase):
         c = Conversation(inst.port)
         self.addCleanup(c.close)
         self.assertTrue(c.login("bob@demo.localhost", USERS["bob"]).startswith("-ERR [SYS/TEMP]"))
-        with open(inst.path("log", "bob@demo.localhost.txt"), "rb") as f:
+        # A failed login's lines and report are kept with its domain's.
+        with open(inst.path("log", "failed", "demo.localhost.txt"), "rb") as f:
             raw = f.read()
         self.assertTrue(raw.startswith(b"\xff\xfe"))
         self.assertIn("\r\n", raw.decode("utf-16"))
-        archive = inst.path("report", "bob@demo.localhost.tar.gz")
+        archive = inst.path("report", "failed", "demo.localhost.tar.gz")
         self.assertTrue(base.wait_for(lambda: os.path.exists(archive), 10))
         with tarfile.open(archive) as tar:
             self.assertEqual(tar.extractfile("log.txt").read(), raw)

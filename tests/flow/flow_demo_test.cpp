@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mq/agent/agent_session.h"
+#include "mq/core/failed_logins.h"
 #include "mq/core/file_registry.h"
 #include "mq/web/page_navigation.h"
 #include "tests/agent/agent_fixture.h"
@@ -176,7 +177,11 @@ TEST_F(Flow, AWrongPasswordFailsTheLogin) {
   ASSERT_TRUE(s);
   EXPECT_FALSE(s->login());
   EXPECT_TRUE(s->log.failed);
-  EXPECT_NE(log().find("ERR - "), std::string::npos);
+  // The lines of a failed login go with the domain's failed logins, not the user name.
+  EXPECT_FALSE(work.exists("log/" + std::string(kUser) + ".txt"));
+  std::string failed = narrow(utf16Text(work.read(failedLoginLogPath("demo.localhost"))));
+  EXPECT_NE(failed.find("ERR - "), std::string::npos);
+  EXPECT_NE(failed.find(std::string("Address: ") + kUser), std::string::npos);
   EXPECT_FALSE(s->ensureList());
 }
 

@@ -111,8 +111,12 @@ class Installation:
             raise RuntimeError("mq did not start its POP3 server: %r" % self.output.read()[-2000:])
 
     def log(self, user, name=None):
-        """The session log of user as text (UTF-8, or UTF-16LE after its mark)."""
-        with open(self.path("log", name or user + "@demo.localhost.txt"), "rb") as f:
+        """The session log of user as text (UTF-8, or UTF-16LE after its mark); for a
+        login that failed, the domain's failed-login log, which holds its lines."""
+        path = self.path("log", name or user + "@demo.localhost.txt")
+        if name is None and not os.path.exists(path):
+            path = self.path("log", "failed", "demo.localhost.txt")
+        with open(path, "rb") as f:
             return log_text(f.read())
 
     def records(self, prefix):
@@ -344,8 +348,11 @@ class DebugMode(unittest.TestCase):
         url = "pop3://127.0.0.1:%d/" % inst.port
         got = run(["curl", "-sS", "-u", "bob@demo.localhost:" + USERS["bob"], url])
         self.assertNotEqual(got.returncode, 0)
-        archive = inst.path("report", "bob@demo.localhost.tar.gz")
+        # A login that failed keeps its report with its domain's, not under the user name.
+        archive = inst.path("report", "failed", "demo.localhost.tar.gz")
         self.assertTrue(wait_for(lambda: os.path.exists(archive), 10), os.listdir(inst.path("report")))
+        self.assertEqual(os.listdir(inst.path("report")), ["failed"])
+        self.assertEqual(stat.S_IMODE(os.stat(archive).st_mode), 0o600)
         with tarfile.open(archive) as tar:
             self.assertEqual(sorted(tar.getnames()), ["index.htm", "log.txt"])
             page = tar.extractfile("index.htm").read()

@@ -5,6 +5,7 @@
 #include "mq/text/regex.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -316,6 +317,53 @@ TEST_F(EngineTest, ScriptSourceRunsThroughTheFetchCallback) {
   EXPECT_EQ(gFetched, std::vector<std::string>{"lib.js"});
   EXPECT_EQ(texts(), "from src");
   EXPECT_EQ(tags(), "script $ br /script br");
+}
+
+// Lines of the log that contain text.
+std::vector<std::string> linesWith(const std::vector<std::string>& lines, const char* text) {
+  std::vector<std::string> out;
+  for (const std::string& line : lines)
+    if (line.find(text) != std::string::npos) out.push_back(line);
+  return out;
+}
+
+TEST_F(EngineTest, EndlessScriptEndsAtTheLimitAndTheLogNamesIt) {
+  REQUIRE_COMPILER();
+  engine->runLimitSeconds = 1;
+  auto started = std::chrono::steady_clock::now();
+  ASSERT_TRUE(load("<script>a = 1;</script><script>a = 0;\nwhile (true) { a = a + 1; }</script>"
+                   "<br>after<br>",
+                   "http://mail.example/slow.html"));
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_LT(seconds, 5.0);   // the run clock counts whole seconds: 1 to 2 s
+  EXPECT_EQ(texts(), "after");
+  std::vector<std::string> ended = linesWith(logLines(), "| Ended");
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0], "ERR - | Ended after the 1 s limit (SCRIPT_TIMEOUT): inline script 2, line 2, "
+                      "on http://mail.example/slow.html");
+}
+
+// Says stop from the third question on.
+int gQuestions = 0;
+bool stopSoon(void*) { return ++gQuestions > 2; }
+
+TEST_F(EngineTest, StopCheckEndsTheRunAndTheScriptsAfterIt) {
+  REQUIRE_COMPILER();
+  gQuestions = 0;
+  engine->stopCheck = StopCheck{stopSoon, nullptr};
+  HtmlEngine* child = createChildEngine(engine);
+  ASSERT_NE(child, nullptr);
+  EXPECT_EQ(child->stopCheck.requested, stopSoon);   // engines made from it stop with it
+  delete child;
+  ASSERT_TRUE(load("<script>while (true) { b = 1; }</script><script>c = 1;</script><br>after<br>",
+                   "http://mail.example/stop.html"));
+  EXPECT_EQ(texts(), "after");
+  EXPECT_EQ(global("c"), "<none>");   // never started
+  std::vector<std::string> ended = linesWith(logLines(), "| Ended");
+  ASSERT_EQ(ended.size(), 1u);
+  EXPECT_EQ(ended[0], "ERR - | Ended because the POP3 client has gone or mq is stopping: "
+                      "inline script 1, line 1, on http://mail.example/stop.html");
+  EXPECT_EQ(linesWith(logLines(), "JSVM_ERR_STOPPED").size(), 1u);
 }
 
 }  // namespace

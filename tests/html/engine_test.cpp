@@ -272,7 +272,14 @@ TEST_F(EngineTest, ReporterWritesSessionLogLines) {
        {"ERR - JSVM_ERR_NOT_INITIALIZED at 00000006",
         "ERR - | Code = 06 07 08 09 0a 0b 0c 0d  0e 0f 10 11 12 13",
         "ERR - | Line = 12", "ERR - | Index= 00000010"}},
-      {10, 0, nullptr, 0, {"ERR - JSVM_ERR_TIMEOUT at 00000006"}},
+      {10, 0, nullptr, 0,
+       {"ERR - JSVM_ERR_TIMEOUT at 00000006",
+        "ERR - | Ended after the 10 s limit (SCRIPT_TIMEOUT): a handler or javascript: link, "
+        "line 12, on (no page)"}},
+      {18, 0, nullptr, 0,
+       {"ERR - JSVM_ERR_STOPPED at 00000006",
+        "ERR - | Ended because the POP3 client has gone or mq is stopping: a handler or "
+        "javascript: link, line 12, on (no page)"}},
       {11, 0, nullptr, 0, {"ERR - JSVM_ERR_UNKNOWN_OPCODE at 00000006"}},
       {12, 1, u"s.js", 0, {"INF - JSVM_ERR_LINK"}},
       {13, 0, nullptr, 0, {"INF - JSVM_ERR_RUNTIME"}},

@@ -145,6 +145,9 @@ TEST_F(Pop3Authorization, UserNamesAndAliases) {
       {"USER nobody", "-ERR invalid user"},             // no "@" and no alias
       {"USER a/b@example.test", "-ERR invalid user"},
       {"USER a\\b@example.test", "-ERR invalid user"},
+      {"USER a b@example.test", "-ERR invalid user"},     // a blank, a control byte and
+      {"USER a\x01" "b@example.test", "-ERR invalid user"},  // a byte above ASCII would all
+      {"USER \xc3\xa4" "b@example.test", "-ERR invalid user"},  // go into file names
       {"USER slash", "-ERR invalid user"},              // the alias target holds "/"
       {"USER ", "-ERR invalid user"},
       {"USER " + std::string(128, 'x') + "@e", "-ERR invalid user"},

@@ -164,6 +164,17 @@ class Layout(RpTest):
         self.assertPacked("--out=r.tgz", "f")
         self.assertEqual(self.members("r.tgz"), [("f", 3, b"new")])
 
+    def test_archive_is_the_users_alone(self):
+        # Reports hold pages and mail of the user's account; a readable old archive
+        # does not leave its mode to the new one.
+        self.put("f", b"mail text")
+        self.put("old.tgz", b"old")
+        os.chmod(os.path.join(self.work, "old.tgz"), 0o644)
+        for out in ("r.tgz", "old.tgz"):
+            self.assertPacked("--out=" + out, "f", out=out)
+            mode = stat.S_IMODE(os.stat(os.path.join(self.work, out)).st_mode)
+            self.assertEqual(mode, 0o600, out)
+
 
 class Names(RpTest):
     def test_entry_names(self):

@@ -147,6 +147,43 @@ TEST(Machine, RunClockCannotBeSkippedByCalls) {
   EXPECT_EQ(vm.codes(), std::vector<int>{JSVM_ERR_TIMEOUT});
 }
 
+time_t gSlowNow = 1000000;
+time_t slowClock(time_t*) { return gSlowNow += 1; }   // 1 s per reading
+
+TEST(Machine, RunLimitIsTheOwnersSetting) {
+  struct Case {
+    long limit;
+    bool ends;
+  };
+  // 12800 instructions: 800 clock readings, 800 s on this clock.
+  const std::string loop =
+      "SETINT n 0; SETINT limit 3200; loop: INC n; MOVE t n; GE t limit; JFALSE t @loop";
+  for (const Case& c : {Case{10, true}, Case{5000, false}}) {
+    RecordingMachine vm;
+    vm.clock = slowClock;
+    vm.runLimitSeconds = c.limit;
+    EXPECT_EQ(runAsm(&vm, loop), !c.ends) << c.limit;
+    EXPECT_EQ(vm.codes(), c.ends ? std::vector<int>{JSVM_ERR_TIMEOUT} : std::vector<int>{});
+  }
+}
+
+// Says stop from the fourth question on, and counts the questions.
+int gStopQuestions = 0;
+bool stopAfterThree(void*) { return ++gStopQuestions > 3; }
+
+TEST(Machine, StopCheckEndsTheWholeRunAtOnce) {
+  RecordingMachine vm;
+  gStopQuestions = 0;
+  vm.stopCheck = StopCheck{stopAfterThree, nullptr};
+  EXPECT_FALSE(runAsm(&vm, ".func f @f\nFRAME; CALL 0 \"f\"; SETINT after 1\nf: INC x; JMP @f"));
+  EXPECT_EQ(vm.codes(), std::vector<int>{JSVM_ERR_STOPPED});
+  EXPECT_EQ(gStopQuestions, 4);           // asked at every clock reading
+  EXPECT_EQ(global(&vm, "after"), nullptr);   // the caller did not go on
+  EXPECT_EQ(vm.runClock, 0);
+  gStopQuestions = 0;                      // the next run is asked again
+  EXPECT_TRUE(runAsm(&vm, "SETINT y 1"));
+}
+
 TEST(Machine, RunawayRecursionEndsTheRun) {
   RecordingMachine vm;
   EXPECT_FALSE(runAsm(&vm, "FRAME; CALLADDR @f; RET\nf: FRAME; CALLADDR @f"));

@@ -3,7 +3,9 @@
 #include <arpa/inet.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 #include "mq/core/app.h"
 #include "mq/settings/settings_limits.h"
@@ -108,6 +110,66 @@ TEST_F(ServerPages, EleventhSimultaneousRequestIsClosed) {
     a = get("/");
   }
   EXPECT_NE(a.find("200 OK"), std::string::npos);
+}
+
+// Seconds until the server closes fd; -1 when it sent anything or kept it past 10 s.
+double secondsUntilClosed(int fd) {
+  auto started = std::chrono::steady_clock::now();
+  std::string answer = readAll(fd, 10000);
+  double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  return answer.empty() && seconds < 10 ? seconds : -1;
+}
+
+TEST_F(ServerPages, StalledRequestsAreClosedAtTheirDeadline) {
+  SettingsServer::setRequestDeadline(1);
+  // Half send a request line and nothing more, half announce a body and never send it.
+  std::vector<int> stalled;
+  for (int i = 0; i < kMaxActiveRequests; i++) {
+    int fd = connectLoopback(port);
+    ASSERT_GE(fd, 0);
+    std::string start = i % 2 ? "POST /setvalue HTTP/1.0\r\nHost: " + host() +
+                                    "\r\nContent-Length: 100\r\n\r\n"
+                              : "GET / HTTP/1.0\r\n";
+    send(fd, start.data(), start.size(), MSG_NOSIGNAL);
+    stalled.push_back(fd);
+  }
+  for (int fd : stalled) {
+    double seconds = secondsUntilClosed(fd);
+    EXPECT_GE(seconds, 0);
+    EXPECT_LT(seconds, 5);
+    close(fd);
+  }
+  // Their slots are free again: a normal request is answered.
+  std::string a;
+  for (int tries = 0; tries < 50 && a.empty(); tries++) {
+    a = get("/");
+    if (a.empty()) usleep(100 * 1000);
+  }
+  EXPECT_NE(a.find("200 OK"), std::string::npos);
+  SettingsServer::setRequestDeadline(kDefaultRequestDeadlineSeconds);
+}
+
+TEST_F(ServerPages, BodyBelowTheLowestRateIsDroppedUnanswered) {
+  SettingsServer::setRequestDeadline(1);
+  int fd = connectLoopback(port);
+  ASSERT_GE(fd, 0);
+  // Two seconds' share at the lowest rate, but only a trickle arrives.
+  std::string head = "POST /setvalue HTTP/1.0\r\nHost: " + host() + "\r\nContent-Length: " +
+                     std::to_string(2 * kMinBodyBytesPerSecond) + "\r\n\r\n";
+  send(fd, head.data(), head.size(), MSG_NOSIGNAL);
+  std::thread trickle([fd] {
+    for (int i = 0; i < 40; i++) {
+      if (send(fd, "POP3_PORT=1", 11, MSG_NOSIGNAL) <= 0) break;
+      usleep(100 * 1000);
+    }
+  });
+  double seconds = secondsUntilClosed(fd);
+  trickle.join();
+  close(fd);
+  EXPECT_GE(seconds, 2);   // the body's share of the deadline was granted
+  EXPECT_LT(seconds, 5);
+  SettingsServer::setRequestDeadline(kDefaultRequestDeadlineSeconds);
 }
 
 TEST_F(ServerPages, StopEndsWaitingRequestsAndFreesThePort) {
