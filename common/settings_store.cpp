@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 #include "common/crc32.h"
 #include "common/scratch.h"
@@ -79,6 +80,8 @@ bool SettingsStore::save(const char* path) {
       ok = writeBytes(f, narrow.data(), narrow.size()) && writeBytes(f, "\r\n", 2);
     }
   }
+  // On disk before the rename, so that a crash leaves the old or the new file whole.
+  if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
   if (std::fclose(f) != 0) ok = false;
   if (ok && std::rename(temp.c_str(), path_.c_str()) != 0) ok = false;
   if (!ok) std::remove(temp.c_str());

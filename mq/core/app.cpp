@@ -4,11 +4,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "common/global_lock.h"
 #include "mq/core/file_names.h"
 #include "mq/core/product.h"
 #include "mq/core/setting_keys.h"
+#include "mq/core/settings_file.h"
 #include "platform/browser.h"
 
 namespace {
@@ -47,6 +49,11 @@ bool saveSettings() {
   return settings().save(kSettingsFileName);
 }
 
+bool commitSettings(std::initializer_list<const WChar*> keys) {
+  GlobalLockGuard lock;
+  return commitSettingKeys(settings(), kSettingsFileName, keys);
+}
+
 const char* versionText() { return state().versionText; }
 
 void languageCode(char out[kLanguageCodeSize]) {
@@ -68,10 +75,12 @@ void setDeleteOnQuit(bool on) { state().deleteOnQuit = on; }
 bool acceptRemote() { return state().acceptRemote; }
 void setAcceptRemote(bool on) { state().acceptRemote = on; }
 
+int defaultPop3Port() { return geteuid() == 0 ? kDefaultPop3Port : kUserDefaultPop3Port; }
+
 int pop3Port() {
   GlobalLockGuard lock;
   int port = 0;
-  if (!settings().getInt(kSettingPop3Port.wide, &port)) return kDefaultPop3Port;
+  if (!settings().getInt(kSettingPop3Port.wide, &port)) return defaultPop3Port();
   return port;
 }
 

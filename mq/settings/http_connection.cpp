@@ -88,7 +88,8 @@ void sendPage(HttpConnection& c, const char* name) {
 void sendCompletePage(HttpConnection& c) {
   char lang[kLanguageCodeSize];
   App::languageCode(lang);
-  std::string name = lang[0] ? std::string(lang) + "_complete" : std::string("complete");
+  const char* page = c.refused.empty() ? "complete" : "refused";
+  std::string name = lang[0] ? std::string(lang) + "_" + page : std::string(page);
   sendPage(c, name.c_str());
 }
 

@@ -89,7 +89,6 @@ void shutDown(TrayHost& tray) {
   App::setSettingsPort(0);
   Pop3Server::stop();
   if (!Pop3Server::waitForSessions()) say("Some POP3 connections did not end in time");
-  if (!App::saveSettings()) say("mq.ini could not be written");
   AccessFilter::clearRules();
   stopModules();
 }
@@ -106,12 +105,17 @@ int main() {
   Pop3Server::reloadFilter();
   startModules();
   SettingsStore& settings = App::settings();
+  bool portDefaulted = false;
   {
     GlobalLockGuard lock;
     settings.load(kSettingsFileName);
-    applySettingsDefaults(settings);
+    portDefaulted = applySettingsDefaults(settings);
     readStartupFlags(settings);
   }
+  // Every later change is written when it is made; nothing is left for the exit.
+  if (!App::saveSettings()) say("mq.ini could not be written");
+  if (portDefaulted && App::defaultPop3Port() != kDefaultPop3Port)
+    say("POP3_PORT not set: using port 1110, as ports below 1024 need root");
   if (!scratch.ok) say("No private temporary folder: fetching pages will fail");
 
   HeadlessTray tray;
