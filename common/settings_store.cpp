@@ -197,6 +197,21 @@ int SettingsStore::integer(const char* key, int fallback) const {
   return getInt(kGeneric, k.c_str(), &v) ? v : fallback;
 }
 
+void SettingsStore::overlay(const SettingsStore& other) {
+  std::u16string section;
+  bool inSection = false;
+  for (const Line& line : other.lines_) {
+    if (line.kind == kSection) {
+      section = line.text.substr(1, line.text.size() - 2);
+      inSection = true;
+    } else if (inSection) {
+      std::u16string key = line.text.substr(0, size_t(line.valueOffset - 1));
+      std::u16string value = line.text.substr(size_t(line.valueOffset));
+      setWideText(section.c_str(), key.c_str(), value.data(), value.size());
+    }
+  }
+}
+
 std::u16string SettingsStore::dump() const {
   std::u16string all;
   for (const Line& line : lines_) all += line.text + u"\r\n";

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "mq/core/program_paths.h"
 #include "mq/core/file_names.h"
 #include "mq/core/file_registry.h"
 #include "mq/core/url_resolve.h"
@@ -123,7 +124,7 @@ bool AgentSession::setup(const char* user, const char* pass) {
 // The service entry, the log, the messages, the dictionary.
 bool AgentSession::readDefinitions(const char* user) {
   SettingsStore entries;
-  if (!entries.load(kEntryFileName)) { log.report(MessageKey::kEntryLoadErr); return false; }
+  if (!loadDefinitionFile(entries, kEntryFileName)) { log.report(MessageKey::kEntryLoadErr); return false; }
   std::u16string entryName, url, alias;
   if (lookupEntry(entries, site.domain, &entryName, &url, &alias) != EntryLookup::kFound) {
     log.report(MessageKey::kEntryNotFound);
@@ -136,15 +137,15 @@ bool AgentSession::readDefinitions(const char* user) {
   std::string path = sessionLogPath(user);
   if (path.size() >= kLogPathBytes || !createSessionLog(path)) return false;
   log.path = path;
-  if (!log.messages.load(kErrorTextsFileName)) return false;
+  if (!loadDefinitionFile(log.messages, kErrorTextsFileName)) return false;
   if (browser.engine()) browser.engine()->logPath = log.path;
   log.info(u"Address: %s", {site.userName});
   site.startUrl.reset(resolveUrl(nullptr, url.c_str()));
   if (!site.startUrl) { log.report(MessageKey::kInvalidUrl); return false; }
   log.info(u"Entry: %s", {site.startUrl.get()});
   SettingsStore patch, dic;
-  patch.load(patchFilePath(entryName).c_str());
-  if (!dic.load(kDictionaryFileName)) { log.report(MessageKey::kDicLoadErr); return false; }
+  loadDefinitionFile(patch, patchFilePath(entryName).c_str());
+  if (!loadDefinitionFile(dic, kDictionaryFileName)) { log.report(MessageKey::kDicLoadErr); return false; }
   if (!compileDictionary(patch, dic, entryName)) return false;
   log.report(MessageKey::kSetupCompleted);
   log.failed = false;

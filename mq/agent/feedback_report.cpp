@@ -58,7 +58,7 @@ bool runPacker(const std::vector<std::string>& argv) {
 
 std::vector<std::string> packerCommand(const std::string& archive,
                                        const std::vector<ReportEntry>& entries) {
-  std::vector<std::string> argv{kReportPackerPath, "--out=" + archive};
+  std::vector<std::string> argv{shippedPath(kReportPackerPath), "--out=" + archive};
   for (const ReportEntry& e : entries) {
     argv.push_back("--name=" + e.first);
     argv.push_back(e.second);
@@ -100,7 +100,7 @@ void saveReport(const char* userName, FileID pageResult, const WChar* secret) {
   char* pagePath = scratchFileName(page);
   if (pagePath) {
     std::string user = fileComponent(userName);
-    std::string archive = std::string(kReportFolder) + user + ".tar.gz";
+    std::string archive = statePath(kReportFolder) + user + ".tar.gz";
     runPacker(packerCommand(archive, {{"index.htm", pagePath},
                                       {"log.txt", sessionLogPath(userName ? userName : "")}}));
   }
@@ -115,7 +115,7 @@ bool makeReport(const char* prefix, const std::vector<ReportEntry>& entries) {
     if (number > kMaxReportNumber) return false;
     char name[32];
     std::snprintf(name, sizeof name, "%c%c%06x.tgz", prefix[0], prefix[1], number);
-    archive = std::string(kReportFolder) + name;
+    archive = statePath(kReportFolder) + name;
     int fd = platform::createExclusive(archive);
     if (fd >= 0) {
       ::close(fd);

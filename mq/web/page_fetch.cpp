@@ -87,7 +87,7 @@ void logRequest(Browser& b, const PageRequest& r) {
 }
 
 bool runTool(const FetchCommandInput& in) {
-  FetchCommand c = buildFetchCommand(kFetchToolPath, in);
+  FetchCommand c = buildFetchCommand(shippedPath(kFetchToolPath).c_str(), in);
   int code = 0;
   bool ran = runProcess(c.argv, c.environment, &code);
   for (auto& kv : c.environment) explicit_bzero(kv.second.data(), kv.second.size());
