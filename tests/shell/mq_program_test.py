@@ -62,7 +62,7 @@ class Mq:
             self.write("mq.ini", "[generic]\r\n" + "".join(l + "\r\n" for l in ini))
         if filter_ini is not None:
             self.write("filter.ini", filter_ini)
-        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")}
         self.env["TMP"] = os.path.join(self.dir, "tmp")
         self.proc = None
         self.lines = queue.Queue()
@@ -244,7 +244,7 @@ class MqProgram(unittest.TestCase):
                 self.assertIn("CUSTOM=kept", saved)
                 self.assertEqual([l for l in saved if l in DEFAULTS or l.startswith("POP3_PORT")],
                                  ["POP3_PORT=%d" % port] + list(DEFAULTS[:1] + DEFAULTS[2:]))
-                self.assertNotIn("MQTMP", os.listdir(os.path.join(m.dir, "tmp")))
+                self.assertNotIn("MQTMP-%d" % os.geteuid(), os.listdir(os.path.join(m.dir, "tmp")))
 
     def test_interrupt_does_nothing(self):
         m, port = self.running()
