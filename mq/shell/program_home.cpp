@@ -6,11 +6,12 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include "mq/core/file_names.h"
 #include "mq/core/program_paths.h"
 
 namespace {
-constexpr const char* kInstalledData = "/../lib/brisomel/";  // from <prefix>/bin
+constexpr const char* kInstalledData = "../lib/brisomel/";  // from <prefix>/bin/
 constexpr const char* kAppFolder = "brisomel";
 
 bool isFolder(const std::string& path) {
@@ -53,7 +54,9 @@ HomePlan planHome(const HomeEnvironment& env) {
   HomePlan plan;
   std::string program = withSlash(env.programFolder);
   bool buildFolder = !program.empty() && isFolder(program + kHtmlFolder);
-  std::string installed = program.empty() ? std::string() : program.substr(0, program.size() - 1) + kInstalledData;
+  std::string installed;
+  if (!program.empty())
+    installed = std::filesystem::path(program + kInstalledData).lexically_normal().string();
   bool isInstalled = !buildFolder && !program.empty() && isFolder(installed + kHtmlFolder);
   if (isInstalled) plan.shipped = installed;
   else if (buildFolder && !env.homeOption.empty()) plan.shipped = program;

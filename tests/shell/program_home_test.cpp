@@ -16,7 +16,7 @@ TEST(ProgramHome, FoldersFollowThePlaceAndTheEnvironment) {
   std::filesystem::create_directories(dir.file("usr/lib/brisomel/html"));
   std::filesystem::create_directories(dir.file("bare"));
   const std::string build = dir.file("build/dist/"), bin = dir.file("usr/bin/");
-  const std::string shippedInstalled = dir.file("usr/bin/../lib/brisomel/");
+  const std::string shippedInstalled = dir.file("usr/lib/brisomel/");
   struct Case {
     std::string program, home, config, state, user;
     std::string shipped, enter, stateOut;

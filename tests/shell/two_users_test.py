@@ -18,7 +18,7 @@ import unittest
 DIST = os.path.abspath(os.environ.get("DIST", ""))
 SOURCE = os.environ.get("SOURCE_DIR", "")
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
-from loopback import free_port, wait_for  # noqa: E402
+from loopback import free_port, read_text, wait_for  # noqa: E402
 
 ACCOUNTS = {"brisomel-test-a": ("alice", "secret-alice"), "brisomel-test-b": ("bob", "secret-bob")}
 USER_PORT = 1110
@@ -106,9 +106,8 @@ class TwoUsers(unittest.TestCase):
         self.site = subprocess.Popen([sys.executable, os.path.join(SOURCE, "demo", "webmail.py"),
                                       "--port", "0", "--port-file", port_file])
         self.addCleanup(self._stop_site)
-        self.assertTrue(wait_for(lambda: os.path.exists(port_file) and open(port_file).read().strip(), 10))
-        with open(port_file) as f:
-            self.site_port = int(f.read())
+        self.assertTrue(wait_for(lambda: read_text(port_file).strip(), 10))
+        self.site_port = int(read_text(port_file))
 
     def _stop_site(self):
         self.site.terminate()

@@ -18,3 +18,12 @@ def wait_for(predicate, timeout, interval=0.1):
             return True
         time.sleep(interval)
     return False
+
+
+def read_text(path):
+    """The file's text, or "" while it cannot be read (a port file not yet written)."""
+    try:
+        with open(path) as f:
+            return f.read()
+    except OSError:
+        return ""
