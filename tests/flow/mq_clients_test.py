@@ -28,15 +28,7 @@ USERS = {"alice": "secret-alice", "bob": "secret-bob"}
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
-from loopback import free_port, wait_for  # noqa: E402
-
-
-def read_text(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except OSError:
-        return ""
+from loopback import free_port, read_text, wait_for  # noqa: E402
 
 
 class Installation:

@@ -5,7 +5,6 @@ while keeping the user's files in the XDG folders of a home of its own."""
 import os
 import shutil
 import signal
-import socket
 import subprocess
 import sys
 import tempfile
@@ -13,7 +12,7 @@ import unittest
 
 BUILD = os.environ.get("BUILD_DIR", "")
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
-from loopback import free_port, wait_for  # noqa: E402
+from loopback import free_port, http_get, wait_for  # noqa: E402
 
 
 class InstallPrefix(unittest.TestCase):
@@ -73,11 +72,7 @@ class InstallPrefix(unittest.TestCase):
             self.assertTrue(wait_for(lambda: "POP3 server listening" in text() or mq.poll() is not None, 20))
             line = [l for l in text().splitlines() if l.startswith("Settings pages at")][0]
             settings_port = int(line.rsplit(":", 1)[1].strip("/"))
-            with socket.create_connection(("127.0.0.1", settings_port), timeout=10) as c:
-                c.sendall(b"GET /en_setup HTTP/1.0\r\nHost: 127.0.0.1:%d\r\n\r\n" % settings_port)
-                page = b""
-                while chunk := c.recv(65536):
-                    page += chunk
+            page = http_get(settings_port, "/en_setup")
             self.assertIn(b"NAME=POP3_PORT VALUE=%d>" % port, page)
         finally:
             mq.send_signal(signal.SIGTERM)

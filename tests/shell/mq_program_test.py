@@ -20,7 +20,7 @@ DEFAULTS = ("AUTO_MB=0", "POP3_PORT=110", "SMTP_PORT=25", "USE_WAN=0", "SETUP_WA
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
-from loopback import free_port  # noqa: E402
+from loopback import free_port, http_get  # noqa: E402
 
 
 def connect(port, source="127.0.0.1"):
@@ -205,14 +205,7 @@ class MqProgram(unittest.TestCase):
             self.assertIsNotNone(m.wait_line("POP3 server listening on port %d" % port), m.seen)
             settings_port = int(line.rsplit(":", 1)[1].strip("/"))
             # The shipped pages come from the program's folder, not from the home.
-            with socket.create_connection(("127.0.0.1", settings_port), timeout=10) as c:
-                c.sendall(b"GET /en_setup HTTP/1.0\r\nHost: 127.0.0.1:%d\r\n\r\n" % settings_port)
-                page = b""
-                while True:
-                    chunk = c.recv(65536)
-                    if not chunk:
-                        break
-                    page += chunk
+            page = http_get(settings_port, "/en_setup")
             self.assertIn(b"NAME=POP3_PORT VALUE=%d>" % port, page)
             self.assertEqual(m.stop(), 0)
             for sub in ("log", "report", "def/patch"):
