@@ -112,11 +112,17 @@ bool open(const char* folderName) {
   seedRandom(unsigned(std::time(nullptr)) ^ unsigned(getpid()));
   gDir = DirState{};
   gDir.folderName = folderName;
-  std::string tmp = platform::tempDirectory();
-  if (tmp.empty()) return false;
-  std::string path = tmp;
+  // The user's own runtime folder when there is one; in the shared temporary folder the
+  // name carries the user id, so that two users never meet on one folder.
+  std::string path = platform::userRuntimeDirectory();
+  std::string name = folderName;
+  if (path.empty()) {
+    path = platform::tempDirectory();
+    name += "-" + std::to_string(geteuid());
+  }
+  if (path.empty()) return false;
   if (path.back() != '/' && path.back() != '\\') path += '/';
-  path += folderName;
+  path += name;
   gDir.lockPath = path + ".lock";
   path += '/';
   if (path.size() >= kMaxScratchFolderPath) return false;

@@ -1,7 +1,8 @@
 // The program's private scratch folder and its numbered scratch files.
 //
-// Each program has one folder under the temporary directory ("MQTMP" for mq, "PGF" for
-// pgf), marked in use by a PID file that the process holds locked for its whole life.
+// Each program has one folder per user ("MQTMP" for mq, "PGF" for pgf): inside the
+// user's private XDG_RUNTIME_DIR when there is one, else in the temporary directory with
+// the user id appended ("MQTMP-1000"), marked in use by a PID file that the process holds locked for its whole life.
 // Scratch files are named "<folder>/<2-letter prefix><6 hex digits>.TMP" by FileID
 // (11..0xFFFFFF; 0 means no file). Stale files are removed at open and close only when
 // no other process of the same program holds a PID file in the folder.

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <strings.h>
+#include <unistd.h>
 
 #include "common/crc32.h"
 #include "common/scratch.h"
@@ -79,6 +80,8 @@ bool SettingsStore::save(const char* path) {
       ok = writeBytes(f, narrow.data(), narrow.size()) && writeBytes(f, "\r\n", 2);
     }
   }
+  // On disk before the rename, so that a crash leaves the old or the new file whole.
+  if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
   if (std::fclose(f) != 0) ok = false;
   if (ok && std::rename(temp.c_str(), path_.c_str()) != 0) ok = false;
   if (!ok) std::remove(temp.c_str());
@@ -192,6 +195,21 @@ int SettingsStore::integer(const char* key, int fallback) const {
   std::u16string k = toU16(key);
   int v = fallback;
   return getInt(kGeneric, k.c_str(), &v) ? v : fallback;
+}
+
+void SettingsStore::overlay(const SettingsStore& other) {
+  std::u16string section;
+  bool inSection = false;
+  for (const Line& line : other.lines_) {
+    if (line.kind == kSection) {
+      section = line.text.substr(1, line.text.size() - 2);
+      inSection = true;
+    } else if (inSection) {
+      std::u16string key = line.text.substr(0, size_t(line.valueOffset - 1));
+      std::u16string value = line.text.substr(size_t(line.valueOffset));
+      setWideText(section.c_str(), key.c_str(), value.data(), value.size());
+    }
+  }
 }
 
 std::u16string SettingsStore::dump() const {

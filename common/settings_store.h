@@ -37,6 +37,10 @@ class SettingsStore {
   bool setNarrowText(const WChar* key, const char* v, size_t n) { return setNarrowText(kGeneric, key, v, n); }
   bool setInt(const WChar* key, int value) { return setInt(kGeneric, key, value); }
 
+  // Sets every key of other (section by section) in this store: keys present here take
+  // other's value, the rest are added. Other's comments are not copied.
+  void overlay(const SettingsStore& other);
+
   // Narrow-key conveniences for C++ callers (keys are ASCII).
   std::string text(const char* key, const char* fallback = "") const;
   int integer(const char* key, int fallback) const;

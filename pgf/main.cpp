@@ -17,6 +17,21 @@
 
 namespace {
 
+constexpr const char* kUsage =
+    "Usage: pgf --url=URL --out=RESULT [--method=GET|POST|HEAD] [--data=BODY-FILE]\n"
+    "           [--header=HEADER-FILE] [--cookie=JAR] [--referrer=URL] [--user=NAME]\n"
+    "           [--password=env:VAR] [--proxy-address=HOST --proxy-port=PORT]\n"
+    "           [--proxy-user=NAME --proxy-password=env:VAR] [--no-silent]\n"
+    "Fetches one page for mq and writes status, headers and body into RESULT.\n"
+    "Secrets are passed as env:VAR, the name of an environment variable holding them.\n"
+    "Exit status 0 when the final answer had status 200, 1 otherwise.\n";
+
+bool wantsHelp(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i)
+    if (std::strcmp(argv[i], "--help") == 0) return true;
+  return false;
+}
+
 // The console handlers only set flags; transfers poll them through this check.
 bool consoleAbort() {
   return platform::gBreakRequested || platform::gInterruptRequested;
@@ -51,6 +66,10 @@ int serve() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (wantsHelp(argc, argv)) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   platform::endWithParent();
   ScratchScope scratch("PGF");
   platform::installConsoleHandlers(false);

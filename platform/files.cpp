@@ -19,14 +19,24 @@ std::string tempDirectory() {
   return "/tmp";
 }
 
+namespace {
+bool isPrivateDirectory(const struct stat& st) {
+  return S_ISDIR(st.st_mode) && st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+}  // namespace
+
+std::string userRuntimeDirectory() {
+  const char* v = std::getenv("XDG_RUNTIME_DIR");
+  if (!v || v[0] != '/') return std::string();
+  struct stat st;
+  if (lstat(v, &st) != 0 || !isPrivateDirectory(st)) return std::string();
+  return v;
+}
+
 bool ensurePrivateDirectory(const std::string& dir) {
   if (mkdir(dir.c_str(), 0700) == 0) return true;
   struct stat st;
-  if (lstat(dir.c_str(), &st) != 0) return false;
-  if (!S_ISDIR(st.st_mode)) return false;
-  if (st.st_uid != geteuid()) return false;
-  if (st.st_mode & 077) return false;
-  return true;
+  return lstat(dir.c_str(), &st) == 0 && isPrivateDirectory(st);
 }
 
 int createExclusive(const std::string& path) {

@@ -8,6 +8,9 @@ namespace platform {
 
 // TMP, then TEMP, then TMPDIR, then "/tmp"; empty values are skipped.
 std::string tempDirectory();
+// XDG_RUNTIME_DIR when it is set to an absolute path of a real directory owned by this
+// user with no access for group or others; otherwise empty.
+std::string userRuntimeDirectory();
 // Creates dir with mode 0700, or accepts an existing one only when it is a real
 // directory (not a link) owned by this user with no access for group or others.
 bool ensurePrivateDirectory(const std::string& dir);

@@ -3,7 +3,8 @@
 #pragma once
 
 namespace platform {
-// True when this process now holds the lock (for the rest of its life); false when
-// another process holds it.
-bool acquireInstanceLock(const char* versionText);
+// True when this process now holds the lock (for the rest of its life) and has written
+// its process id into the lock file; false when another process holds it, with that
+// process's id in *holder (0 when unknown or the lock file cannot be opened).
+bool acquireInstanceLock(const char* versionText, int* holder = nullptr);
 }

@@ -47,10 +47,15 @@ constexpr const char* kNameOption = "--name=";
 
 constexpr int kVersion[4] = {1, 0, 0, 1102};
 constexpr const char* kBannerFormat = "velk Feedback Reporting Tool (%d.%d.%d.%d)\r\n";
-constexpr const char* kMsgTmpNotSet = "rpak: 'TMP' environment variant not set";
-constexpr const char* kMsgTmpInvalid = "rpak: Invalid 'TMP' value";
-constexpr const char* kMsgNoDestination = "rpak: Unknown destination";
-constexpr const char* kMsgIoError = "rpak: File I/O error";
-constexpr const char* kMsgCannotCreate = "rpak: Cannot create destination";
+constexpr const char* kUsage =
+    "Usage: rp --out=ARCHIVE.tar.gz [--name=NAME] FILE [[--name=NAME] FILE ...]\n"
+    "Packs the files into one gzip-compressed tar archive; --name gives the name the\n"
+    "next file has inside it. The scratch file goes to $TMP (or TEMP, TMPDIR, /tmp).\n"
+    "Exit status 0 when the archive was written, 1 otherwise.\n";
+constexpr const char* kMsgTmpNotSet = "rp: 'TMP' environment variant not set";
+constexpr const char* kMsgTmpInvalid = "rp: Invalid 'TMP' value";
+constexpr const char* kMsgNoDestination = "rp: Unknown destination";
+constexpr const char* kMsgIoError = "rp: File I/O error";
+constexpr const char* kMsgCannotCreate = "rp: Cannot create destination";
 
 }  // namespace rp

@@ -83,6 +83,11 @@ bool addArguments(int argc, char** argv, TarScratch& tar, Destination& dest) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") != 0) continue;
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
   platform::endWithParent();
   platform::installConsoleHandlers(false);
   std::printf(kBannerFormat, kVersion[0], kVersion[1], kVersion[2], kVersion[3]);

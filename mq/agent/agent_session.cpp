@@ -6,6 +6,7 @@
 #include "mq/core/app.h"
 #include "mq/agent/feedback_report.h"
 #include "mq/core/failed_logins.h"
+#include "mq/core/program_paths.h"
 #include "mq/core/file_names.h"
 #include "mq/core/general_log.h"
 #include "mq/core/log_limits.h"
@@ -177,7 +178,7 @@ bool AgentSession::setup(const char* user, const char* pass) {
 // The service entry, the log, the messages, the dictionary.
 bool AgentSession::readDefinitions(const char* user) {
   SettingsStore entries;
-  if (!entries.load(kEntryFileName)) {
+  if (!loadDefinitionFile(entries, kEntryFileName)) {
     log.report(MessageKey::kEntryLoadErr);
     return refuseEarly(FailureCause::kPerm, "the service list cannot be read: ", kEntryFileName);
   }
@@ -198,7 +199,7 @@ bool AgentSession::readDefinitions(const char* user) {
   if (path.size() >= kLogPathBytes || !createSessionLog(path, form))
     return refuseEarly(FailureCause::kTemp, "the session log cannot be written: ", path);
   log.path = path;
-  if (!log.messages.load(kErrorTextsFileName)) {
+  if (!loadDefinitionFile(log.messages, kErrorTextsFileName)) {
     log.info(u"The message texts %s cannot be read.", {toU16(kErrorTextsFileName).c_str()});
     return refuseEarly(FailureCause::kPerm, "the message texts cannot be read: ",
                        kErrorTextsFileName);
@@ -209,8 +210,8 @@ bool AgentSession::readDefinitions(const char* user) {
   if (!site.startUrl) { log.report(MessageKey::kInvalidUrl); return false; }
   log.info(u"Entry: %s", {site.startUrl.get()});
   SettingsStore patch, dic;
-  patch.load(patchFilePath(entryName).c_str());
-  if (!dic.load(kDictionaryFileName)) { log.report(MessageKey::kDicLoadErr); return false; }
+  loadDefinitionFile(patch, patchFilePath(entryName).c_str());
+  if (!loadDefinitionFile(dic, kDictionaryFileName)) { log.report(MessageKey::kDicLoadErr); return false; }
   if (!compileDictionary(patch, dic, entryName)) return false;
   log.report(MessageKey::kSetupCompleted);
   log.failed = false;

@@ -58,7 +58,7 @@ bool runPacker(const std::vector<std::string>& argv) {
 
 std::vector<std::string> packerCommand(const std::string& archive,
                                        const std::vector<ReportEntry>& entries) {
-  std::vector<std::string> argv{kReportPackerPath, "--out=" + archive};
+  std::vector<std::string> argv{shippedPath(kReportPackerPath), "--out=" + archive};
   for (const ReportEntry& e : entries) {
     argv.push_back("--name=" + e.first);
     argv.push_back(e.second);
@@ -95,7 +95,7 @@ FileID makeReportPage(FileID pageResult, const WChar* secret) {
 }
 
 std::string userReportPath(const char* userName) {
-  return std::string(kReportFolder) + fileComponent(userName) + ".tar.gz";
+  return statePath(kReportFolder) + fileComponent(userName) + ".tar.gz";
 }
 
 void saveReport(const char* userName, FileID pageResult, const WChar* secret) {
@@ -117,7 +117,7 @@ bool makeReport(const char* prefix, const std::vector<ReportEntry>& entries) {
     if (number > kMaxReportNumber) return false;
     char name[32];
     std::snprintf(name, sizeof name, "%c%c%06x.tgz", prefix[0], prefix[1], number);
-    archive = std::string(kReportFolder) + name;
+    archive = statePath(kReportFolder) + name;
     int fd = platform::createExclusive(archive);
     if (fd >= 0) {
       ::close(fd);

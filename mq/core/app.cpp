@@ -6,11 +6,13 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 #include "common/global_lock.h"
 #include "mq/core/file_names.h"
 #include "mq/core/product.h"
 #include "mq/core/setting_keys.h"
+#include "mq/core/settings_file.h"
 #include "platform/browser.h"
 
 namespace {
@@ -50,6 +52,11 @@ bool saveSettings() {
   return settings().save(kSettingsFileName);
 }
 
+bool commitSettings(std::initializer_list<const WChar*> keys) {
+  GlobalLockGuard lock;
+  return commitSettingKeys(settings(), kSettingsFileName, keys);
+}
+
 const char* versionText() { return state().versionText; }
 
 void languageCode(char out[kLanguageCodeSize]) {
@@ -83,10 +90,12 @@ void setScriptTimeLimit(int seconds) {
   state().scriptTimeLimit = usable ? seconds : kDefaultScriptTimeout;
 }
 
+int defaultPop3Port() { return geteuid() == 0 ? kDefaultPop3Port : kUserDefaultPop3Port; }
+
 int pop3Port() {
   GlobalLockGuard lock;
   int port = 0;
-  if (!settings().getInt(kSettingPop3Port.wide, &port)) return kDefaultPop3Port;
+  if (!settings().getInt(kSettingPop3Port.wide, &port)) return defaultPop3Port();
   return port;
 }
 

@@ -10,16 +10,22 @@
 constexpr size_t kVersionTextSize = 32;   // "Brisomel/1.0.8" and its NUL fit easily
 constexpr size_t kLanguageCodeSize = 3;   // two characters and a NUL
 constexpr size_t kPageAddressSize = 128;  // a settings page address
-constexpr int kDefaultPop3Port = 110;
+#include <initializer_list>
+constexpr int kDefaultPop3Port = 110;       // root's default
+constexpr int kUserDefaultPop3Port = 1110;  // anyone else's: ports below 1024 need root
 constexpr int kDefaultScriptTimeout = 10;        // seconds, like a browser's slow-script limit
 constexpr int kMaxTimeLimitSetting = 24 * 3600;  // larger time-limit settings fall back
 
 namespace App {
 
-// The one settings store, loaded from mq.ini at start-up and saved there at exit.
+// The one settings store, loaded from mq.ini at start-up.
 SettingsStore& settings();
-// Saves the store to mq.ini in the current directory (takes the GlobalLock).
+// Saves the whole store to mq.ini (takes the GlobalLock); used once after start-up.
 bool saveSettings();
+// Writes the given keys of the store to mq.ini at once, keeping every other line of the
+// file as it is there now (hand edits); the store then holds the file's lines. Takes
+// the GlobalLock. False when mq.ini could not be written.
+bool commitSettings(std::initializer_list<const WChar*> keys);
 
 // "Brisomel/1.0.8": the instance-lock name, the POP3 greeting, the HTTP Server header.
 const char* versionText();
@@ -43,7 +49,9 @@ bool logUtf16();
 int scriptTimeLimit();
 void setScriptTimeLimit(int seconds);
 
-// POP3_PORT from the store; kDefaultPop3Port when it cannot be read.
+// kDefaultPop3Port for root, kUserDefaultPop3Port for every other user.
+int defaultPop3Port();
+// POP3_PORT from the store; defaultPop3Port() when it cannot be read.
 int pop3Port();
 // The settings server's port, 0 while it is absent (set by the shell after start-up).
 int settingsPort();

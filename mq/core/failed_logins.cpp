@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "mq/core/file_names.h"
+#include "mq/core/program_paths.h"
 #include "platform/files.h"
 
 namespace {
@@ -14,7 +15,7 @@ namespace {
 // Sessions of one domain may fail at the same moment; their lines must not mix.
 std::mutex gMutex;
 
-std::string folderOf(const char* parent) { return std::string(parent) + kFailedLoginFolder; }
+std::string folderOf(const char* parent) { return statePath(parent) + kFailedLoginFolder; }
 
 bool ensureFolder(const std::string& folder) {
   return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;

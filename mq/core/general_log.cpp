@@ -10,6 +10,7 @@
 #include "mq/core/app.h"
 #include "mq/core/file_names.h"
 #include "mq/core/log_limits.h"
+#include "mq/core/program_paths.h"
 
 void generalLog(LogLevel level, const char* format, ...) {
   char text[kGeneralLogLineBytes];
@@ -27,7 +28,7 @@ void generalLog(LogLevel level, const char* format, ...) {
   char line[kGeneralLogLineBytes + 64];
   int n = std::snprintf(line, sizeof line, "%s - %s - %s\n", stamp, tag, text);
   if (n <= 0) return;
-  int fd = ::open(kGeneralLogFileName, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
+  int fd = ::open(statePath(kGeneralLogFileName).c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return;
   size_t length = size_t(n) < sizeof line ? size_t(n) : sizeof line - 1;
   ssize_t written = ::write(fd, line, length);

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <iterator>
 
+#include "mq/core/program_paths.h"
 #include "common/ascii.h"
 #include "common/scratch.h"
 #include "mq/core/file_names.h"
@@ -126,7 +127,7 @@ std::u16string formatLogMessage(const WChar* format, std::initializer_list<LogAr
 std::string sessionLogPath(const char* userName) {
   std::string name;
   for (const char* p = userName; *p; ++p) name += (*p == '/' || *p == '\\') ? '_' : *p;
-  return kLogFolder + name + ".txt";
+  return statePath(kLogFolder) + name + ".txt";
 }
 
 namespace {

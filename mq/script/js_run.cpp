@@ -71,7 +71,7 @@ FileID compile(JSVirtualMachine* vm, FileID source, uint32_t checksum) {
   if (!f) return kNoFile;
   std::fclose(f);
   NarrowPtr outputPath(scratchFileName(output));
-  std::vector<std::string> argv = {kCompilerPath, "--silent",
+  std::vector<std::string> argv = {shippedPath(kCompilerPath), "--silent",
                                    std::string("--src=") + sourcePath.get(),
                                    std::string("--out=") + (outputPath ? outputPath.get() : "")};
   size_t commandLength = 0;

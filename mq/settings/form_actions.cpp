@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -12,13 +13,13 @@
 #include "mq/core/file_names.h"
 #include "mq/core/setting_keys.h"
 #include "mq/pop3/pop3_server.h"
+#include "mq/settings/form_checks.h"
 #include "mq/settings/form_fields.h"
 #include "mq/settings/http_connection.h"
 #include "mq/settings/proxy_list.h"
 
 namespace {
 constexpr int kDefaultSmtpPort = 25;
-constexpr int kMaxPort = 65535;
 constexpr int kDeleteCommand = 2;
 
 struct Body {
@@ -39,7 +40,15 @@ void setDefaultNextPage(HttpConnection& c, const std::string& page) {
   std::snprintf(c.nextPage, sizeof c.nextPage, "%s", page.c_str());
 }
 
-int binary(int v) { return v == 0 || v == 1 ? v : 0; }
+void refuse(HttpConnection& c, const FormField& f, RefusalReason reason) {
+  c.refused.push_back({f.name, f.value, reason});
+}
+
+// The keys of a form action reach mq.ini at once; a failed write is told on the page.
+void commit(HttpConnection& c, std::initializer_list<const WChar*> keys) {
+  if (!App::commitSettings(keys))
+    c.refused.push_back({"mq.ini", kSettingsFileName, RefusalReason::kNotSaved});
+}
 
 void actLanguage(HttpConnection& c, const Body& body) {
   for (const FormField& f : body.fields()) {
@@ -49,107 +58,157 @@ void actLanguage(HttpConnection& c, const Body& body) {
     char code[kLanguageCodeSize] = {char(f.value[0] | 0x20), char(f.value[1] | 0x20), 0};
     App::settings().setNarrowText(kSettingLanguage.wide, code, 2);
     App::setLanguageCode(code);
+    commit(c, {kSettingLanguage.wide});
   }
   setDefaultNextPage(c, languagePage("setup", "welcome"));
   sendCompletePage(c);
 }
 
-void changePop3Port(int port) {
-  if (Pop3Server::running() && Pop3Server::port() != port) Pop3Server::stop();
-  if (!Pop3Server::running()) Pop3Server::start(port);  // on failure it stays absent
+// A check box: absent means off; a value that is no flag keeps the old setting.
+int takeFlag(HttpConnection& c, const FormField* f, const char* key) {
+  int flag = 0;
+  if (!f || parseFlagValue(f->value, &flag)) return flag;
+  refuse(c, *f, RefusalReason::kNotAFlag);
+  return App::settings().integer(key, 0) != 0;
+}
+
+// A port field: absent means the default; true when *port holds a posted port.
+bool takePort(HttpConnection& c, const FormField* f, int fallback, int* port) {
+  if (!f) {
+    *port = fallback;
+    return false;
+  }
+  int n = 0;
+  if (parsePortValue(f->value, &n)) {
+    *port = n;
+    return true;
+  }
+  refuse(c, *f, parseNumberValue(f->value, &n) ? RefusalReason::kNotAPort : RefusalReason::kNotANumber);
+  return false;
+}
+
+// Moves the POP3 server to port; when it cannot listen there it goes back to where it
+// was. False when the new port could not be used.
+bool changePop3Port(int port) {
+  int old = Pop3Server::running() ? Pop3Server::port() : 0;
+  if (old == port) return true;
+  if (old) Pop3Server::stop();
+  if (Pop3Server::start(port)) return true;
+  if (old) Pop3Server::start(old);
+  return false;
+}
+
+const FormField* findField(const std::vector<FormField>& fields, const char* name) {
+  const FormField* found = nullptr;
+  for (const FormField& f : fields)
+    if (f.name == name) found = &f;  // the last one counts, as the form reads it
+  return found;
 }
 
 void actSetValue(HttpConnection& c, const Body& body) {
   if (!c.nextPage[0]) setDefaultNextPage(c, languagePage("setup", "welcome"));
   SettingsStore& s = App::settings();
-  // Unchecked boxes are not posted: everything starts off.
-  s.setInt(kSettingDeleteMail.wide, 0);
-  s.setInt(kSettingUseWan.wide, 0);
-  s.setInt(kSettingSetupWan.wide, 0);
-  s.setInt(kSettingPop3Port.wide, kDefaultPop3Port);
-  s.setInt(kSettingSmtpPort.wide, kDefaultSmtpPort);
-  App::setAcceptRemote(false);
-  App::setDeleteOnQuit(false);
-  for (const FormField& f : body.fields()) {
-    int v = f.number();
-    if (f.name == "DELETE_MAIL") {
-      s.setInt(kSettingDeleteMail.wide, v != 0);
-      App::setDeleteOnQuit(v != 0);
-    } else if (f.name == "POP3_PORT") {
-      if (v <= 0 || v > kMaxPort) v = kDefaultPop3Port;
-      s.setInt(kSettingPop3Port.wide, v);
-      changePop3Port(v);
-    } else if (f.name == "SMTP_PORT") {
-      if (v <= 0 || v > kMaxPort) v = kDefaultSmtpPort;
-      s.setInt(kSettingSmtpPort.wide, v);
-    } else if (f.name == "USE_WAN") {
-      s.setInt(kSettingUseWan.wide, binary(v));
-      App::setAcceptRemote(binary(v) != 0);
-    } else if (f.name == "SETUP_WAN") {
-      s.setInt(kSettingSetupWan.wide, binary(v));
-    } else if (f.name == "AUTO_MB") {
-      s.setInt(kSettingAutoMb.wide, binary(v));
-    } else if (f.name == "REDIRECT") {
-      setNextPage(c, f.value.c_str());
-    }
+  std::vector<FormField> fields = body.fields();
+  int del = takeFlag(c, findField(fields, "DELETE_MAIL"), kSettingDeleteMail.narrow);
+  int wan = takeFlag(c, findField(fields, "USE_WAN"), kSettingUseWan.narrow);
+  int setupWan = takeFlag(c, findField(fields, "SETUP_WAN"), kSettingSetupWan.narrow);
+  int autoMb = takeFlag(c, findField(fields, "AUTO_MB"), kSettingAutoMb.narrow);
+  // Refused ports keep the stored value.
+  int pop3 = s.integer(kSettingPop3Port.narrow, App::defaultPop3Port());
+  int smtp = s.integer(kSettingSmtpPort.narrow, kDefaultSmtpPort);
+  const FormField* pop3Field = findField(fields, "POP3_PORT");
+  int wanted = 0;
+  if (takePort(c, pop3Field, App::defaultPop3Port(), &wanted)) {
+    if (changePop3Port(wanted)) pop3 = wanted;
+    else refuse(c, *pop3Field, RefusalReason::kPortUnusable);
+  } else if (!pop3Field) {
+    pop3 = wanted;  // the default, stored for the next start
   }
+  if (takePort(c, findField(fields, "SMTP_PORT"), kDefaultSmtpPort, &wanted) ||
+      !findField(fields, "SMTP_PORT"))
+    smtp = wanted;
+  s.setInt(kSettingDeleteMail.wide, del);
+  s.setInt(kSettingUseWan.wide, wan);
+  s.setInt(kSettingSetupWan.wide, setupWan);
+  s.setInt(kSettingAutoMb.wide, autoMb);
+  s.setInt(kSettingPop3Port.wide, pop3);
+  s.setInt(kSettingSmtpPort.wide, smtp);
+  App::setDeleteOnQuit(del != 0);
+  App::setAcceptRemote(wan != 0);
+  for (const FormField& f : fields)
+    if (f.name == "REDIRECT") setNextPage(c, f.value.c_str());
+  commit(c, {kSettingDeleteMail.wide, kSettingUseWan.wide, kSettingSetupWan.wide,
+             kSettingAutoMb.wide, kSettingPop3Port.wide, kSettingSmtpPort.wide});
   Pop3Server::followRemoteSetting();   // 127.0.0.1 only, or every address
   sendCompletePage(c);
 }
 
 void actSetFilter(HttpConnection& c, const Body& body) {
   SettingsStore& s = App::settings();
-  s.setInt(kSettingDefaultPolicy.wide, 0);
-  Pop3Server::setDefaultPolicy(false);
   std::string rules;
   if (extractMultiLineField(body.data, body.length, "FILTER_LIST", &rules))
     Pop3Server::replaceFilterRules(rules.c_str());
-  for (const FormField& f : body.fields()) {
-    if (f.name == "DEFAULT_POLICY") {
-      int v = f.number();
-      if (s.setInt(kSettingDefaultPolicy.wide, v) && v != 0) Pop3Server::setDefaultPolicy(true);
-    } else if (f.name == "REDIRECT") {
-      setNextPage(c, f.value.c_str());
-    }
-  }
+  std::vector<FormField> fields = body.fields();
+  int policy = takeFlag(c, findField(fields, "DEFAULT_POLICY"), kSettingDefaultPolicy.narrow);
+  s.setInt(kSettingDefaultPolicy.wide, policy);
+  Pop3Server::setDefaultPolicy(policy != 0);
+  for (const FormField& f : fields)
+    if (f.name == "REDIRECT") setNextPage(c, f.value.c_str());
+  commit(c, {kSettingDefaultPolicy.wide});
   sendCompletePage(c);
 }
 
 // alias.ini is replaced only by a completely written new file.
-void writeAliases(const std::string& lines) {
+bool writeAliases(const std::string& lines) {
   FILE* f = std::fopen(kAliasTempFileName, "wb");
-  if (!f) return;
+  if (!f) return false;
   bool ok = std::fputs("[generic]\r\n", f) >= 0 &&
             std::fwrite(lines.data(), 1, lines.size(), f) == lines.size();
   if (std::fflush(f) != 0 || fsync(fileno(f)) != 0) ok = false;
   if (std::fclose(f) != 0) ok = false;
-  if (!ok || std::rename(kAliasTempFileName, kAliasFileName) != 0) std::remove(kAliasTempFileName);
+  if (ok && std::rename(kAliasTempFileName, kAliasFileName) == 0) return true;
+  std::remove(kAliasTempFileName);
+  return false;
 }
 
 void actSetAlias(HttpConnection& c, const Body& body) {
   std::string lines;
-  if (extractMultiLineField(body.data, body.length, "ALIAS_LIST", &lines)) writeAliases(lines);
+  if (extractMultiLineField(body.data, body.length, "ALIAS_LIST", &lines) && !writeAliases(lines))
+    c.refused.push_back({"ALIAS_LIST", kAliasFileName, RefusalReason::kNotSaved});
   for (const FormField& f : body.fields())
     if (f.name == "REDIRECT") setNextPage(c, f.value.c_str());
   sendCompletePage(c);
 }
 
+// A text field longer than its record slot is refused rather than cut.
+bool fits(HttpConnection& c, const FormField& f, size_t size) {
+  if (f.value.size() < size) return true;
+  refuse(c, f, RefusalReason::kTooLong);
+  return false;
+}
+
 void actAddProxy(HttpConnection& c, const Body& body) {
   setDefaultNextPage(c, languagePage("setup", "setup"));
   std::string address, user, password;
+  bool bad = false;
   for (const FormField& f : body.fields()) {
-    if (f.name == "PROXY_ADDR_PORT" && f.value.size() < kProxyAddressSize &&
-        f.value.find(':') != std::string::npos)
-      address = f.value;
-    else if (f.name == "PROXY_USER" && f.value.size() < kProxyUserSize)
-      user = f.value;
-    else if (f.name == "PROXY_PASSWORD" && f.value.size() < kProxyPasswordSize)
-      password = f.value;
-    else if (f.name == "REDIRECT")
+    if (f.name == "PROXY_ADDR_PORT") {
+      if (!fits(c, f, kProxyAddressSize)) bad = true;
+      else if (isHostPort(f.value)) address = f.value;
+      else bad = true, refuse(c, f, RefusalReason::kNotHostPort);
+    } else if (f.name == "PROXY_USER") {
+      if (fits(c, f, kProxyUserSize)) user = f.value;
+      else bad = true;
+    } else if (f.name == "PROXY_PASSWORD") {
+      // The password is never shown back: only its field is named.
+      if (f.value.size() < kProxyPasswordSize) password = f.value;
+      else bad = true, c.refused.push_back({f.name, "", RefusalReason::kTooLong});
+    } else if (f.name == "REDIRECT") {
       setNextPage(c, f.value.c_str());
+    }
   }
   ProxyRecord record;
-  if (!address.empty() && record.set(address.c_str(), user.c_str(), password.c_str()))
+  if (!bad && !address.empty() && record.set(address.c_str(), user.c_str(), password.c_str()))
     programProxyList(App::settings()).append(record);
   sendCompletePage(c);
 }
@@ -164,30 +223,28 @@ void followDeletion(SettingsStore& s, int deleted) {
 
 void actSetProxy(HttpConnection& c, const Body& body) {
   SettingsStore& s = App::settings();
-  s.setInt(kSettingUseProxy.wide, 0);
   setDefaultNextPage(c, languagePage("setup", "setup"));
-  bool remove = false, hasIndex = false;
-  int index = 0;
-  for (const FormField& f : body.fields()) {
-    if (f.name == "CMD" && f.number() == kDeleteCommand) {
-      remove = true;
-    } else if (f.name == "PROXY_INDEX") {
-      hasIndex = true;
-      index = f.number();
-    } else if (f.name == "USE_PROXY") {
-      s.setInt(kSettingUseProxy.wide, f.number());
-    } else if (f.name == "REDIRECT") {
-      setNextPage(c, f.value.c_str());
-    }
-  }
+  std::vector<FormField> fields = body.fields();
+  s.setInt(kSettingUseProxy.wide, takeFlag(c, findField(fields, "USE_PROXY"), kSettingUseProxy.narrow));
+  const FormField* cmd = findField(fields, "CMD");
+  const FormField* choice = findField(fields, "PROXY_INDEX");
+  int command = 0, index = 0;
+  if (cmd && !parseNumberValue(cmd->value, &command)) refuse(c, *cmd, RefusalReason::kNotANumber);
+  bool hasIndex = choice && parseNumberValue(choice->value, &index);
+  if (choice && !hasIndex) refuse(c, *choice, RefusalReason::kNotANumber);
+  for (const FormField& f : fields)
+    if (f.name == "REDIRECT") setNextPage(c, f.value.c_str());
   ProxyList list = programProxyList(s);
-  if (hasIndex && remove) {
+  if (hasIndex && (index < 0 || index >= list.count())) {
+    refuse(c, *choice, RefusalReason::kNoChoice);
+  } else if (hasIndex && command == kDeleteCommand) {
     if (list.remove(index)) followDeletion(s, index);
-  } else if (hasIndex && index >= 0 && index < list.count()) {
+  } else if (hasIndex) {
     s.setInt(kSettingProxyIndex.wide, index);
   }
   // Also without a choice: switching proxy use off must withdraw the proxy.
   applyProxySettings(s, list);
+  commit(c, {kSettingUseProxy.wide, kSettingProxyIndex.wide});
   sendCompletePage(c);
 }
 

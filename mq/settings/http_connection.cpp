@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include "mq/core/program_paths.h"
 #include "common/ascii.h"
 #include "mq/core/app.h"
 #include "mq/core/file_names.h"
@@ -66,16 +67,16 @@ void sendErrorPage(HttpConnection& c, int code) {
   if (!sendHeader(c, code, "text/html", 0)) return;
   char path[64];
   std::snprintf(path, sizeof path, kErrorPageFormat, code);
-  if (!expandTemplate(c, path)) c.channel.sendText("<HTML><BODY>404 File Not Found</BODY></HTML>");
+  if (!expandTemplate(c, shippedPath(path).c_str())) c.channel.sendText("<HTML><BODY>404 File Not Found</BODY></HTML>");
 }
 
 void sendPage(HttpConnection& c, const char* name) {
   const char* type = imageType(name);
   if (type) {
-    if (!sendFile(c, std::string(kHtmlFolder) + name, type)) sendErrorPage(c, 404);
+    if (!sendFile(c, shippedPath(kHtmlFolder) + name, type)) sendErrorPage(c, 404);
     return;
   }
-  std::string path = std::string(kHtmlFolder) + name + ".htm";
+  std::string path = shippedPath(kHtmlFolder) + name + ".htm";
   FILE* probe = std::fopen(path.c_str(), "rb");
   if (!probe) {
     sendErrorPage(c, 404);
@@ -88,7 +89,8 @@ void sendPage(HttpConnection& c, const char* name) {
 void sendCompletePage(HttpConnection& c) {
   char lang[kLanguageCodeSize];
   App::languageCode(lang);
-  std::string name = lang[0] ? std::string(lang) + "_complete" : std::string("complete");
+  const char* page = c.refused.empty() ? "complete" : "refused";
+  std::string name = lang[0] ? std::string(lang) + "_" + page : std::string(page);
   sendPage(c, name.c_str());
 }
 

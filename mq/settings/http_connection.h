@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include "mq/pop3/socket_channel.h"
+#include "mq/settings/form_checks.h"
 #include "mq/settings/http_request.h"
 #include "mq/settings/settings_limits.h"
 
@@ -14,6 +15,7 @@ struct HttpConnection {
   char nextPage[kMaxNextPage + 1] = {};  // where the "complete" page leads; REDIRECT
   uint32_t peerAddress = 0;              // host order
   int serverPort = 0;
+  FormRefusals refused;                  // what a form action did not take, and why
 };
 
 // "HTTP/1.0 <code> <reason>", Server, Content-Type, Content-Size when size is not 0,
@@ -23,7 +25,8 @@ bool sendHeader(HttpConnection& c, int code, const char* contentType, size_t siz
 void sendErrorPage(HttpConnection& c, int code);
 // An image by its extension, otherwise the template html/<name>.htm; 404 when missing.
 void sendPage(HttpConnection& c, const char* name);
-// "<lang>_complete", or "complete" when no language is chosen.
+// "<lang>_complete", or "complete" when no language is chosen; "<lang>_refused" (or
+// "refused") instead when the action refused a value.
 void sendCompletePage(HttpConnection& c);
 // False when the file cannot be opened; nothing is sent then.
 bool expandTemplate(HttpConnection& c, const char* path);

@@ -52,11 +52,14 @@ bool parseRequestLine(const char* line, RequestLine* out) {
   if (!b1 || !takePart(line, size_t(b1 - line), out->method, kMaxMethod)) return false;
   const char* path = b1 + 1;
   const char* b2 = std::strchr(path, ' ');
-  if (!b2 || !takePart(path, size_t(b2 - path), out->path, kMaxPath)) return false;
+  if (!b2) return false;
+  // The pages take no parameters: a query is dropped before the length check.
+  const char* query = static_cast<const char*>(std::memchr(path, '?', size_t(b2 - path)));
+  const char* pathEnd = query ? query : b2;
+  if (!takePart(path, size_t(pathEnd - path), out->path, kMaxPath)) return false;
   const char* version = b2 + 1;
   if (std::strchr(version, ' ')) return false;
-  if (!takePart(version, std::strlen(version), out->version, kMaxVersion)) return false;
-  return std::strchr(out->path, '?') == nullptr;
+  return takePart(version, std::strlen(version), out->version, kMaxVersion);
 }
 
 void parseHeaderLine(const char* line, RequestHeaders* h) {

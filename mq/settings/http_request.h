@@ -11,8 +11,9 @@ struct RequestLine {
   char version[kMaxVersion + 1] = {};
 };
 
-// Method, path and version split at single blanks. False when a part is missing or
-// too long, the version is followed by a blank, or the path holds a query ("?").
+// Method, path and version split at single blanks; a query ("?" and what follows) is
+// dropped from the path. False when a part is missing or too long or the version is
+// followed by a blank.
 bool parseRequestLine(const char* line, RequestLine* out);
 
 struct RequestHeaders {

@@ -90,7 +90,7 @@ std::string proxyList(HttpConnection&) {
 
 std::string pop3Port(HttpConnection&) {
   return textField("POP3_PORT",
-                   App::settings().integer(kSettingPop3Port.narrow, kDefaultPop3Port));
+                   App::settings().integer(kSettingPop3Port.narrow, App::defaultPop3Port()));
 }
 std::string smtpPort(HttpConnection&) {
   return textField("SMTP_PORT",
@@ -109,6 +109,13 @@ std::string productName(HttpConnection&) { return kProductName; }
 std::string productVersion(HttpConnection&) {
   return std::to_string(kVersionMajor) + "." + std::to_string(kVersionMinor) + "." +
          std::to_string(kVersionPatch) + "." + std::to_string(kProductBuild);
+}
+std::string refusedList(HttpConnection& c) {
+  char lang[kLanguageCodeSize];
+  App::languageCode(lang);
+  std::string out;
+  for (const FormRefusal& r : c.refused) out += "<li>" + refusalLine(r, lang) + "</li>\n";
+  return out;
 }
 std::string redirect(HttpConnection& c) { return htmlEscape(c.nextPage); }
 std::string serverVersion(HttpConnection&) { return App::versionText(); }
@@ -138,7 +145,7 @@ const Variable kVariables[] = {
     {"POP3_STAT", pop3Stat},           {"PRODUCT_EDITION", productEdition},
     {"PRODUCT_NAME", productName},     {"PRODUCT_VERSION", productVersion},
     {"PROXY_LIST", proxyList},         {"REDIRECT", redirect},
-    {"SERVER_VERSION", serverVersion}, {"SETUP_WAN", setupWan},
+    {"REFUSED", refusedList, false},   {"SERVER_VERSION", serverVersion}, {"SETUP_WAN", setupWan},
     {"SMTP_PORT", smtpPort},           {"TLS_FINGERPRINT", tlsFingerprint, false},
     {"USE_PROXY", useProxy},           {"USE_WAN", useWan},
 };

@@ -1,5 +1,6 @@
 // mq: the POP3 server for web-mail, its settings pages and its (headless) tray icon.
-// Everything is opened relative to the current directory, the installation folder.
+// The user's files are opened relative to the current directory, the home folder
+// (program_home.h); shipped data and logs through mq/core/program_paths.h.
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -10,13 +11,16 @@
 #include "mq/core/app.h"
 #include "mq/core/file_names.h"
 #include "mq/core/setting_keys.h"
+#include "mq/core/product.h"
 #include "mq/pop3/access_filter.h"
 #include "mq/pop3/pop3_limits.h"
 #include "mq/pop3/pop3_server.h"
 #include "mq/pop3/pop3_tls.h"
 #include "mq/settings/settings_server.h"
+#include "mq/shell/command_line.h"
 #include "mq/shell/commands.h"
 #include "mq/shell/module_hooks.h"
+#include "mq/shell/program_home.h"
 #include "mq/shell/shell_limits.h"
 #include "mq/shell/startup_settings.h"
 #include "mq/shell/tray_host.h"
@@ -115,35 +119,74 @@ void shutDown(TrayHost& tray) {
   App::setSettingsPort(0);
   Pop3Server::stop();
   if (!Pop3Server::waitForSessions()) say("Some POP3 connections did not end in time");
-  if (!App::saveSettings()) say("mq.ini could not be written");
   AccessFilter::clearRules();
   stopModules();
 }
 
-}  // namespace
+// Reads the command line and enters the home folder. Returns -1 to go on, otherwise
+// the exit code.
+int prepare(int argc, char** argv) {
+  MqOptions options;
+  switch (parseMqOptions(argc, argv, &options)) {
+    case MqAction::kHelp:
+      std::fputs(mqUsage(), stdout);
+      return 0;
+    case MqAction::kVersion:
+      std::printf("mq (%s) %d.%d.%d.%d\n", kProductName, kVersionMajor, kVersionMinor,
+                  kVersionPatch, kProductBuild);
+      return 0;
+    case MqAction::kError:
+      std::fprintf(stderr, "mq: %s\nTry 'mq --help'.\n", options.error.c_str());
+      return kExitUsage;
+    case MqAction::kRun:
+      break;
+  }
+  std::string error;
+  if (!enterHome(planHome(currentHomeEnvironment(options.home)), &error)) {
+    std::fprintf(stderr, "mq: cannot start: %s\n", error.c_str());
+    return kExitFailed;
+  }
+  return -1;
+}
 
-int main() {
+int run() {
   ScratchScope scratch("MQTMP");
   platform::installConsoleHandlers(true);
   std::printf("Starting %s...\n", App::versionText());
   std::fflush(stdout);
-  if (!platform::acquireInstanceLock(App::versionText())) return 0;
+  int holder = 0;
+  if (!platform::acquireInstanceLock(App::versionText(), &holder)) {
+    if (holder > 0) std::fprintf(stderr, "mq: already running (pid %d)\n", holder);
+    else std::fprintf(stderr, "mq: already running\n");
+    return kExitFailed;
+  }
 
   Pop3Server::reloadFilter();
   startModules();
   SettingsStore& settings = App::settings();
+  bool portDefaulted = false;
   {
     GlobalLockGuard lock;
     settings.load(kSettingsFileName);
-    applySettingsDefaults(settings);
+    portDefaulted = applySettingsDefaults(settings);
     readStartupFlags(settings);
   }
+  // Every later change is written when it is made; nothing is left for the exit.
+  if (!App::saveSettings()) say("mq.ini could not be written");
+  if (portDefaulted && App::defaultPop3Port() != kDefaultPop3Port)
+    say("POP3_PORT not set: using port 1110, as ports below 1024 need root");
   if (!scratch.ok) say("No private temporary folder: fetching pages will fail");
 
   HeadlessTray tray;
   applyProxy();
   startSettingsServer();
   startPop3Server();
+  if (App::settingsPort() == 0 && !Pop3Server::running()) {
+    std::fprintf(stderr, "mq: cannot start: neither the settings pages nor the POP3 server "
+                         "could listen on a port\n");
+    shutDown(tray);
+    return kExitFailed;
+  }
 
   TrayRecord record;
   setIdle(record);
@@ -156,4 +199,11 @@ int main() {
   runLoop(tray, record, posted);
   shutDown(tray);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int code = prepare(argc, argv);
+  return code >= 0 ? code : run();
 }

@@ -12,11 +12,12 @@ namespace {
 
 struct Default {
   const WChar* key;
-  int value;
+  int value;  // kUsersPop3Port: App::defaultPop3Port()
 };
+constexpr int kUsersPop3Port = -1;
 
 constexpr Default kDefaults[] = {
-    {kSettingAutoMb.wide, 0},     {kSettingPop3Port.wide, kDefaultPop3Port},
+    {kSettingAutoMb.wide, 0},     {kSettingPop3Port.wide, kUsersPop3Port},
     {kSettingSmtpPort.wide, 25},  {kSettingUseWan.wide, 0},
     {kSettingSetupWan.wide, 0},   {kSettingProxyIndex.wide, 0},
     {kSettingDeleteMail.wide, 0},
@@ -29,11 +30,15 @@ bool flag(const SettingsStore& settings, const WChar* key) {
 
 }  // namespace
 
-void applySettingsDefaults(SettingsStore& settings) {
+bool applySettingsDefaults(SettingsStore& settings) {
+  bool portAbsent = false;
   for (const Default& d : kDefaults) {
     NarrowPtr present(settings.getNarrowText(d.key));
-    if (!present) settings.setInt(d.key, d.value);
+    if (present) continue;
+    settings.setInt(d.key, d.value == kUsersPop3Port ? App::defaultPop3Port() : d.value);
+    if (d.key == kSettingPop3Port.wide) portAbsent = true;
   }
+  return portAbsent;
 }
 
 void readStartupFlags(const SettingsStore& settings) {

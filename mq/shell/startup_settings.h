@@ -5,7 +5,8 @@
 
 // Writes AUTO_MB, POP3_PORT, SMTP_PORT, USE_WAN, SETUP_WAN, PROXY_INDEX and DELETE_MAIL
 // with their defaults when absent; a present key keeps its value, readable or not.
-void applySettingsDefaults(SettingsStore& settings);
+// POP3_PORT defaults to App::defaultPop3Port(). True when POP3_PORT was absent.
+bool applySettingsDefaults(SettingsStore& settings);
 // Sets the language code and the flags of App from the store, the access filter's
 // default policy from DEFAULT_POLICY, the POP3 receive time-out from POP3_TIMEOUT and
 // the page scripts' run limit from SCRIPT_TIMEOUT and the settings requests' deadline

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/scratch.h"
+#include "mq/core/program_paths.h"
 #include "mq/text/charset_names.h"
 
 namespace {
@@ -100,7 +101,8 @@ int loadTable(CharsetCache* cache, int charset) {
   if (!cache || charset < 0 || charset >= kCharsetTableCount) return -1;
   for (int s = 0; s < kCacheSlots; ++s)
     if (cache->slots[s].charset == charset) return s;
-  const char* path = charsetTableFile(charset);
+  std::string file = shippedPath(charsetTableFile(charset));
+  const char* path = file.c_str();
   size_t bytes = fileSize(path);
   if (bytes < 4 || bytes > kMaxTableFileBytes) return -1;
   CharsetSlot fresh;

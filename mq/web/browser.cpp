@@ -41,6 +41,6 @@ Browser::~Browser() {
 FetchWorker& Browser::fetchWorker() {
   if (!worker_)
     worker_ = std::make_unique<FetchWorker>(
-        std::vector<std::string>{kFetchToolPath, pgf::kWorkerOption});
+        std::vector<std::string>{shippedPath(kFetchToolPath), pgf::kWorkerOption});
   return *worker_;
 }

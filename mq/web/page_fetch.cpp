@@ -104,7 +104,7 @@ std::u16string failureReason(FileID reasonFile) {
 // The tool ends the fetch itself at its deadline; the margin covers its start and the
 // writing of the result, after which the session's worker is killed.
 bool runTool(Browser& b, const FetchCommandInput& in) {
-  FetchCommand c = buildFetchCommand(kFetchToolPath, in);
+  FetchCommand c = buildFetchCommand(shippedPath(kFetchToolPath), in);
   int limitSeconds = in.timeoutSeconds + kChildWaitMarginSeconds;
   WorkerAnswer answer = b.fetchWorker().run(c, limitSeconds * 1000);
   for (auto& kv : c.environment) explicit_bzero(kv.second.data(), kv.second.size());

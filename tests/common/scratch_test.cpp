@@ -67,6 +67,9 @@ std::set<std::string> filesIn(const std::string& dir, const char* pattern) {
   return {v.begin(), v.end()};
 }
 
+// Folders in the shared temporary directory carry the user id.
+std::string uidSuffix() { return "-" + std::to_string(geteuid()); }
+
 bool containsAll(const std::set<std::string>& have, const std::set<std::string>& want) {
   for (const auto& w : want)
     if (!have.count(w)) return false;
@@ -75,7 +78,7 @@ bool containsAll(const std::set<std::string>& have, const std::set<std::string>&
 
 TEST(ScratchProcesses, SecondProcessLeavesFirstOnesFilesAlone) {
   TestDir tmp;
-  std::string folder = tmp.path + "/PGF/";
+  std::string folder = tmp.path + "/PGF" + uidSuffix() + "/";
   Probe first(tmp.path, "hold", 3);
   ASSERT_EQ(first.ids.size(), 3u);
   Probe second(tmp.path, "hold", 2);
@@ -94,7 +97,7 @@ TEST(ScratchProcesses, SecondProcessLeavesFirstOnesFilesAlone) {
 
 TEST(ScratchProcesses, DeadProcessFilesGoAtNextStart) {
   TestDir tmp;
-  std::string folder = tmp.path + "/PGF/";
+  std::string folder = tmp.path + "/PGF" + uidSuffix() + "/";
   Probe crashed(tmp.path, "crash", 2);
   EXPECT_EQ(crashed.finish(), 0);
   EXPECT_TRUE(containsAll(filesIn(folder, "*.TMP"), crashed.ids));
@@ -144,6 +147,7 @@ struct ScratchEnv {
     hadTmp = t != nullptr;
     if (t) saved = t;
     setenv("TMP", tmpValue.c_str(), 1);
+    unsetenv("XDG_RUNTIME_DIR");
   }
   ~ScratchEnv() {
     ScratchDir::close();
@@ -154,10 +158,11 @@ struct ScratchEnv {
 
 TEST(ScratchDir, FolderPathWithAndWithoutSeparator) {
   TestDir base;
+  ScratchEnv env(base.path);
   for (std::string suffix : {"", "/"}) {
     setenv("TMP", (base.path + suffix).c_str(), 1);
     ASSERT_TRUE(ScratchDir::open("MQTMP"));
-    EXPECT_EQ(std::string(ScratchDir::folderPath()), base.path + "/MQTMP/");
+    EXPECT_EQ(std::string(ScratchDir::folderPath()), base.path + "/MQTMP" + uidSuffix() + "/");
     FileID id;
     FILE* f = createScratchFile(&id);
     ASSERT_TRUE(f);
@@ -166,10 +171,29 @@ TEST(ScratchDir, FolderPathWithAndWithoutSeparator) {
     NarrowPtr name(scratchFileName(id));
     char expect[64];
     std::snprintf(expect, sizeof expect, "MQ%06X.TMP", unsigned(id));
-    EXPECT_EQ(std::string(name.get()), base.path + "/MQTMP/" + expect);
+    EXPECT_EQ(std::string(name.get()), base.path + "/MQTMP" + uidSuffix() + "/" + expect);
     ScratchDir::close();
   }
-  unsetenv("TMP");
+}
+
+TEST(ScratchDir, UsersRuntimeFolderComesFirstWhenPrivate) {
+  TestDir base;
+  ScratchEnv env(base.path);
+  std::string runtime = base.path + "/run";
+  ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  ASSERT_TRUE(ScratchDir::open("MQTMP"));
+  EXPECT_EQ(std::string(ScratchDir::folderPath()), runtime + "/MQTMP/");
+  ScratchDir::close();
+  // A runtime folder others can reach, or a relative one, does not count.
+  chmod(runtime.c_str(), 0755);
+  for (const std::string& value : {runtime, std::string("run")}) {
+    setenv("XDG_RUNTIME_DIR", value.c_str(), 1);
+    ASSERT_TRUE(ScratchDir::open("MQTMP"));
+    EXPECT_EQ(std::string(ScratchDir::folderPath()), base.path + "/MQTMP" + uidSuffix() + "/");
+    ScratchDir::close();
+  }
+  unsetenv("XDG_RUNTIME_DIR");
 }
 
 TEST(ScratchDir, TooLongPathFailsEveryOperation) {
@@ -185,7 +209,7 @@ TEST(ScratchDir, TooLongPathFailsEveryOperation) {
 TEST(ScratchDir, RefusesFolderOthersCanReachOrALink) {
   TestDir base;
   ScratchEnv env(base.path);
-  std::string folder = base.path + "/MQTMP";
+  std::string folder = base.path + "/MQTMP" + uidSuffix();
   ASSERT_EQ(mkdir(folder.c_str(), 0777), 0);
   chmod(folder.c_str(), 0777);
   EXPECT_FALSE(ScratchDir::open("MQTMP"));

@@ -28,15 +28,7 @@ USERS = {"alice": "secret-alice", "bob": "secret-bob"}
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
-from loopback import free_port, wait_for  # noqa: E402
-
-
-def read_text(path):
-    try:
-        with open(path) as f:
-            return f.read()
-    except OSError:
-        return ""
+from loopback import free_port, read_text, wait_for  # noqa: E402
 
 
 class Installation:
@@ -95,9 +87,11 @@ class Installation:
 
     def _start_mq(self, open_scratch=False):
         env = dict(os.environ, TMP=tempfile.mkdtemp(prefix="tmp-", dir=self.folder))
+        env.pop("XDG_RUNTIME_DIR", None)   # the scratch folder then goes below TMP
         if open_scratch:   # a scratch folder others may enter: mq must not use it
-            os.mkdir(os.path.join(env["TMP"], "MQTMP"))
-            os.chmod(os.path.join(env["TMP"], "MQTMP"), 0o777)
+            scratch = os.path.join(env["TMP"], "MQTMP-%d" % os.geteuid())
+            os.mkdir(scratch)
+            os.chmod(scratch, 0o777)
         self.output = open(self.path("console.txt"), "w+")
         self.mq = subprocess.Popen([PROGRAM], cwd=self.folder, env=env, stdout=self.output,
                                    stderr=subprocess.STDOUT)

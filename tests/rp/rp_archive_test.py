@@ -16,11 +16,11 @@ import zlib
 
 RP = os.path.abspath(os.path.join(os.environ["DIST"], "exe", "rp"))
 BANNER = b"velk Feedback Reporting Tool (1.0.0.1102)\r\n"
-TMP_NOT_SET = b"rpak: 'TMP' environment variant not set"
-TMP_INVALID = b"rpak: Invalid 'TMP' value"
-NO_DESTINATION = b"rpak: Unknown destination"
-IO_ERROR = b"rpak: File I/O error"
-CANNOT_CREATE = b"rpak: Cannot create destination"
+TMP_NOT_SET = b"rp: 'TMP' environment variant not set"
+TMP_INVALID = b"rp: Invalid 'TMP' value"
+NO_DESTINATION = b"rp: Unknown destination"
+IO_ERROR = b"rp: File I/O error"
+CANNOT_CREATE = b"rp: Cannot create destination"
 GZIP_HEADER = bytes([0x1F, 0x8B, 0x08, 0, 0, 0, 0, 0, 0, 0x0B])
 BLOCK = 512
 LARGE_MB = int(os.environ.get("RP_TEST_LARGE_MB", "600"))

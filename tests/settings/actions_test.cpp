@@ -2,6 +2,7 @@
 // servers follow, and where the "complete" page leads.
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cstring>
 #include <string>
 #include "common/settings_store.h"
 #include "mq/core/app.h"
@@ -18,6 +19,8 @@ class FormActions : public SettingsServerTest {
     SettingsServerTest::SetUp();
     writeFile("html/complete.htm", "NEXT=$REDIRECT\n");
     writeFile("html/en_complete.htm", "EN NEXT=$REDIRECT\n");
+    writeFile("html/refused.htm", "REFUSED NEXT=$REDIRECT\n$REFUSED\n");
+    writeFile("html/ja_refused.htm", "JA REFUSED\n$REFUSED\n");
     writeFile("html/vars.htm",
               "$DELETE_MAIL|$USE_WAN|$SETUP_WAN|$DEFAULT_POLICY|$USE_PROXY|$SMTP_PORT|"
               "$POP3_STAT|$AUTO_MB|$FILTER_LIST|$ALIAS_LIST|$PROXY_LIST|\n");
@@ -55,18 +58,37 @@ TEST_F(FormActions, SetValueResetsUncheckedBoxesAndMovesThePop3Server) {
   if (probe >= 0) close(probe);
 }
 
-TEST_F(FormActions, SetValueNumbersAndFlags) {
-  struct Case { const char* body; const char* key; int stored; };
+TEST_F(FormActions, SetValueTakesGoodValuesAndRefusesBadOnes) {
+  // A refused value keeps what the key held before; the page names the field and why.
+  struct Case { const char* body; const char* key; int before; int stored; const char* why; };
   const Case cases[] = {
-      {"USE_WAN=5", "USE_WAN", 0},     {"USE_WAN=1", "USE_WAN", 1},
-      {"SETUP_WAN=true", "SETUP_WAN", 1}, {"SMTP_PORT=0", "SMTP_PORT", 25},
-      {"SMTP_PORT=2525", "SMTP_PORT", 2525}, {"DELETE_MAIL=7", "DELETE_MAIL", 1},
-      {"AUTO_MB=1", "AUTO_MB", 1},     {"AUTO_MB=3", "AUTO_MB", 0},
-      {"SMTP_PORT=abc", "SMTP_PORT", 25},
+      {"USE_WAN=1", "USE_WAN", 0, 1, nullptr},
+      {"USE_WAN=5", "USE_WAN", 1, 1, "USE_WAN: \"5\""},
+      {"SETUP_WAN=true", "SETUP_WAN", 0, 1, nullptr},
+      {"DELETE_MAIL=7", "DELETE_MAIL", 1, 1, "is neither on (1) nor off (0)"},
+      {"AUTO_MB=1", "AUTO_MB", 0, 1, nullptr},
+      {"AUTO_MB=3", "AUTO_MB", 0, 0, "AUTO_MB"},
+      {"SMTP_PORT=2525", "SMTP_PORT", 25, 2525, nullptr},
+      {"SMTP_PORT=0", "SMTP_PORT", 26, 26, "SMTP_PORT: 0 is not a port number (1 to 65535)."},
+      {"SMTP_PORT=99999", "SMTP_PORT", 26, 26, "99999 is not a port number"},
+      {"SMTP_PORT=-5", "SMTP_PORT", 26, 26, "-5 is not a port number"},
+      {"SMTP_PORT=abc", "SMTP_PORT", 26, 26, "\"abc\" is not a number"},
+      {"SMTP_PORT=1+1+1+0", "SMTP_PORT", 26, 26, "\"1 1 1 0\" is not a number"},
+      {"SMTP_PORT=%3Cb%3E", "SMTP_PORT", 26, 26, "\"&lt;b&gt;\" is not a number"},
+      {"POP3_PORT=abc", "POP3_PORT", 1110, 1110, "POP3_PORT"},
+      {"POP3_PORT=0", "POP3_PORT", 1110, 1110, "POP3_PORT: 0 is not a port number"},
   };
   for (const Case& c : cases) {
-    EXPECT_NE(complete("/setvalue", c.body), "") << c.body;
+    std::u16string key(c.key, c.key + std::strlen(c.key));
+    App::settings().setInt(key.c_str(), c.before);
+    std::string page = complete("/setvalue", c.body);
     EXPECT_EQ(setting(c.key), c.stored) << c.body;
+    if (c.why) {
+      EXPECT_EQ(page.rfind("REFUSED NEXT=welcome\n<li>", 0), 0u) << page;
+      EXPECT_NE(page.find(c.why), std::string::npos) << page;
+    } else {
+      EXPECT_EQ(page, "NEXT=welcome\n") << c.body;
+    }
   }
   complete("/setvalue", "USE_WAN=1&DELETE_MAIL=1");
   EXPECT_TRUE(App::acceptRemote());
@@ -76,18 +98,60 @@ TEST_F(FormActions, SetValueNumbersAndFlags) {
   EXPECT_NE(bodyOf(get("/vars")).find("<INPUT TYPE=CHECKBOX NAME=DELETE_MAIL VALUE=1>"), std::string::npos);
 }
 
-TEST_F(FormActions, Pop3PortZeroStoresTheDefault) {
-  // Port 110 itself may not be free here; only the stored value matters.
-  complete("/setvalue", "POP3_PORT=0");
-  EXPECT_EQ(setting("POP3_PORT"), 110);
-  complete("/setvalue", "POP3_PORT=99999");
-  EXPECT_EQ(setting("POP3_PORT"), 110);
+TEST_F(FormActions, RefusalsAreToldInThePagesLanguage) {
+  App::setLanguageCode("ja");
+  std::string page = complete("/setvalue", "SMTP_PORT=x&USE_WAN=2");
+  EXPECT_EQ(page.rfind("JA REFUSED\n", 0), 0u) << page;
+  EXPECT_NE(page.find("SMTP_PORT: 「x」は数値ではありません。"), std::string::npos) << page;
+  EXPECT_NE(page.find("USE_WAN: 「2」はオン（1）でもオフ（0）でもありません。"), std::string::npos);
 }
 
-TEST_F(FormActions, UnbindablePortLeavesThePop3ServerStopped) {
+TEST_F(FormActions, ChangesReachTheFileAtOnceAndHandEditsStay) {
+  complete("/setvalue", "SMTP_PORT=2526&DELETE_MAIL=1");
+  std::string first = readFile("mq.ini");
+  EXPECT_NE(first.find("SMTP_PORT=2526\r\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("DELETE_MAIL=1\r\n"), std::string::npos) << first;
+  // Edited by hand while running: a key the form does not touch and one it does.
+  writeFile("mq.ini", "[generic]\r\nPOP3_TIMEOUT=77\r\nDELETE_MAIL=1\r\nSMTP_PORT=9\r\n");
+  complete("/setvalue", "SMTP_PORT=2527");
+  EXPECT_EQ(readFile("mq.ini"),
+            "[generic]\r\nPOP3_TIMEOUT=77\r\nDELETE_MAIL=0\r\nSMTP_PORT=2527\r\n"
+            "USE_WAN=0\r\nSETUP_WAN=0\r\nAUTO_MB=0\r\nPOP3_PORT=" +
+                std::to_string(App::defaultPop3Port()) + "\r\n");
+  EXPECT_EQ(setting("POP3_TIMEOUT"), 77);  // the store follows the file
+  complete("/setfilter", "DEFAULT_POLICY=1");
+  complete("/language", "LANGUAGE=ja");
+  std::string last = readFile("mq.ini");
+  EXPECT_NE(last.find("DEFAULT_POLICY=1\r\n"), std::string::npos) << last;
+  EXPECT_NE(last.find("LANGUAGE=ja\r\n"), std::string::npos) << last;
+  EXPECT_EQ(access((dir + "/mq.ini.new").c_str(), F_OK), -1);
+}
+
+TEST_F(FormActions, UnwritableSettingsFileIsToldOnThePage) {
+  mkdir((dir + "/mq.ini.new").c_str(), 0700);  // the new file cannot be created
+  std::string page = complete("/setvalue", "SMTP_PORT=2528");
+  EXPECT_NE(page.find("the settings file could not be written (mq.ini)"), std::string::npos) << page;
+  rmdir((dir + "/mq.ini.new").c_str());
+}
+
+TEST_F(FormActions, Pop3PortThatCannotBeBoundKeepsTheOldPortAndServer) {
+  int first = freePort();
+  ASSERT_TRUE(Pop3Server::start(first));
+  App::settings().setInt(u"POP3_PORT", first);
   // The settings server's own port cannot be bound a second time.
-  complete("/setvalue", "POP3_PORT=" + std::to_string(port));
-  EXPECT_EQ(setting("POP3_PORT"), port);
+  std::string page = complete("/setvalue", "POP3_PORT=" + std::to_string(port));
+  EXPECT_NE(page.find("POP3_PORT: port " + std::to_string(port) + " cannot be used"), std::string::npos) << page;
+  EXPECT_EQ(setting("POP3_PORT"), first);
+  EXPECT_TRUE(Pop3Server::running());
+  EXPECT_EQ(Pop3Server::port(), first);
+  EXPECT_NE(bodyOf(get("/vars")).find("|Working|"), std::string::npos);
+}
+
+TEST_F(FormActions, UnbindablePortLeavesAnAbsentPop3ServerStopped) {
+  App::settings().setInt(u"POP3_PORT", 1110);
+  std::string page = complete("/setvalue", "POP3_PORT=" + std::to_string(port));
+  EXPECT_NE(page.find("cannot be used"), std::string::npos) << page;
+  EXPECT_EQ(setting("POP3_PORT"), 1110);
   EXPECT_FALSE(Pop3Server::running());
   EXPECT_NE(bodyOf(get("/vars")).find("|Stopped|"), std::string::npos);
 }
@@ -186,9 +250,24 @@ TEST_F(FormActions, AddProxyAppendsUsableRecords) {
   EXPECT_STREQ(r.user(), "u");
   EXPECT_STREQ(r.password(), "p w");
   EXPECT_EQ(readFile("proxy.ini").find("proxy.example.org"), std::string::npos);
-  complete("/addproxy", "PROXY_ADDR_PORT=no-port-here");
-  complete("/addproxy", "PROXY_USER=only");
+  struct Case { const char* body; const char* why; };
+  const Case refused[] = {
+      {"PROXY_ADDR_PORT=no-port-here", "is not host:port"},
+      {"PROXY_ADDR_PORT=host%3Anotaport", "\"host:notaport\" is not host:port"},
+      {"PROXY_ADDR_PORT=host%3A70000", "is not host:port"},
+      {"PROXY_ADDR_PORT=%3A8080", "is not host:port"},
+      {"PROXY_ADDR_PORT=a+b%3A8080", "is not host:port"},
+  };
+  for (const Case& c : refused)
+    EXPECT_NE(complete("/addproxy", c.body).find(c.why), std::string::npos) << c.body;
   EXPECT_EQ(list.count(), 1);
+  std::string longPassword(80, 'p');
+  std::string page = complete("/addproxy", "PROXY_ADDR_PORT=h%3A2&PROXY_PASSWORD=" + longPassword);
+  EXPECT_NE(page.find("PROXY_PASSWORD: \"\" is too long"), std::string::npos) << page;
+  EXPECT_EQ(page.find(longPassword), std::string::npos);
+  complete("/addproxy", "PROXY_USER=only");
+  EXPECT_EQ(complete("/addproxy", "PROXY_ADDR_PORT=10.0.0.1%3A3128"), "NEXT=setup\n");
+  EXPECT_EQ(list.count(), 2);
 }
 
 TEST_F(FormActions, ProxyListShowsRecordsAndRepairsTheIndex) {
@@ -229,6 +308,12 @@ TEST_F(FormActions, SetProxyChoosesUsesAndDeletes) {
   complete("/setproxy", "CMD=1");
   EXPECT_EQ(setting("USE_PROXY"), 0);
   EXPECT_FALSE(currentFetchProxy().active);
+
+  // An index that names no record, or no number, changes nothing.
+  EXPECT_NE(complete("/setproxy", "PROXY_INDEX=5&CMD=2").find("entry 5 does not exist"), std::string::npos);
+  EXPECT_NE(complete("/setproxy", "PROXY_INDEX=x&CMD=2").find("is not a number"), std::string::npos);
+  EXPECT_EQ(list.count(), 1);
+  EXPECT_NE(readFile("mq.ini").find("USE_PROXY=0\r\n"), std::string::npos);
 }
 
 }  // namespace

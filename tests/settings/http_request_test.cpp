@@ -11,7 +11,10 @@ TEST(RequestLineTest, AcceptsAndRejects) {
   const Case cases[] = {
       {"GET / HTTP/1.0", true, "/"},
       {"POST /setvalue HTTP/1.1", true, "/setvalue"},
-      {"GET /setup?x=1 HTTP/1.0", false, ""},
+      {"GET /setup?x=1 HTTP/1.0", true, "/setup"},
+      {"GET /?lang=ja&x=0123456789012345678901234567890123456789 HTTP/1.0", true, "/"},
+      {"GET /en_setup? HTTP/1.0", true, "/en_setup"},
+      {"GET ?x=1 HTTP/1.0", false, ""},
       {"GET / HTTP/1.0 ", false, ""},
       {"GET /", false, ""},
       {"GET  / HTTP/1.0", false, ""},

@@ -1,6 +1,7 @@
 """The settings pages of a running mq, through Python's http.client and raw sockets."""
 import http.client
 import os
+import signal
 import socket
 import sys
 import threading
@@ -81,8 +82,11 @@ class SettingsHttp(unittest.TestCase):
             self.assertTrue(data.startswith(b"HTTP/1.0 404 File Not Found\r\n"), path)
             self.assertIn(b"404", data.split(b"\r\n\r\n", 1)[1])
 
-    def test_query_gets_no_answer(self):
-        self.assertEqual(self.raw("GET /setup?x=1 HTTP/1.0\r\nHost: 127.0.0.1:%d\r\n\r\n" % self.mq.port), b"")
+    def test_query_is_ignored(self):
+        for path in ["/setup?x=1", "/?utm_source=" + "y" * 200, "/en_setup?"]:
+            r, body = self.request("GET", path)
+            self.assertEqual(r.status, 200, path)
+            self.assertIn(b"NAME=POP3_PORT", body, path)
 
     def test_foreign_host_origin_referer(self):
         self.assertEqual(self.raw("GET / HTTP/1.0\r\nHost: attacker.example:%d\r\n\r\n" % self.mq.port), b"")
@@ -111,6 +115,50 @@ class SettingsHttp(unittest.TestCase):
         s = self.mq.settings()
         self.assertEqual((s["POP3_PORT"], s["USE_WAN"], s["DELETE_MAIL"], s["SETUP_WAN"]),
                          (str(new_port), "0", "1", "0"))
+
+    def test_changes_survive_a_kill_and_hand_edits_stay(self):
+        new_port = free_port()
+        r, page = self.post("/setvalue", "POP3_PORT=%d&SMTP_PORT=25&DELETE_MAIL=1" % new_port)
+        self.assertIn(b"Your settings have been saved.", page)
+        # Written at once: a hand edit now, while mq runs, is kept by the next change.
+        text = self.mq.read("mq.ini", "r").replace("SMTP_PORT=25", "SMTP_PORT=26")
+        with open(self.mq.path("mq.ini"), "w", newline="") as f:
+            f.write(text + "POP3_TIMEOUT=77\r\n")
+        self.post("/setfilter", "DEFAULT_POLICY=1")
+        self.mq.process.send_signal(signal.SIGKILL)
+        self.mq.process.wait()
+        s = self.mq.settings()
+        self.assertEqual((s["POP3_PORT"], s["DELETE_MAIL"], s["DEFAULT_POLICY"]),
+                         (str(new_port), "1", "1"))
+        self.assertEqual((s["SMTP_PORT"], s["POP3_TIMEOUT"]), ("26", "77"))
+
+    def test_bad_values_are_refused_with_the_reason(self):
+        busy = socket.socket()
+        busy.bind(("0.0.0.0", 0))
+        busy.listen(1)
+        taken = busy.getsockname()[1]
+        cases = [("POP3_PORT=99999", b"POP3_PORT: 99999 is not a port number (1 to 65535)."),
+                 ("POP3_PORT=abc", b'POP3_PORT: "abc" is not a number.'),
+                 ("POP3_PORT=-5", b"POP3_PORT: -5 is not a port number"),
+                 ("POP3_PORT=1+1+1+0", b'POP3_PORT: "1 1 1 0" is not a number.'),
+                 ("POP3_PORT=%d" % taken, b"POP3_PORT: port %d cannot be used" % taken)]
+        for body, why in cases:
+            r, page = self.post("/setvalue", body + "&SMTP_PORT=25&REDIRECT=en_setup")
+            self.assertEqual(r.status, 200, body)
+            self.assertIn(why, page, body)
+            self.assertIn(b"Some values were refused", page, body)
+            self.assertNotIn(b"url=/", page, body)  # no automatic return over the message
+        busy.close()
+        socket.create_connection(("127.0.0.1", self.mq.pop3_port), timeout=5).close()
+        _, page = self.request("GET", "/setup")
+        self.assertIn(b"NAME=POP3_PORT VALUE=%d>" % self.mq.pop3_port, page)
+        for body, why in [("PROXY_ADDR_PORT=proxy.example", b"is not host:port"),
+                          ("PROXY_ADDR_PORT=proxy.example%3Anotaport", b"is not host:port")]:
+            _, page = self.post("/addproxy", body)
+            self.assertIn(why, page, body)
+        self.post("/language", "LANGUAGE=ja")
+        _, page = self.post("/setvalue", "POP3_PORT=x&REDIRECT=ja_setup")
+        self.assertIn("POP3_PORT: 「x」は数値ではありません。".encode(), page)
 
     def test_port_change_drops_pop3_sessions(self):
         client = socket.create_connection(("127.0.0.1", self.mq.pop3_port), timeout=20)

@@ -68,10 +68,17 @@ TEST_F(ServerPages, MissingErrorTemplateGivesTheBuiltInText) {
 }
 
 TEST_F(ServerPages, MalformedRequestsAreClosedWithoutAnswer) {
-  const char* lines[] = {"GET /setup?x=1 HTTP/1.0", "GET / HTTP/1.0 ", "GET /",
+  const char* lines[] = {"GET / HTTP/1.0 ", "GET /",
                          "GET /0123456789012345678901234567890123 HTTP/1.0", "GARBAGE"};
   for (const char* line : lines)
     EXPECT_EQ(exchange(std::string(line) + "\r\nHost: " + host() + "\r\n\r\n"), "") << line;
+}
+
+TEST_F(ServerPages, QueryIsIgnored) {
+  std::string plain = get("/setup");
+  EXPECT_NE(plain.find("200 OK"), std::string::npos);
+  for (const char* path : {"/setup?x=1", "/setup?", "/?a=b&c=0123456789012345678901234567890123"})
+    EXPECT_EQ(get(path), plain) << path;
 }
 
 TEST_F(ServerPages, ForeignHostIsRefused) {

@@ -20,7 +20,7 @@ DEFAULTS = ("AUTO_MB=0", "POP3_PORT=110", "SMTP_PORT=25", "USE_WAN=0", "SETUP_WA
 
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support"))
-from loopback import free_port  # noqa: E402
+from loopback import free_port, http_get  # noqa: E402
 
 
 def connect(port, source="127.0.0.1"):
@@ -62,7 +62,7 @@ class Mq:
             self.write("mq.ini", "[generic]\r\n" + "".join(l + "\r\n" for l in ini))
         if filter_ini is not None:
             self.write("filter.ini", filter_ini)
-        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY")}
+        self.env = {k: v for k, v in os.environ.items() if k not in ("DISPLAY", "WAYLAND_DISPLAY", "XDG_RUNTIME_DIR")}
         self.env["TMP"] = os.path.join(self.dir, "tmp")
         self.proc = None
         self.lines = queue.Queue()
@@ -76,8 +76,8 @@ class Mq:
         with open(os.path.join(self.dir, name), "rb") as f:
             return f.read().decode("latin-1")
 
-    def run_once(self, timeout=10):
-        return subprocess.run(["./mq"], cwd=self.dir, env=self.env, capture_output=True,
+    def run_once(self, timeout=10, args=()):
+        return subprocess.run(["./mq", *args], cwd=self.dir, env=self.env, capture_output=True,
                               timeout=timeout, text=True)
 
     def start(self):
@@ -156,13 +156,63 @@ class MqProgram(unittest.TestCase):
         second.env["TMP"] = first.env["TMP"]
         self.instances.append(second)
         result = second.run_once()
-        self.assertEqual(result.returncode, 0)
+        self.assertEqual(result.returncode, 1)
         self.assertEqual(result.stdout.strip(), "Starting Brisomel/1.0.8...")
+        self.assertEqual(result.stderr.strip(), "mq: already running (pid %d)" % first.proc.pid)
         self.assertIsNone(first.proc.poll())
         c = connect(port)
         self.assertIsNotNone(first.wait_line("Brisomel: 1 POP3 connections"), first.seen)
         c.close()
         self.assertEqual(first.stop(), 0)
+
+    def test_command_line(self):
+        m = self.mq()
+        cases = [(["--help"], 0, "Usage: mq [--home DIR]", ""),
+                 (["-h"], 0, "--version", ""),
+                 (["--version"], 0, "mq (Brisomel) 1.0.8.1412", ""),
+                 (["--bogus"], 2, "", "mq: unknown option '--bogus'"),
+                 (["--foreground", "-x"], 2, "", "mq: unknown option '-x'"),
+                 (["--home"], 2, "", "mq: option --home needs a folder"),
+                 (["--home", "/proc/no/such/place"], 1, "", "mq: cannot start: cannot create folder")]
+        for args, code, out, err in cases:
+            r = m.run_once(args=args)
+            self.assertEqual(r.returncode, code, args)
+            self.assertIn(out, r.stdout, args)
+            self.assertIn(err, r.stderr, args)
+            if code != 0:
+                self.assertNotIn("Starting", r.stdout, args)  # nothing was started
+        self.assertFalse(os.path.exists(os.path.join(m.dir, "mq.ini")))
+
+    def test_home_folder_holds_the_users_files(self):
+        for how in ("option", "variable"):
+            m = self.mq()
+            home = os.path.join(m.dir, "home-" + how)
+            port = free_port()
+            os.makedirs(os.path.join(home, "def"))
+            with open(os.path.join(home, "mq.ini"), "w") as f:
+                f.write("[generic]\r\nPOP3_PORT=%d\r\nLANGUAGE=en\r\n" % port)
+            if how == "option":
+                m.proc = subprocess.Popen([os.path.join(DIST, "mq"), "--home", home], cwd="/",
+                                          env=m.env, text=True, stdout=subprocess.PIPE,
+                                          stderr=subprocess.STDOUT)
+            else:
+                env = dict(m.env, BRISOMEL_HOME=home)
+                m.proc = subprocess.Popen([os.path.join(DIST, "mq")], cwd="/", env=env, text=True,
+                                          stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+            threading.Thread(target=m._pump, daemon=True).start()
+            line = m.wait_line("Settings pages at")
+            self.assertIsNotNone(line, m.seen)
+            self.assertIsNotNone(m.wait_line("POP3 server listening on port %d" % port), m.seen)
+            settings_port = int(line.rsplit(":", 1)[1].strip("/"))
+            # The shipped pages come from the program's folder, not from the home.
+            page = http_get(settings_port, "/en_setup")
+            self.assertIn(b"NAME=POP3_PORT VALUE=%d>" % port, page)
+            self.assertEqual(m.stop(), 0)
+            for sub in ("log", "report", "def/patch"):
+                self.assertTrue(os.path.isdir(os.path.join(home, sub)), (how, sub))
+            with open(os.path.join(home, "mq.ini")) as f:
+                self.assertIn("SMTP_PORT=25", f.read())
+            self.assertFalse(os.path.exists(os.path.join(m.dir, "mq.ini")))
 
     def test_first_run_writes_the_defaults_in_order(self):
         m = self.mq().start()
@@ -187,7 +237,7 @@ class MqProgram(unittest.TestCase):
                 self.assertIn("CUSTOM=kept", saved)
                 self.assertEqual([l for l in saved if l in DEFAULTS or l.startswith("POP3_PORT")],
                                  ["POP3_PORT=%d" % port] + list(DEFAULTS[:1] + DEFAULTS[2:]))
-                self.assertNotIn("MQTMP", os.listdir(os.path.join(m.dir, "tmp")))
+                self.assertNotIn("MQTMP-%d" % os.geteuid(), os.listdir(os.path.join(m.dir, "tmp")))
 
     def test_interrupt_does_nothing(self):
         m, port = self.running()

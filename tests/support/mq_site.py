@@ -100,12 +100,13 @@ class MqSite:
 
     def scratch_files(self):
         """The files in mq's scratch folder, its PID file left out."""
-        folder = os.path.join(self.tmp, "MQTMP")
+        folder = os.path.join(self.tmp, "MQTMP-%d" % os.geteuid())
         return sorted(n for n in os.listdir(folder) if not n.endswith(".PID"))
 
     def _start(self, program):
         self.tmp = tempfile.mkdtemp(prefix="tmp-", dir=self.folder)
         env = dict(os.environ, TMP=self.tmp)
+        env.pop("XDG_RUNTIME_DIR", None)   # the scratch folder then goes below TMP
         self.output = open(self.path("console.txt"), "w+")
         self.mq = subprocess.Popen([program], cwd=self.folder, env=env, stdout=self.output,
                                    stderr=subprocess.STDOUT)
