@@ -17,12 +17,9 @@
 #include "mq/web/page_fetch.h"
 #include "mq/web/page_navigation.h"
 #include "pgf/fetch_result.h"
-#include "tests/agent/agent_fixture.h"
+#include "tests/flow/page_session.h"
 
 namespace {
-
-constexpr const char* kUser = "ann@list.test";
-constexpr const char* kPageUrl = "http://127.0.0.1:9/folder";
 
 std::string input(const char* value, const char* name) {
   return std::string("<input type=\"button\" value=\"") + value +
@@ -59,47 +56,13 @@ std::string equalRowsPage() {
          rows + "</table>\n</form>\n</body></html>";
 }
 
-// A fetched page as the fetch tool would have written it.
-FileID resultFile(const std::string& html) {
-  FileID id = kNoFile;
-  FILE* f = createScratchFile(&id);
-  if (!f) return kNoFile;
-  FetchResultHeader h;
-  h.words[0] = 200;
-  std::string url = kPageUrl, type = "text/html", charset = "utf-8";
-  bool ok = writeResultHeader(f, h) &&
-            appendResultSection(f, &h, kSectionBody, html.data(), html.size(), false) &&
-            appendResultSection(f, &h, kSectionUrl, url.data(), url.size(), true) &&
-            appendResultSection(f, &h, kSectionContentType, type.data(), type.size(), true) &&
-            appendResultSection(f, &h, kSectionCharset, charset.data(), charset.size(), true) &&
-            writeResultHeader(f, h);
-  std::fclose(f);
-  return ok ? id : kNoFile;
-}
-
-class DeleteControls : public ::testing::Test {
+class DeleteControls : public PageSessionTest {
  protected:
-  void SetUp() override {
-    const char* dist = std::getenv("DIST");
-    ASSERT_TRUE(dist);
-    std::filesystem::create_directories(work.dir.file("exe"));
-    if (!work.exists("exe/sxc"))
-      std::filesystem::create_symlink(std::string(dist) + "/exe/sxc", work.dir.file("exe/sxc"));
-    work.write("def/dic.ini", "[generic]\n" + basicDictionary());
-    work.write("def/error.ini",
-               "[generic]\nMISSING_CHILD=An expected link or button was not found.\n"
-               "DOWNLOAD_ERR=The page could not be fetched.\n");
-    work.write("def/entry.ini", "[generic]\nlist.test=http://127.0.0.1:9/\n");
-    session.reset(new AgentSession);
-    ASSERT_TRUE(session->ready() && session->setup(kUser, "pw"));
-  }
-
   // The page as the session's only list page, with a table of its rows.
   void showList(const std::string& html) {
-    FileID page = resultFile(html);
-    ASSERT_TRUE(page && convertToText(session->browser, nullptr, page));
+    FileID page = show(html);
+    ASSERT_TRUE(page);
     session->mailbox.listPages.assign(1, page);
-    ASSERT_TRUE(showFile(session->browser, session->browser.engine(), page));
     FileID list = kNoFile;
     FILE* out = createScratchFile(&list);
     ASSERT_TRUE(out);
@@ -119,11 +82,6 @@ class DeleteControls : public ::testing::Test {
       session->mailbox.messages[i] = {0, kNoFile, {ids[i].word[0], ids[i].word[1]},
                                       rows[i].checkBox, rows[i].link, page, rows[i]};
   }
-
-  std::string log() const { return narrow(utf16Text(work.read("log/" + std::string(kUser) + ".txt"))); }
-
-  AgentWorkDir work;
-  std::unique_ptr<AgentSession> session;
 };
 
 struct ControlCase {
