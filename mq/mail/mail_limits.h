@@ -30,3 +30,10 @@ constexpr size_t kMaxLoggedUrlUnits = 2048;    // a failed attachment's URL in t
 constexpr size_t kMaxContentTypeChars = 255;   // of a download's declared type
 constexpr size_t kMaxSubjectNameUnits = 120;   // a forwarded mail's subject as its name
 constexpr size_t kMaxExtensionUnits = 8;       // a longer ".xxx" is no file extension
+
+// Addresses given only in markup (title, mailto: links, compose links' to=).
+constexpr int kMaxAddressOwnerWalk = 8;        // nodes walked back to the text's element
+constexpr size_t kMaxMarkupAddressUnits = 320; // a longer address text is not read
+
+// A subject taken from the page's heading or title.
+constexpr size_t kMaxPageSubjectUnits = 400;
