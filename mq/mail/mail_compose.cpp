@@ -13,6 +13,7 @@
 #include "mq/mail/mail_header.h"
 #include "mq/mail/mail_limits.h"
 #include "mq/mail/mail_page_headers.h"
+#include "mq/mail/mail_page_subject.h"
 #include "mq/mail/mail_source.h"
 #include "mq/mail/mail_writer.h"
 #include "mq/text/charset_names.h"
@@ -318,6 +319,19 @@ bool writeAttachments(MailSource* s, MailWriter* w, const HtmlDocument** doc, Bo
   return true;
 }
 
+// Without a SUBJECT label the page's heading or title stands for the subject; the log
+// says which, since either may be the site's rather than the mail's.
+bool writeFallbackSubject(MailSource* s, const HtmlDocument* doc, int32_t headerEnd,
+                          MailWriter* w) {
+  std::u16string subject;
+  PageSubjectSource from = pageSubject(doc, headerEnd, &subject);
+  if (from == PageSubjectSource::kNone) return true;
+  s->logInfo(from == PageSubjectSource::kHeading ? u"The subject is the page's heading: %s"
+                                                 : u"The subject is the page's title: %s",
+             {subject.c_str()});
+  return writeHeader(w, "Subject", subject.data(), subject.size()) || !w->failed;
+}
+
 FileID failMail(MailWriter* w) {
   w->mail.closeAndDelete();
   return kNoFile;
@@ -351,6 +365,8 @@ FileID composeMail(MailSource* s, const HitList* date, const HitList* sender,
   if (!doc) return failMail(&w);
   int32_t headerEnd = writePageHeaders(s, doc, date, sender, subject, &w, now);
   if (headerEnd < 0) return failMail(&w);
+  if ((!subject || subject->count() == 0) && !writeFallbackSubject(s, doc, headerEnd, &w))
+    return failMail(&w);
 
   Body body;
   if (!findBody(s, doc, headerEnd, &body)) return failMail(&w);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "mq/html/html_queries.h"
 #include "mq/mail/mail_compose.h"
@@ -259,6 +260,38 @@ TEST_F(Compose, NoHeaderBlockNoMail) {
   setDefaultPatterns(&s);
   s.load("http://mail.test/read", "<p>Nothing that looks like a message</p>", nullptr);
   EXPECT_EQ(compose(&s), "");
+}
+
+// A page that names no subject label shows the subject as its heading or only in its
+// title; the log says which stood in.
+TEST_F(Compose, SubjectFromTheHeadingOrTitle) {
+  struct Case { const char* name; std::string head, before, after; const char* subject, *note; };
+  const std::string block = "<table><tr><td>Date</td><td>2004/12/20 10:30 +0000</td></tr>"
+                            "<tr><td>From</td><td>a@example.com</td></tr></table>";
+  const std::vector<Case> cases = {
+      {"heading above the block", "<title>Webmail</title>", "<h1>Webmail</h1><h2>Re: <b>lunch</b> "
+       "plans</h2>", "", "Subject: Re: lunch plans\r\n", "The subject is the page's heading: Re: lunch plans"},
+      {"heading below the block", "", "", "<h3>Minutes</h3>", "Subject: Minutes\r\n",
+       "The subject is the page's heading: Minutes"},
+      {"title only", "<title>\n Quarterly report \n</title>", "", "", "Subject: Quarterly report\r\n",
+       "The subject is the page's title: Quarterly report"},
+      {"empty heading, then the title", "<title>Hi</title>", "<h1> </h1>", "", "Subject: Hi\r\n",
+       "The subject is the page's title: Hi"},
+      {"nothing at all", "", "", "", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureSource s;
+    setDefaultPatterns(&s);
+    ASSERT_TRUE(s.load("http://mail.test/read", "<html>" + c.head + c.before + block +
+                       "<pre>Body text\nline two</pre>" + c.after + "</html>", nullptr));
+    std::string mail = compose(&s);
+    EXPECT_EQ(mail.substr(0, mail.find("MIME-Version")),
+              std::string("Date: Mon, 20 Dec 2004 10:30:00 +0000\r\nFrom: a@example.com\r\n") +
+                  c.subject);
+    if (c.note) EXPECT_EQ(s.notes, std::vector<std::string>{c.note});
+    else EXPECT_TRUE(s.notes.empty());
+  }
 }
 
 TEST_F(Compose, AttachmentPageIsOpened) {
