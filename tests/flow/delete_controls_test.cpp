@@ -132,9 +132,68 @@ TEST_F(DeleteControls, AMarkedRowWithoutACheckBoxIsLeft) {
   session->mailbox.messages[1].flags = kMarkedForDeletion;
   session->mailbox.messages[1].uid[0] ^= 1;   // no row of the page is this message
   session->mailbox.messages[1].row.target[0] ^= 1;
-  EXPECT_TRUE(session->commitDeletions());
+  EXPECT_FALSE(session->commitDeletions());   // not deleted: QUIT must not say it was
   EXPECT_EQ(log().find("pressed-"), std::string::npos);
+  EXPECT_NE(log().find(" - ERR - 1 message(s) marked for deletion could not be deleted on the "
+                       "site."), std::string::npos) << log();
   EXPECT_EQ(session->mailbox.messages[1].flags, kMarkedForDeletion);
+}
+
+// A list without check boxes gives each row its own delete link.
+std::string rowLinksPage(const std::string& link0, const std::string& link1) {
+  std::string rows;
+  const char* ids[] = {"30", "31"};
+  const std::string links[] = {link0, link1};
+  for (int k = 0; k < 2; ++k)
+    rows += std::string("<tr><td>0") + char('1' + k) + " Mar 2024</td><td>Carol</td><td><a href=\"INBOX/" +
+            ids[k] + "\">Mail " + ids[k] + "</a></td><td>" + links[k] + "</td></tr>\n";
+  return "<html><body><table><tr><th>Date</th><th>From</th><th>Subject</th><th></th></tr>\n" +
+         rows + "</table></body></html>";
+}
+
+std::string deleteLink(const char* id, const char* inner, const char* title = nullptr) {
+  std::string t = title ? std::string(" title=\"") + title + "\"" : "";
+  return std::string("<a href=\"INBOX/") + id + "/delete\"" + t + ">" + inner + "</a>";
+}
+
+struct RowLinkCase {
+  const char* name;
+  std::string page;
+  const char* request;   // the delete request of the second row; null: none found
+};
+
+TEST_F(DeleteControls, RowsWithoutCheckBoxesFollowTheirOwnDeleteLink) {
+  const std::vector<RowLinkCase> cases = {
+      {"by text", rowLinksPage(deleteLink("30", "Delete"), deleteLink("31", "Delete")),
+       "GET http://127.0.0.1:9/INBOX/31/delete"},
+      {"by image alt", rowLinksPage(deleteLink("30", "<img src=x.png alt=delete>"),
+                                    deleteLink("31", "<img src=x.png alt=delete>")),
+       "GET http://127.0.0.1:9/INBOX/31/delete"},
+      {"by title", rowLinksPage(deleteLink("30", "<img src=x.png>", "Delete message"),
+                                deleteLink("31", "<img src=x.png>", "Delete message")),
+       "GET http://127.0.0.1:9/INBOX/31/delete"},
+      {"no delete link", rowLinksPage("<a href=\"INBOX/30/reply\">Reply</a>",
+                                      "<a href=\"INBOX/31/reply\">Reply</a>"), nullptr},
+  };
+  for (const RowLinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    showList(c.page);
+    session->mailbox.messages[1].flags = kMarkedForDeletion;
+    EXPECT_FALSE(session->commitDeletions());   // the request cannot reach the site
+    std::string text = log();
+    EXPECT_EQ(text.find("/30/"), std::string::npos) << text;   // the other row is left
+    if (c.request) {
+      EXPECT_NE(text.find(c.request), std::string::npos) << text;
+      EXPECT_NE(text.find(" - ERR - The delete link of message 2 was not answered; the message "
+                          "stays on the site."), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("/delete"), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find(" - ERR - 1 message(s) marked for deletion could not be deleted on the "
+                        "site."), std::string::npos) << text;
+    EXPECT_EQ(session->mailbox.messages[1].flags, kMarkedForDeletion);
+  }
 }
 
 // Of two rows that look alike, the marked one is deleted and the other one is left.

@@ -2,7 +2,7 @@
 // order). What the agent is asked to do is appended to events.log in that folder.
 //   setup fails for a domain "unknown.test", login for the password "wrong",
 //   ensureList while a file "list-fails" exists, retrieve for files named "broken*";
-//   commitDeletions removes the marked files.
+//   commitDeletions removes the marked files; it fails when one of them is gone already.
 #pragma once
 #include <string>
 #include <vector>
