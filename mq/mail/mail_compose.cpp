@@ -11,6 +11,7 @@
 #include "mq/html/html_tables.h"
 #include "mq/mail/mail_attachments.h"
 #include "mq/mail/mail_header.h"
+#include "mq/mail/mail_iframe_body.h"
 #include "mq/mail/mail_limits.h"
 #include "mq/mail/mail_page_headers.h"
 #include "mq/mail/mail_page_subject.h"
@@ -236,6 +237,15 @@ bool findBody(MailSource* s, const HtmlDocument* doc, int32_t headerEnd, Body* b
   if (inner) {
     body->first = doc->innerFirstNode;
     body->last = innerLastNode(doc);
+  } else {
+    // A body in an iframe is the whole message text; the page's own texts around it
+    // are the site's.
+    IframeBody frame = fetchIframeBody(s, doc, headerEnd, &body->html);
+    if (frame == IframeBody::kFailed) return false;
+    if (frame == IframeBody::kFetched) {
+      body->first = body->last = -1;
+      return true;
+    }
   }
   OwnedHits regions(findBodyRegion(doc, headerEnd));
   // Text lines found inside an inline HTML body are pieces of it; preformatted text is a

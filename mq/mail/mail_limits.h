@@ -37,3 +37,6 @@ constexpr size_t kMaxMarkupAddressUnits = 320; // a longer address text is not r
 
 // A subject taken from the page's heading or title.
 constexpr size_t kMaxPageSubjectUnits = 400;
+
+// A message body shown in an iframe of the body region.
+constexpr int kMaxBodyIframes = 4;             // iframes tried, in page order

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -291,6 +292,46 @@ TEST_F(Compose, SubjectFromTheHeadingOrTitle) {
                   c.subject);
     if (c.note) EXPECT_EQ(s.notes, std::vector<std::string>{c.note});
     else EXPECT_TRUE(s.notes.empty());
+  }
+}
+
+// A body shown in an iframe of the body region is the mail's HTML body; iframes that
+// give no page are passed over, and a mail whose iframes all fail is not delivered.
+TEST_F(Compose, IframeBodyIsTheHtmlBody) {
+  struct Case { const char* name; std::string frames; bool ok; const char* fetched; };
+  const std::vector<Case> cases = {
+      {"one iframe", "<iframe src=\"part/render/2\"></iframe>", true,
+       "http://mail.test/msg/part/render/2"},
+      {"blank first", "<iframe src=\"about:blank\"></iframe><iframe src=\"part/render/2\">"
+                      "</iframe>", true, "http://mail.test/msg/part/render/2"},
+      {"a file first", "<iframe src=\"part/raw\"></iframe><iframe src=\"part/render/2\">"
+                       "</iframe>", true, "http://mail.test/msg/part/render/2"},
+      {"none answers", "<iframe src=\"part/gone\"></iframe>", false, "http://mail.test/msg/part/gone"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureSource s;
+    setDefaultPatterns(&s);
+    s.answer("http://mail.test/msg/part/render/2",
+             FixtureAnswer{"<html><body><p>Hello <b>there</b></p></body></html>", "text/html", "utf-8"});
+    s.answer("http://mail.test/msg/part/raw", FixtureAnswer{"bytes", "application/octet-stream", ""});
+    ASSERT_TRUE(s.load("http://mail.test/msg/1",
+                       "<table><tr><td>Date</td><td>2004/12/20 10:30 +0000</td></tr>"
+                       "<tr><td>From</td><td>a@example.com</td></tr>"
+                       "<tr><td>Subject</td><td>Framed</td></tr></table>"
+                       "<div>Site footer text<br>more site text<br></div>" + c.frames, nullptr));
+    std::string mail = compose(&s);
+    EXPECT_NE(std::find(s.fetched.begin(), s.fetched.end(), c.fetched), s.fetched.end());
+    if (!c.ok) {
+      EXPECT_EQ(mail, "");
+      EXPECT_EQ(s.reports, std::vector<std::string>{"DOWNLOAD_ERR"});
+      continue;
+    }
+    EXPECT_NE(mail.find("Content-Type: text/html; charset=utf-8\r\n\r\n"
+                        "<html><body><p>Hello <b>there</b></p></body></html>\r\n"),
+              std::string::npos) << mail;
+    EXPECT_EQ(mail.find("text/plain"), std::string::npos) << mail;
+    EXPECT_EQ(mail.find("Site footer"), std::string::npos) << mail;
   }
 }
 
