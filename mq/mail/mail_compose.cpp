@@ -335,7 +335,10 @@ bool writeFallbackSubject(MailSource* s, const HtmlDocument* doc, int32_t header
                           MailWriter* w) {
   std::u16string subject;
   PageSubjectSource from = pageSubject(doc, headerEnd, &subject);
-  if (from == PageSubjectSource::kNone) return true;
+  if (from == PageSubjectSource::kNone) {
+    s->report(MessageKey::kSubjectNotFound);
+    return true;
+  }
   s->logInfo(from == PageSubjectSource::kHeading ? u"The subject is the page's heading: %s"
                                                  : u"The subject is the page's title: %s",
              {subject.c_str()});

@@ -292,6 +292,8 @@ TEST_F(Compose, SubjectFromTheHeadingOrTitle) {
                   c.subject);
     if (c.note) EXPECT_EQ(s.notes, std::vector<std::string>{c.note});
     else EXPECT_TRUE(s.notes.empty());
+    // Only when nothing stands in is the subject reported missing.
+    EXPECT_EQ(s.reports.size(), c.note ? 0u : 1u);
   }
 }
 
