@@ -11,7 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import mq_clients_test as clients  # noqa: E402  (the installation of the demo site and mq)
-from mq_clients_test import Installation, decoded, demo_data, parse, private_file, run  # noqa: E402
+from mq_clients_test import Installation, decoded, demo_data, parse, run  # noqa: E402
 
 USER, PASSWORD = "bob", "secret-bob"
 
@@ -56,13 +56,7 @@ class ModernLayout(unittest.TestCase):
         self.assertNotIn("Log out", body)   # the site's page around the iframe is not the body
 
     def test_mpop_fetches_every_mail_whole(self):
-        maildir = self.inst.path("maildir")
-        for sub in ("cur", "new", "tmp"):
-            os.makedirs(os.path.join(maildir, sub))
-        rc = self.inst.path("mpoprc")
-        private_file(rc, "account default\nhost 127.0.0.1\nport %d\nuser %s@demo.localhost\n"
-                     "password %s\nauth user\ntls off\ndelivery maildir %s\nuidls_file %s\n"
-                     % (self.inst.port, USER, PASSWORD, maildir, self.inst.path("uidls")))
+        rc, maildir = clients.mpop_account(self.inst, USER, PASSWORD)
         got = run(["mpop", "-C", rc, "--keep=on"])
         self.assertEqual(got.returncode, 0, got.stdout + got.stderr)
         mails = []
