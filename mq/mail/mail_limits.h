@@ -40,3 +40,5 @@ constexpr size_t kMaxPageSubjectUnits = 400;
 
 // A message body shown in an iframe of the body region.
 constexpr int kMaxBodyIframes = 4;             // iframes tried, in page order
+constexpr int kMaxIframeDepth = 3;             // documents that only wrap another iframe
+constexpr size_t kMaxWrapperBytes = 65536;     // a larger document is a body, no wrapper

@@ -309,6 +309,9 @@ TEST_F(Compose, IframeBodyIsTheHtmlBody) {
       {"a file first", "<iframe src=\"part/raw\"></iframe><iframe src=\"part/render/2\">"
                        "</iframe>", true, "http://mail.test/msg/part/render/2"},
       {"none answers", "<iframe src=\"part/gone\"></iframe>", false, "http://mail.test/msg/part/gone"},
+      {"a wrapper page", "<iframe src=\"wrap/1\"></iframe>", true,
+       "http://mail.test/msg/part/render/2"},
+      {"wrappers without end", "<iframe src=\"loop\"></iframe>", false, "http://mail.test/msg/loop"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -317,6 +320,11 @@ TEST_F(Compose, IframeBodyIsTheHtmlBody) {
     s.answer("http://mail.test/msg/part/render/2",
              FixtureAnswer{"<html><body><p>Hello <b>there</b></p></body></html>", "text/html", "utf-8"});
     s.answer("http://mail.test/msg/part/raw", FixtureAnswer{"bytes", "application/octet-stream", ""});
+    // A page of nothing but an iframe wraps the body; one that wraps itself never ends.
+    s.html("http://mail.test/msg/wrap/1",
+           "<html><head><title>Mail</title></head><body><iframe src=\"/msg/part/render/2\">"
+           "</iframe></body></html>");
+    s.html("http://mail.test/msg/loop", "<html><body><iframe src=\"loop\"></iframe></body></html>");
     ASSERT_TRUE(s.load("http://mail.test/msg/1",
                        "<table><tr><td>Date</td><td>2004/12/20 10:30 +0000</td></tr>"
                        "<tr><td>From</td><td>a@example.com</td></tr>"
@@ -324,6 +332,7 @@ TEST_F(Compose, IframeBodyIsTheHtmlBody) {
                        "<div>Site footer text<br>more site text<br></div>" + c.frames, nullptr));
     std::string mail = compose(&s);
     EXPECT_NE(std::find(s.fetched.begin(), s.fetched.end(), c.fetched), s.fetched.end());
+    EXPECT_LE(s.fetched.size(), size_t(1 + kMaxIframeDepth + 1));   // depth and count bounded
     if (!c.ok) {
       EXPECT_EQ(mail, "");
       EXPECT_EQ(s.reports, std::vector<std::string>{"DOWNLOAD_ERR"});
