@@ -37,6 +37,7 @@ FileID composeFromChild(AgentSession& s, HtmlEngine* child, const MessageEntry& 
   // Composition reports a missing subject only when no heading or title stands in.
   OwnedHits subject(labelTexts(s, child, kSlotSubject));
   if (!date && !from && !subject) {
+    s.log.report(MessageKey::kSubjectNotFound);
     s.log.failed = true;
     return kNoFile;
   }

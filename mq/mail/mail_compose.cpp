@@ -377,9 +377,12 @@ FileID composeMail(MailSource* s, const HitList* date, const HitList* sender,
   const HtmlDocument* doc = s->page();
   if (!doc) return failMail(&w);
   int32_t headerEnd = writePageHeaders(s, doc, date, sender, subject, &w, now);
-  if (headerEnd < 0) return failMail(&w);
-  if ((!subject || subject->count() == 0) && !writeFallbackSubject(s, doc, headerEnd, &w))
+  bool noSubjectLabel = !subject || subject->count() == 0;
+  if (headerEnd < 0) {
+    if (noSubjectLabel) s->report(MessageKey::kSubjectNotFound);
     return failMail(&w);
+  }
+  if (noSubjectLabel && !writeFallbackSubject(s, doc, headerEnd, &w)) return failMail(&w);
 
   Body body;
   if (!findBody(s, doc, headerEnd, &body)) return failMail(&w);
