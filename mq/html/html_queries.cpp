@@ -7,13 +7,14 @@
 #include <unordered_set>
 #include <vector>
 
+#include "mq/html/html_limits.h"
+
 namespace {
 
 constexpr size_t kLongestLabel = 30;     // texts longer than this are no labels
 constexpr int32_t kRowPenalty = 1000;    // per line break or table row crossed
 constexpr int32_t kManyBreaks = 2;       // above this, runs weigh C + 80 * B
 constexpr int32_t kBreakWeight = 80;
-constexpr size_t kLongestControlLabel = 200;  // a button's label is cut here
 
 // Builds a list; null when nothing was added or memory ran out.
 struct Hits {
