@@ -6,7 +6,9 @@ a password box and a domain select, a cookie session, a menu page, inbox list pa
 a table with check boxes and paging links, message pages with a header table, an HTML
 message, attachments behind download links, deletion by check box and button, a page
 whose form is written by a script, one reached through a location.href change, a
-frameset variant, and the same site in Japanese (Shift_JIS).
+frameset variant, the same site in Japanese (Shift_JIS), and under /m/ a second layout
+(demo_modern.py): button login, per-row delete links, addresses in attributes, iframe
+bodies.
 
 Only the Python standard library is used, and it listens on 127.0.0.1 only.
 
@@ -28,6 +30,7 @@ import time
 import urllib.parse
 
 import demo_data
+import demo_modern as modern
 import demo_pages as pages
 
 PAGE_SIZE = 10
@@ -134,6 +137,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         query = url.query if self.command == "GET" else body
         if self.command == "POST" or url.query:
             self.record(query if self.command == "POST" else url.query)
+        if url.path.startswith(modern.PREFIX):
+            modern.route(self, url.path, dict(self.fields(query)))
+            return
         ja = url.path.startswith("/ja/")
         page = url.path[3:] if ja else url.path
         handler = ROUTES.get(page.rstrip("/") or "/")

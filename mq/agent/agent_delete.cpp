@@ -1,5 +1,6 @@
 // Deleting the messages marked by POP3 on the site: their rows' check boxes are set on
-// the list page and the page's delete (or move-to-trash) control is pressed.
+// the list page and the page's delete (or move-to-trash) control is pressed; rows without
+// a check box are deleted through their own delete links.
 #include <cstdio>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "mq/agent/agent_session.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
+#include "mq/list/list_row_links.h"
 #include "mq/list/list_rows.h"
 #include "mq/web/page_forms.h"
 #include "mq/web/page_navigation.h"
@@ -117,6 +119,45 @@ Press pressDeleteControl(Browser& b, const ShownList& list, int32_t form) {
   return p;
 }
 
+// Lists without check boxes: each marked row's own delete link is followed, one after
+// the other, with the list page shown again before each, and every answer checked.
+// False when a link was found but its answer did not come.
+bool followRowDeleteLinks(AgentSession& s, const ShownList& list, FileID listPage,
+                          int* followed) {
+  Browser& b = s.browser;
+  const Regex* del = b.login().pattern(kSlotDelete);
+  bool ok = true;
+  for (const ListRecord& r : list.rows) {
+    MessageEntry* m = markedEntry(s.mailbox, r);
+    if (!m || r.checkBox >= 0 || !del) continue;
+    if (b.page != listPage && !showFile(b, b.engine(), listPage)) return false;
+    int32_t link = rowLinkMatching(&b.engine()->doc, r.link, r.link, del);
+    if (link < 0) continue;
+    if (!followLink(b, b.engine(), link)) {
+      logLine(s.log.path, LogLevel::kError,
+              u"The delete link of message %d was not answered; the message stays on the site.",
+              {int(m - s.mailbox.messages.data()) + 1});
+      ok = false;
+      continue;
+    }
+    m->flags &= ~kMarkedForDeletion;
+    ++*followed;
+  }
+  return ok;
+}
+
+// Marked messages that are still marked once the deletion is over were not deleted: the
+// log says so, and the deletion does not count as done.
+bool reportUndeleted(const AgentSession& s) {
+  int left = 0;
+  for (const MessageEntry& m : s.mailbox.messages)
+    if ((m.flags & kMarkedForDeletion) && !m.undelivered) ++left;
+  if (left == 0) return true;
+  logLine(s.log.path, LogLevel::kError,
+          u"%d message(s) marked for deletion could not be deleted on the site.", {left});
+  return false;
+}
+
 enum class PageOutcome { kFailed, kUnchanged, kChanged };
 
 // Checks the marked rows of the shown list page and presses its delete control.
@@ -130,6 +171,8 @@ PageOutcome deleteOnShownPage(AgentSession& s, ShownList* list) {
     if (p == Press::kNone) s.log.report(MessageKey::kMissingChild);
     if (p != Press::kPressed) return PageOutcome::kFailed;
   }
+  int followed = 0;
+  if (!followRowDeleteLinks(s, *list, before, &followed)) return PageOutcome::kFailed;
   return b.page == before ? PageOutcome::kUnchanged : PageOutcome::kChanged;
 }
 
@@ -171,19 +214,29 @@ void deleteOnLaterPages(AgentSession& s) {
 
 }  // namespace
 
-bool AgentSession::commitDeletions() {
-  logKeptMessages(*this);
-  if (mailbox.messages.empty() || !anyMarked(mailbox, kNoFile)) return true;
-  if (!mailbox.listed() || !browser.engine()) return false;
-  deleteOnLaterPages(*this);
-  if (!anyMarked(mailbox, kNoFile)) return true;
-  if (!showFile(browser, browser.engine(), mailbox.listPages[0])) return false;
+namespace {
+
+bool deleteMarked(AgentSession& s) {
+  Browser& browser = s.browser;
+  if (!s.mailbox.listed() || !browser.engine()) return false;
+  deleteOnLaterPages(s);
+  if (!anyMarked(s.mailbox, kNoFile)) return true;
+  if (!showFile(browser, browser.engine(), s.mailbox.listPages[0])) return false;
   for (int page = 0; page < kMaxDeletionPages; ++page) {
     ShownList list;
-    PageOutcome outcome = deleteOnShownPage(*this, &list);
+    PageOutcome outcome = deleteOnShownPage(s, &list);
     if (outcome == PageOutcome::kFailed) return false;
     if (outcome == PageOutcome::kUnchanged) return true;
     if (!followPreviousPage(browser, list)) return true;
   }
   return true;
+}
+
+}  // namespace
+
+bool AgentSession::commitDeletions() {
+  logKeptMessages(*this);
+  if (mailbox.messages.empty() || !anyMarked(mailbox, kNoFile)) return true;
+  bool ok = deleteMarked(*this);
+  return reportUndeleted(*this) && ok;
 }

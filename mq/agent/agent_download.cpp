@@ -14,10 +14,14 @@
 
 namespace {
 
-HitList* labelTexts(AgentSession& s, HtmlEngine* e, DictionarySlot slot, MessageKey missing) {
+HitList* labelTexts(AgentSession& s, HtmlEngine* e, DictionarySlot slot) {
   const Regex* p = s.site.pattern(slot);
-  HitList* hits = p && e->doc.nodeCount > 0
-                      ? findTexts(&e->doc, p, 0, e->doc.nodeCount - 1, true) : nullptr;
+  return p && e->doc.nodeCount > 0 ? findTexts(&e->doc, p, 0, e->doc.nodeCount - 1, true)
+                                   : nullptr;
+}
+
+HitList* labelTexts(AgentSession& s, HtmlEngine* e, DictionarySlot slot, MessageKey missing) {
+  HitList* hits = labelTexts(s, e, slot);
   if (!hits) s.log.report(missing);
   return hits;
 }
@@ -30,8 +34,10 @@ FileID composeFromChild(AgentSession& s, HtmlEngine* child, const MessageEntry& 
   }
   OwnedHits date(labelTexts(s, child, kSlotDate, MessageKey::kDateNotFound));
   OwnedHits from(labelTexts(s, child, kSlotFrom, MessageKey::kFromNotFound));
-  OwnedHits subject(labelTexts(s, child, kSlotSubject, MessageKey::kSubjectNotFound));
+  // Composition reports a missing subject only when no heading or title stands in.
+  OwnedHits subject(labelTexts(s, child, kSlotSubject));
   if (!date && !from && !subject) {
+    s.log.report(MessageKey::kSubjectNotFound);
     s.log.failed = true;
     return kNoFile;
   }

@@ -46,6 +46,10 @@ void AgentMailSource::logError(const WChar* format, std::initializer_list<LogArg
   logLine(s_.log.path, LogLevel::kError, format, args);
 }
 
+void AgentMailSource::logInfo(const WChar* format, std::initializer_list<LogArg> args) {
+  logLine(s_.log.path, LogLevel::kInfo, format, args);
+}
+
 std::u16string AgentMailSource::loggableUrl(const std::u16string& url) {
   return maskUrlSecrets(url.c_str(), s_.site.password, {});
 }

@@ -25,6 +25,7 @@ class AgentMailSource : public MailSource {
   const char* versionText() override;
   void report(MessageKey key) override;
   void logError(const WChar* format, std::initializer_list<LogArg> args) override;
+  void logInfo(const WChar* format, std::initializer_list<LogArg> args) override;
   std::u16string loggableUrl(const std::u16string& url) override;
 
   bool fetch(const WChar* url, MailAnswer* answer) override;

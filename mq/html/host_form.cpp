@@ -56,7 +56,7 @@ bool click(JSVirtualMachine* vm, JSNode* self, int, JSNode**, JSNode** result) {
   HostNodePayload p;
   int32_t type = 0;
   if (!resolveElement(vm, self, &engine, &p) || !inputType(&engine->doc, p.node, &type) ||
-      !(type & kClickableTypes))
+      !(type & kClickableTypes) || isDisabled(&engine->doc, p.node))
     return resultBool(result, false);
   JSNode* on = newBoolean(1);
   if (!on || !setMember(self, kIndexNone, nameHash(u"checked"), on)) {

@@ -127,8 +127,7 @@ void dumpNodes(const HtmlEngine* engine, FILE* out) {
       continue;
     }
     std::fprintf(out, "%s", tagName(HtmlTag(n.tag)));
-    if (n.tag == kTagForm || n.tag == kTagInput || n.tag == kTagSelect ||
-        n.tag == kTagTextarea || n.tag == kTagOption)
+    if (n.tag == kTagForm || isFormControlTag(n.tag) || n.tag == kTagOption)
       std::fprintf(out, " (form %d)", n.data);
     dumpAttributes(d, n, out);
     std::fputc('\n', out);
@@ -147,7 +146,7 @@ void dumpForms(HtmlEngine* engine, FILE* out) {
                    shownOwned(elementProperty(engine, i, u"name")).c_str(),
                    shownOwned(elementProperty(engine, i, u"action")).c_str(),
                    shownOwned(elementProperty(engine, i, u"method")).c_str());
-    } else if ((tag == kTagInput || tag == kTagSelect || tag == kTagTextarea) &&
+    } else if (isFormControlTag(tag) &&
                elementObject(engine, i)) {
       std::fprintf(out, "  %s %d: name=\"%s\" type=\"%s\" value=\"%s\"", tagName(HtmlTag(tag)), i,
                    shownOwned(elementProperty(engine, i, u"name")).c_str(),

@@ -204,7 +204,7 @@ JSNode* elementObject(HtmlEngine* engine, int32_t node) {
   int8_t tag = d->nodes[node].tag;
   if (tag == kTagForm) return formObject(engine, node);
   bool option = tag == kTagOption;
-  if (!option && tag != kTagInput && tag != kTagSelect && tag != kTagTextarea) return nullptr;
+  if (!option && !isFormControlTag(tag)) return nullptr;
   int32_t form = d->nodes[node].data;
   if (form >= 0) return elementInForm(formObject(engine, form), node, option);
   // Written by a script into a form opened elsewhere: the node does not name its form.

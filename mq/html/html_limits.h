@@ -21,3 +21,4 @@ constexpr size_t kMaxListColspanChars = 15;  // a longer colspan text counts as 
 constexpr int32_t kMaxColspan = 1000;        // larger spans are cut, so columns cannot overflow
 // Label hits tried per kind (best first): bounds the combinations on a hostile page.
 constexpr int32_t kMaxLabelHits = 32;
+constexpr size_t kLongestControlLabel = 200;  // a button's label text is cut here

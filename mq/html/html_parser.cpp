@@ -176,7 +176,7 @@ void Tokenizer::nodeActions(HtmlTag kind, int32_t node, size_t scanStop, bool* o
       currentForm = -1;
       host->endForm();
       break;
-    case kTagInput: case kTagTextarea: case kTagSelect:
+    case kTagInput: case kTagTextarea: case kTagSelect: case kTagButton:
       if (host->hasCurrentElements()) {
         n->data = currentForm;
         host->registerElement(node);

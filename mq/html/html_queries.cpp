@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <new>
+#include <string>
 #include <unordered_set>
 #include <vector>
+
+#include "mq/html/html_limits.h"
 
 namespace {
 
@@ -99,7 +102,9 @@ void freeHitList(HitList* list) {
 const WChar* attributeValueAt(const HtmlDocument* doc, int32_t node, HtmlAttr kind) {
   const HtmlAttribute* a = findAttribute(doc, node, kind);
   if (!a) return nullptr;
-  if (a->value < 0) return (kind == kAttrChecked || kind == kAttrSelected) ? u"true" : nullptr;
+  if (a->value < 0)
+    return (kind == kAttrChecked || kind == kAttrSelected || kind == kAttrDisabled) ? u"true"
+                                                                                     : nullptr;
   return poolText(doc, a->value);
 }
 
@@ -108,8 +113,23 @@ int32_t attributeOffset(const HtmlDocument* doc, int32_t node, HtmlAttr kind) {
   return a ? a->value : -1;
 }
 
+namespace {
+
+// A button element is a submit button unless its type says reset or button; an unknown
+// or missing type is submit, as browsers read it.
+int32_t buttonType(const HtmlDocument* doc, int32_t node) {
+  const WChar* type = attributeValueAt(doc, node, kAttrType);
+  if (type && wcompareI(type, u"reset") == 0) return kInputReset;
+  if (type && wcompareI(type, u"button") == 0) return kInputButton;
+  return kInputSubmit;
+}
+
+}  // namespace
+
 bool inputType(const HtmlDocument* doc, int32_t node, int32_t* bit) {
-  if (node < 0 || node >= doc->nodeCount || tagAt(doc, node) != kTagInput) return false;
+  if (node < 0 || node >= doc->nodeCount) return false;
+  if (tagAt(doc, node) == kTagButton) { *bit = buttonType(doc, node); return true; }
+  if (tagAt(doc, node) != kTagInput) return false;
   const HtmlAttribute* a = findAttribute(doc, node, kAttrType);
   if (!a) { *bit = kInputText; return true; }
   const WChar* type = poolText(doc, a->value);
@@ -305,7 +325,7 @@ HitList* findInputs(const HtmlDocument* doc, int32_t first, int32_t last, int32_
   last = std::min(last, doc->nodeCount - 1);
   Hits hits;
   for (int32_t i = first; i <= last; ++i)
-    if (isInputOfType(doc, i, mask)) hits.add(0, i, -1, &doc->nodes[i]);
+    if (isInputOfType(doc, i, mask) && !isDisabled(doc, i)) hits.add(0, i, -1, &doc->nodes[i]);
   return hits.unsorted();
 }
 
@@ -323,15 +343,42 @@ HitList* findFormInputs(const HtmlDocument* doc, int32_t form, int32_t mask) {
   return findInputs(doc, form + 1, form + count, mask);
 }
 
+bool isDisabled(const HtmlDocument* doc, int32_t node) {
+  return findAttribute(doc, node, kAttrDisabled) != nullptr;
+}
+
+std::u16string controlLabel(const HtmlDocument* doc, int32_t node, int32_t* offset) {
+  *offset = -1;
+  if (node < 0 || node >= doc->nodeCount) return std::u16string();
+  if (tagAt(doc, node) != kTagButton) {
+    *offset = attributeOffset(doc, node, kAttrValue);
+    const WChar* value = poolText(doc, *offset);
+    return value ? std::u16string(value) : std::u16string();
+  }
+  std::u16string label;
+  for (int32_t i = node + 1; i < doc->nodeCount && label.size() < kLongestControlLabel; ++i) {
+    int8_t t = tagAt(doc, i);
+    if (t == kTagEndButton || isFormControlTag(t) || t == kTagForm || t == kTagEndForm) break;
+    const WChar* text = t == kTagString ? textOf(doc, i)
+                        : t == kTagImg  ? attributeValueAt(doc, i, kAttrAlt) : nullptr;
+    if (!text || !*text) continue;
+    if (*offset < 0 && t == kTagString) *offset = doc->nodes[i].data;
+    if (!label.empty()) label += u' ';
+    label += text;
+  }
+  if (label.size() > kLongestControlLabel) label.resize(kLongestControlLabel);
+  return label;
+}
+
 HitList* matchInputValues(const HtmlDocument* doc, const Regex* pattern, HitList* list) {
   if (!list) return nullptr;
   Hits hits;
   for (int32_t k = 0; pattern && k < list->count(); ++k) {
     int32_t node = (*list)[k].node;
-    int32_t offset = attributeOffset(doc, node, kAttrValue);
-    const WChar* value = poolText(doc, offset);
+    int32_t offset = -1;
+    std::u16string value = controlLabel(doc, node, &offset);
     int32_t percent = 0;
-    if (value && matchPercentage(pattern, value, &percent, nullptr))
+    if (!value.empty() && matchPercentage(pattern, value.c_str(), &percent, nullptr))
       hits.add(percent, node, offset, &doc->nodes[node]);
   }
   freeHitList(list);

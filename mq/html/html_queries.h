@@ -5,6 +5,7 @@
 // clamps). A query that finds nothing returns null, never an empty list.
 #pragma once
 #include <cstdint>
+#include <string>
 #include "common/item_array.h"
 #include "mq/html/html_document.h"
 #include "mq/text/regex.h"
@@ -52,7 +53,8 @@ enum InputType : int32_t {
 const WChar* attributeValueAt(const HtmlDocument* doc, int32_t node, HtmlAttr kind);
 int32_t attributeOffset(const HtmlDocument* doc, int32_t node, HtmlAttr kind);  // -1
 
-// The type bit of an input node; false for other nodes and unknown types.
+// The type bit of an input node, or of a button node (submit unless its type is reset
+// or button); false for other nodes and unknown input types.
 bool inputType(const HtmlDocument* doc, int32_t node, int32_t* bit);
 bool isInputOfType(const HtmlDocument* doc, int32_t node, int32_t mask);
 
@@ -70,9 +72,16 @@ HitList* findLinksNearText(const HtmlDocument* doc, const Regex* pattern, int32_
                            int32_t last);
 // Consumes hits; keeps those whose link holds a text the pattern matches.
 HitList* filterLinksByText(const HtmlDocument* doc, HitList* hits, const Regex* pattern);
+// Inputs and buttons of the types in mask; disabled controls are left out, since no
+// user can fill or press them.
 HitList* findInputs(const HtmlDocument* doc, int32_t first, int32_t last, int32_t mask);
+bool isDisabled(const HtmlDocument* doc, int32_t node);
+// What a control shows as its label: an input's value attribute (*offset its pool
+// offset), a button's text content and image alt texts up to "/button", joined by spaces
+// and bounded (*offset the first text's offset); -1 without one.
+std::u16string controlLabel(const HtmlDocument* doc, int32_t node, int32_t* offset);
 HitList* findFormInputs(const HtmlDocument* doc, int32_t form, int32_t mask);
-// Consumes hits; scores the inputs whose value the pattern matches.
+// Consumes hits; scores the controls whose label (controlLabel) the pattern matches.
 HitList* matchInputValues(const HtmlDocument* doc, const Regex* pattern, HitList* hits);
 HitList* findOptions(const HtmlDocument* doc, const Regex* pattern, int32_t first,
                      int32_t last);

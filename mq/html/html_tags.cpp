@@ -9,13 +9,15 @@ const char* const kTagNames[kTagCount] = {
     " string ", " comment ",
     "a", "br", "div", "form", "frame", "html", "img", "input", "meta", "noscript",
     "option", "pre", "script", "select", "table", "textarea", "title", "td", "th", "tr",
+    "button", "iframe", "h1", "h2", "h3", "h4", "h5", "h6",
     "/a", "/div", "/form", "/html", "/meta", "/noscript", "/option", "/pre", "/script",
-    "/select", "/table", "/textarea", "/title", "/td", "/th", "/tr"};
+    "/select", "/table", "/textarea", "/title", "/td", "/th", "/tr",
+    "/button", "/iframe", "/h1", "/h2", "/h3", "/h4", "/h5", "/h6"};
 
 const char* const kAttrNames[kAttrCount] = {
     "action", "alt", "checked", "colspan", "content", "encode", "height", "hint", "href",
     "http-equiv", "language", "method", "name", "onclick", "onload", "onsubmit",
-    "selected", "src", "text", "type", "value", "width"};
+    "selected", "src", "text", "type", "value", "width", "disabled", "title"};
 
 struct Entity { const char16_t* name; WChar code; };
 const Entity kEntities[] = {
@@ -49,6 +51,13 @@ const char* tagName(HtmlTag tag) {
 }
 
 const char* attributeName(HtmlAttr attr) { return attr < kAttrCount ? kAttrNames[attr] : ""; }
+
+bool isFormControlTag(int8_t tag) {
+  return tag == kTagInput || tag == kTagTextarea || tag == kTagSelect || tag == kTagButton;
+}
+
+bool isHeadingTag(int8_t tag) { return tag >= kTagH1 && tag <= kTagH6; }
+bool isHeadingEndTag(int8_t tag) { return tag >= kTagEndH1 && tag <= kTagEndH6; }
 
 WChar lookupEntity(const WChar* name, size_t length) {
   std::u16string_view key(name, length);

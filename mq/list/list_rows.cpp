@@ -2,6 +2,7 @@
 
 #include <array>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -59,7 +60,58 @@ struct RowState {
   const WChar* text[3] = {};   // by ListLabel
   int32_t link = -1, checkBox = -1;
   bool inLink = false, open = false;
+  int32_t cells = 0, firstSpan = 1;
+  const WChar* firstText = nullptr;   // in any column
 };
+
+// The day that group rows ("2024-04-12, Friday" over the day's rows) give the rows below.
+struct GroupDay {
+  std::u16string text;
+  std::u16string dated;   // the day and a row's time, for that row's check values
+};
+
+bool isDigit(WChar c) { return c >= '0' && c <= '9'; }
+
+// "10:15", "9:05:30", "8:01 pm", "8:01 P.M.": a time of day with nothing else.
+bool isTimeOnly(const WChar* t) {
+  if (!t) return false;
+  while (*t == ' ') ++t;
+  int n = 0;
+  while (isDigit(*t) && n < 3) ++t, ++n;
+  if (n < 1 || n > 2 || *t++ != ':' || !isDigit(t[0]) || !isDigit(t[1])) return false;
+  t += 2;
+  if (*t == ':' && isDigit(t[1]) && isDigit(t[2])) t += 3;
+  while (*t == ' ') ++t;
+  if (*t == 'a' || *t == 'A' || *t == 'p' || *t == 'P') {
+    ++t;
+    if (*t == '.') ++t;
+    if (*t != 'm' && *t != 'M') return false;
+    ++t;
+    if (*t == '.') ++t;
+  }
+  while (*t == ' ') ++t;
+  return *t == 0;
+}
+
+// A row of one cell spanning several columns, without a link, whose text holds a digit,
+// heads a group: its text is the day of the rows below it.
+bool readGroupRow(const RowState& row, GroupDay* group) {
+  if (row.cells != 1 || row.firstSpan < 2 || row.link >= 0 || !row.firstText) return false;
+  bool digit = false;
+  for (const WChar* c = row.firstText; *c && !digit; ++c) digit = isDigit(*c);
+  if (!digit) return false;
+  size_t n = wlen(row.firstText);
+  group->text.assign(row.firstText, n < kMaxRowTextUnits ? n : kMaxRowTextUnits);
+  return true;
+}
+
+// The row's date text: a time alone under a group row is that day at that time.
+const WChar* rowDate(const RowState& row, GroupDay* group) {
+  const WChar* date = row.text[kListDate];
+  if (group->text.empty() || !isTimeOnly(date)) return date;
+  group->dated = group->text + u" " + date;
+  return group->dated.c_str();
+}
 
 void putWord(unsigned char* p, uint32_t v) {
   for (int k = 0; k < 4; ++k) p[k] = (unsigned char)(v >> (8 * k));
@@ -69,9 +121,13 @@ uint32_t getWord(const unsigned char* p) {
 }
 
 bool endRow(const HtmlDocument* doc, RowState* row, FileID page, const WChar* pageUrl,
-            FILE* out) {
+            FILE* out, GroupDay* group) {
   bool ok = true;
-  const WChar* date = row->text[kListDate];
+  if (row->open && readGroupRow(*row, group)) {
+    *row = RowState();
+    return true;
+  }
+  const WChar* date = rowDate(*row, group);
   if (row->open && date && *date && row->link >= 0) {
     ListRecord r;
     rowCheckValues(date, row->text[kListSender], row->text[kListSubject], r.check);
@@ -91,6 +147,7 @@ void readNode(const HtmlDocument* doc, const LabelTable& labels, int32_t i, int3
   int8_t tag = doc->nodes[i].tag;
   if (tag == kTagString) {
     const WChar* text = poolText(doc, doc->nodes[i].data);
+    if (!row->firstText) row->firstText = text;
     if (column == labels.column[kListDate] && (dateInLink || !row->inLink))
       row->text[kListDate] = text;
     if (column == labels.column[kListSender]) row->text[kListSender] = text;
@@ -129,6 +186,7 @@ bool readListRows(const HtmlDocument* doc, const LabelTable& labels, FileID page
   int32_t labelRow = labels.row[kListDate];
   int32_t rowNumber = 0, column = 0, span = 1, depth = 0;
   RowState row;
+  GroupDay group;
   for (int32_t i = labels.table + 1; i < doc->nodeCount; ++i) {
     int8_t tag = doc->nodes[i].tag;
     if (tag == kTagEndTable && depth-- == 0) break;
@@ -136,23 +194,24 @@ bool readListRows(const HtmlDocument* doc, const LabelTable& labels, FileID page
     if (tag == kTagA) row.inLink = true;
     if (tag == kTagEndA || tag == kTagTd || tag == kTagTh) row.inLink = false;
     if (depth == 0 && tag == kTagTr) {
-      if (!endRow(doc, &row, page, pageUrl, out)) return false;
+      if (!endRow(doc, &row, page, pageUrl, out, &group)) return false;
       row.open = ++rowNumber > labelRow;
       column = 0;
       span = 1;
       continue;
     }
     if (depth == 0 && tag == kTagEndTr) {
-      if (!endRow(doc, &row, page, pageUrl, out)) return false;
+      if (!endRow(doc, &row, page, pageUrl, out, &group)) return false;
       continue;
     }
     if (depth == 0 && (tag == kTagTd || tag == kTagTh)) {
       column += span;
       span = listCellSpan(doc, i);
+      if (row.cells++ == 0) row.firstSpan = span;
     }
     if (row.open) readNode(doc, labels, i, column, dateInLink, &row);
   }
-  return endRow(doc, &row, page, pageUrl, out);
+  return endRow(doc, &row, page, pageUrl, out, &group);
 }
 
 bool writeListRecord(FILE* out, const ListRecord& r) {

@@ -11,8 +11,10 @@
 #include "mq/html/html_tables.h"
 #include "mq/mail/mail_attachments.h"
 #include "mq/mail/mail_header.h"
+#include "mq/mail/mail_iframe_body.h"
 #include "mq/mail/mail_limits.h"
 #include "mq/mail/mail_page_headers.h"
+#include "mq/mail/mail_page_subject.h"
 #include "mq/mail/mail_source.h"
 #include "mq/mail/mail_writer.h"
 #include "mq/text/charset_names.h"
@@ -235,6 +237,15 @@ bool findBody(MailSource* s, const HtmlDocument* doc, int32_t headerEnd, Body* b
   if (inner) {
     body->first = doc->innerFirstNode;
     body->last = innerLastNode(doc);
+  } else {
+    // A body in an iframe is the whole message text; the page's own texts around it
+    // are the site's.
+    IframeBody frame = fetchIframeBody(s, doc, headerEnd, &body->html);
+    if (frame == IframeBody::kFailed) return false;
+    if (frame == IframeBody::kFetched) {
+      body->first = body->last = -1;
+      return true;
+    }
   }
   OwnedHits regions(findBodyRegion(doc, headerEnd));
   // Text lines found inside an inline HTML body are pieces of it; preformatted text is a
@@ -318,6 +329,22 @@ bool writeAttachments(MailSource* s, MailWriter* w, const HtmlDocument** doc, Bo
   return true;
 }
 
+// Without a SUBJECT label the page's heading or title stands for the subject; the log
+// says which, since either may be the site's rather than the mail's.
+bool writeFallbackSubject(MailSource* s, const HtmlDocument* doc, int32_t headerEnd,
+                          MailWriter* w) {
+  std::u16string subject;
+  PageSubjectSource from = pageSubject(doc, headerEnd, &subject);
+  if (from == PageSubjectSource::kNone) {
+    s->report(MessageKey::kSubjectNotFound);
+    return true;
+  }
+  s->logInfo(from == PageSubjectSource::kHeading ? u"The subject is the page's heading: %s"
+                                                 : u"The subject is the page's title: %s",
+             {subject.c_str()});
+  return writeHeader(w, "Subject", subject.data(), subject.size()) || !w->failed;
+}
+
 FileID failMail(MailWriter* w) {
   w->mail.closeAndDelete();
   return kNoFile;
@@ -350,7 +377,12 @@ FileID composeMail(MailSource* s, const HitList* date, const HitList* sender,
   const HtmlDocument* doc = s->page();
   if (!doc) return failMail(&w);
   int32_t headerEnd = writePageHeaders(s, doc, date, sender, subject, &w, now);
-  if (headerEnd < 0) return failMail(&w);
+  bool noSubjectLabel = !subject || subject->count() == 0;
+  if (headerEnd < 0) {
+    if (noSubjectLabel) s->report(MessageKey::kSubjectNotFound);
+    return failMail(&w);
+  }
+  if (noSubjectLabel && !writeFallbackSubject(s, doc, headerEnd, &w)) return failMail(&w);
 
   Body body;
   if (!findBody(s, doc, headerEnd, &body)) return failMail(&w);

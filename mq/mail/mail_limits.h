@@ -34,4 +34,16 @@ constexpr size_t kMessageProbeBytes = 32768;   // a forwarded mail's header ends
 // Attachment bytes are read and written in pieces of this many bytes: whole Base64
 // lines of kBase64LineChars (57 bytes each), so that pieces never split a line.
 constexpr size_t kAttachmentPieceBytes = 57 * 1024;
-constexpr size_t kRawMessagePieceBytes = 64 * 1024;  // a site's original message is read so
+constexpr size_t kRawMessagePieceBytes = 64 * 1024;  // a site's original message, piece by piece
+
+// Addresses given only in markup (title, mailto: links, compose links' to=).
+constexpr int kMaxAddressOwnerWalk = 8;        // nodes walked back to the text's element
+constexpr size_t kMaxMarkupAddressUnits = 320; // a longer address text is not read
+
+// A subject taken from the page's heading or title.
+constexpr size_t kMaxPageSubjectUnits = 400;
+
+// A message body shown in an iframe of the body region.
+constexpr int kMaxBodyIframes = 4;             // iframes tried, in page order
+constexpr int kMaxIframeDepth = 3;             // documents that only wrap another iframe
+constexpr size_t kMaxWrapperBytes = 65536;     // a larger document is a body, no wrapper

@@ -36,6 +36,8 @@ class MailSource {
   virtual void report(MessageKey key) = 0;
   // An error line of the mail's own (which attachment failed, say) in the session log.
   virtual void logError(const WChar* format, std::initializer_list<LogArg> args) = 0;
+  // A progress line of the mail's own (where a header came from) in the session log.
+  virtual void logInfo(const WChar* format, std::initializer_list<LogArg> args) = 0;
   // A URL as it may be written to the log (secrets masked).
   virtual std::u16string loggableUrl(const std::u16string& url) = 0;
 

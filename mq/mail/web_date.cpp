@@ -125,9 +125,29 @@ bool tryNumericDate(const char* at, DateFields* d) {
   return true;
 }
 
+bool tryTime(const char* at, DateFields* d, Meridiem meridiem);
+
+// "%d-%d-%d" year first ("2024-04-12", also "2024-04-12T10:15[:30]") or day first
+// ("12-04-2024"); "%d.%d.%d" day first ("12.04.2024").
+bool trySeparatedDate(const char* at, DateFields* d, Meridiem meridiem) {
+  for (const char* sep : {"-", "."}) {
+    Cursor c{at};
+    int x = 0, y = 0, z = 0;
+    if (!c.number(&x) || x < 0 || !c.literal(sep) || !c.number(&y) || y < 0 ||
+        !c.literal(sep) || !c.number(&z) || z < 0)
+      continue;
+    bool yearFirst = *sep == '-' && x > 31;
+    if (yearFirst) { d->year = x; d->month = y; d->day = z; }
+    else { d->day = x; d->month = y; d->year = z; }
+    if (yearFirst && (*c.p == 'T' || *c.p == 't')) tryTime(c.p + 1, d, meridiem);
+    return true;
+  }
+  return false;
+}
+
 bool tryJapaneseDate(const char* at, DateFields* d) {
   Cursor c{at};
-  int y, m, dd;
+  int y = 0, m = 0, dd = 0;
   if (!c.number(&y) || !c.literal("yr") || !c.number(&m) || !c.literal("mn") ||
       !c.number(&dd) || !c.literal("dy"))
     return false;
@@ -280,8 +300,12 @@ bool parseWebDate(const WChar* text, size_t length, struct tm* time, int* zone, 
     if (!s[i]) break;
     const char* token = s + i;
     if (!d.dateSet()) {
+      bool read = false;
       if (*token >= '0' && *token <= '9')
-        tryNumericDate(token, &d) || tryJapaneseDate(token, &d) || tryWordDate(token, &d, now, meridiem);
+        read = tryNumericDate(token, &d) || trySeparatedDate(token, &d, meridiem) ||
+               tryJapaneseDate(token, &d) || tryWordDate(token, &d, now, meridiem);
+      // A time may come first ("10:15:30 2024-04-12"); the date then keeps it.
+      if (!read && !timeSet) tryTime(token, &d, meridiem);
       timeSet = d.hour || d.minute || d.second;
     } else if (!timeSet && tryTime(token, &d, meridiem)) {
       timeSet = d.hour || d.minute || d.second;

@@ -331,10 +331,11 @@ bool runPop3Conversation(SocketChannel& channel, MailboxAgent* agent, const Pop3
   while (channel.receiveLine()) {
     logCommand(s, channel.line);
     if (transaction(s, channel.line)) continue;
-    if (config.deleteOnQuit && config.deleteOnQuit()) agent->commitDeletions();
+    // Deletions that did not reach the site must not be answered as done (RFC 1939).
+    bool removed = !(config.deleteOnQuit && config.deleteOnQuit()) || agent->commitDeletions();
     agent->logout();
     agent->endSession();
-    reply(s, "+OK Good bye!!");
+    reply(s, removed ? "+OK Good bye!!" : kDeletionsNotRemoved);
     return true;
   }
   agent->logout();

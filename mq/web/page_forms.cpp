@@ -43,11 +43,11 @@ bool addFields(HtmlEngine* e, int32_t node, std::vector<Field>* fields,
                std::vector<std::u16string>* secrets) {
   const HtmlDocument* d = &e->doc;
   int8_t tag = d->nodes[node].tag;
-  if (tag != kTagInput && tag != kTagTextarea && tag != kTagSelect) return true;
+  if (!isFormControlTag(tag) || isDisabled(d, node)) return true;
   const WChar* name = attributeValueAt(d, node, kAttrName);
   if (!name || !*name) return true;
   int32_t type = 0;
-  if (tag == kTagInput) inputType(d, node, &type);
+  if (tag == kTagInput || tag == kTagButton) inputType(d, node, &type);
   // A reset button only clears the form in a browser; it is never sent.
   if (type & kInputReset) return true;
   if ((type & kPressedOnly) && !readsTrue(property(e, node, u"checked").c_str())) return true;
@@ -97,7 +97,8 @@ bool sendGet(Browser& b, HtmlEngine* e, const WChar* action, ScratchFile* data,
   size_t length = 0;
   NarrowPtr bytes(data->readBack(&length));
   data->closeAndDelete();
-  if (!bytes || !length) return false;
+  // A form without fields still goes, with an empty query.
+  if (!bytes && length) return false;
   std::u16string url(action);
   // Fields join an action that already has a query with "&".
   if (url.find(u'?') == std::u16string::npos) url += u'?';
@@ -147,33 +148,62 @@ bool runOnSubmit(HtmlEngine* e, int32_t* form) {
 
 }  // namespace
 
+namespace {
+
+// Why a form was not sent goes into the log: otherwise a login or a deletion that sends
+// nothing leaves no trace at all.
+bool refuseForm(Browser& b, const WChar* reason) {
+  logLine(b.log().path, LogLevel::kError, u"A form could not be sent: %s.", {reason});
+  return false;
+}
+
+// Where a form goes: its action resolved against the page, or, without an action (or
+// with an empty one), the page's own URL without its fragment, as browsers send it.
+WChar* formTarget(HtmlEngine* e, int32_t form) {
+  const WChar* action = attributeValueAt(&e->doc, form, kAttrAction);
+  if (action && *action) return resolveUrl(e->pageUrl, action);
+  if (!e->pageUrl) return nullptr;
+  std::u16string page(e->pageUrl);
+  size_t hash = page.find(u'#');
+  if (hash != std::u16string::npos) page.resize(hash);
+  return page.empty() ? nullptr : wideDup(page.c_str());
+}
+
+}  // namespace
+
 bool submitForm(Browser& b, HtmlEngine* e, int32_t form, FileID* result) {
   *result = kNoFile;
-  if (!b.converter()) return false;
+  if (!b.converter()) return refuseForm(b, u"no character set converter");
   for (int restart = 0;; ++restart) {
-    if (restart > kMaxSubmitRestarts) return false;
-    if (form < 0 || form >= e->doc.nodeCount || e->doc.nodes[form].tag != kTagForm) return false;
+    if (restart > kMaxSubmitRestarts)
+      return refuseForm(b, u"its submit handlers pass it on without end");
+    if (form < 0 || form >= e->doc.nodeCount || e->doc.nodes[form].tag != kTagForm)
+      return refuseForm(b, u"no such form on the page");
     int32_t before = form;
-    if (!runOnSubmit(e, &form)) return false;
+    if (!runOnSubmit(e, &form)) {
+      b.log().info(u"A form was not sent: its submit handler refused it.");
+      return false;
+    }
     if (form == before) break;
   }
   const WChar* method = attributeValueAt(&e->doc, form, kAttrMethod);
   bool post = method && wcompareI(method, u"GET") != 0;
   const WChar* encode = attributeValueAt(&e->doc, form, kAttrEncode);
-  if (encode && wcompareI(encode, u"multipart/form-data") == 0) return false;
+  if (encode && wcompareI(encode, u"multipart/form-data") == 0)
+    return refuseForm(b, u"multipart/form-data is not supported");
   std::vector<Field> fields;
   std::vector<std::u16string> secrets;
-  if (!collectFields(e, form, &fields, &secrets)) return false;
+  if (!collectFields(e, form, &fields, &secrets))
+    return refuseForm(b, u"it holds too many fields");
   ScratchFile data;
   if (!data.create() || !encodeFields(b.converter(), e, fields, &data)) {
     data.closeAndDelete();
-    return false;
+    return refuseForm(b, u"its fields could not be encoded");
   }
-  const WChar* actionText = attributeValueAt(&e->doc, form, kAttrAction);
-  WStringPtr action(actionText ? resolveUrl(e->pageUrl, actionText) : nullptr);
+  WStringPtr action(formTarget(e, form));
   if (!action) {
     data.closeAndDelete();
-    return false;
+    return refuseForm(b, u"its action names no usable address");
   }
   if (!post) return sendGet(b, e, action.get(), &data, secrets, result);
   return sendPost(b, e, action.get(), &data, result);

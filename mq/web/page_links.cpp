@@ -70,7 +70,9 @@ int32_t firstLinkWithHref(HtmlEngine* e, const HitList* hits) {
 }
 
 Visit clickElement(Browser& b, HtmlEngine* e, int32_t index) {
-  if (!validNode(e, index) || !setChecked(e, index, true)) return Visit();
+  // A disabled control does nothing when pressed.
+  if (!validNode(e, index) || isDisabled(&e->doc, index) || !setChecked(e, index, true))
+    return Visit();
   int32_t type = 0;
   if (!inputType(&e->doc, index, &type)) return undoClick(e, index);
   bool requested = false;

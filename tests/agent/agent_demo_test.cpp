@@ -198,9 +198,17 @@ TEST_F(AgentDemo, SubmissionsAsTheServerSeesThem) {
   EXPECT_EQ(site.lastRecord(),
             "POST /echo [none] name=%E3%83%86%E3%82%B9%E3%83%88+1&note=&color=g&size=l");
   size_t before = site.records().size();
-  for (int n : {3, 4, 5, 6})  // onsubmit that fails, multipart, no action, no fields
+  for (int n : {3, 4})  // onsubmit that fails, multipart
     EXPECT_FALSE(submitForm(session.browser, engine(), formNumber(n), &answer)) << n;
   EXPECT_EQ(site.records().size(), before);
+  EXPECT_NE(log().find(" - ERR - A form could not be sent: multipart/form-data is not supported."),
+            std::string::npos) << log();
+  // A form without an action goes to the page's own address; one without fields still goes.
+  ASSERT_TRUE(submitForm(session.browser, engine(), formNumber(5), &answer));
+  EXPECT_EQ(site.lastRecord(), "POST /forms [none] x=1");
+  ASSERT_TRUE(go(site.url("/forms")));
+  EXPECT_TRUE(submitForm(session.browser, engine(), formNumber(6), &answer));
+  EXPECT_NE(log().find("GET " + site.url("/echo?")), std::string::npos) << log();
 }
 
 bool hasText(HtmlEngine* e, const char16_t* text) {

@@ -15,25 +15,9 @@
 #include "mq/web/page_fetch.h"
 #include "mq/web/page_navigation.h"
 #include "pgf/fetch_result.h"
-#include "tests/agent/agent_fixture.h"
+#include "tests/flow/page_session.h"
 
 namespace {
-
-FileID pageFile(const std::string& html) {
-  FileID id = kNoFile;
-  FILE* f = createScratchFile(&id);
-  if (!f) return kNoFile;
-  FetchResultHeader h;
-  h.words[0] = 200;
-  std::string url = "http://127.0.0.1:9/", type = "text/html";
-  bool ok = writeResultHeader(f, h) &&
-            appendResultSection(f, &h, kSectionBody, html.data(), html.size(), false) &&
-            appendResultSection(f, &h, kSectionUrl, url.data(), url.size(), true) &&
-            appendResultSection(f, &h, kSectionContentType, type.data(), type.size(), true) &&
-            writeResultHeader(f, h);
-  std::fclose(f);
-  return ok ? id : kNoFile;
-}
 
 class DebugHooks : public ::testing::Test {
  protected:
@@ -58,7 +42,8 @@ class DebugHooks : public ::testing::Test {
     EXPECT_TRUE(agent && agent->setup("ann@hooks.test", "pw"));
     if (!agent) return agent;
     AgentSession* s = agent->session();
-    FileID page = pageFile("<html><body><script>var = = ;(</script><p>x</p></body></html>");
+    FileID page = resultFile("<html><body><script>var = = ;(</script><p>x</p></body></html>",
+                             "http://127.0.0.1:9/");
     EXPECT_TRUE(page && convertToText(s->browser, nullptr, page));
     showFile(s->browser, s->browser.engine(), page);
     deleteScratchFile(page);

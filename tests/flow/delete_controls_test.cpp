@@ -17,12 +17,9 @@
 #include "mq/web/page_fetch.h"
 #include "mq/web/page_navigation.h"
 #include "pgf/fetch_result.h"
-#include "tests/agent/agent_fixture.h"
+#include "tests/flow/page_session.h"
 
 namespace {
-
-constexpr const char* kUser = "ann@list.test";
-constexpr const char* kPageUrl = "http://127.0.0.1:9/folder";
 
 std::string input(const char* value, const char* name) {
   return std::string("<input type=\"button\" value=\"") + value +
@@ -59,47 +56,13 @@ std::string equalRowsPage() {
          rows + "</table>\n</form>\n</body></html>";
 }
 
-// A fetched page as the fetch tool would have written it.
-FileID resultFile(const std::string& html) {
-  FileID id = kNoFile;
-  FILE* f = createScratchFile(&id);
-  if (!f) return kNoFile;
-  FetchResultHeader h;
-  h.words[0] = 200;
-  std::string url = kPageUrl, type = "text/html", charset = "utf-8";
-  bool ok = writeResultHeader(f, h) &&
-            appendResultSection(f, &h, kSectionBody, html.data(), html.size(), false) &&
-            appendResultSection(f, &h, kSectionUrl, url.data(), url.size(), true) &&
-            appendResultSection(f, &h, kSectionContentType, type.data(), type.size(), true) &&
-            appendResultSection(f, &h, kSectionCharset, charset.data(), charset.size(), true) &&
-            writeResultHeader(f, h);
-  std::fclose(f);
-  return ok ? id : kNoFile;
-}
-
-class DeleteControls : public ::testing::Test {
+class DeleteControls : public PageSessionTest {
  protected:
-  void SetUp() override {
-    const char* dist = std::getenv("DIST");
-    ASSERT_TRUE(dist);
-    std::filesystem::create_directories(work.dir.file("exe"));
-    if (!work.exists("exe/sxc"))
-      std::filesystem::create_symlink(std::string(dist) + "/exe/sxc", work.dir.file("exe/sxc"));
-    work.write("def/dic.ini", "[generic]\n" + basicDictionary());
-    work.write("def/error.ini",
-               "[generic]\nMISSING_CHILD=An expected link or button was not found.\n"
-               "DOWNLOAD_ERR=The page could not be fetched.\n");
-    work.write("def/entry.ini", "[generic]\nlist.test=http://127.0.0.1:9/\n");
-    session.reset(new AgentSession);
-    ASSERT_TRUE(session->ready() && session->setup(kUser, "pw"));
-  }
-
   // The page as the session's only list page, with a table of its rows.
   void showList(const std::string& html) {
-    FileID page = resultFile(html);
-    ASSERT_TRUE(page && convertToText(session->browser, nullptr, page));
+    FileID page = show(html);
+    ASSERT_TRUE(page);
     session->mailbox.listPages.assign(1, page);
-    ASSERT_TRUE(showFile(session->browser, session->browser.engine(), page));
     FileID list = kNoFile;
     FILE* out = createScratchFile(&list);
     ASSERT_TRUE(out);
@@ -119,11 +82,6 @@ class DeleteControls : public ::testing::Test {
       session->mailbox.messages[i] = {0, kNoFile, {ids[i].word[0], ids[i].word[1]},
                                       rows[i].checkBox, rows[i].link, page, rows[i]};
   }
-
-  std::string log() const { return narrow(utf16Text(work.read("log/" + std::string(kUser) + ".txt"))); }
-
-  AgentWorkDir work;
-  std::unique_ptr<AgentSession> session;
 };
 
 struct ControlCase {
@@ -174,9 +132,68 @@ TEST_F(DeleteControls, AMarkedRowWithoutACheckBoxIsLeft) {
   session->mailbox.messages[1].flags = kMarkedForDeletion;
   session->mailbox.messages[1].uid[0] ^= 1;   // no row of the page is this message
   session->mailbox.messages[1].row.target[0] ^= 1;
-  EXPECT_TRUE(session->commitDeletions());
+  EXPECT_FALSE(session->commitDeletions());   // not deleted: QUIT must not say it was
   EXPECT_EQ(log().find("pressed-"), std::string::npos);
+  EXPECT_NE(log().find(" - ERR - 1 message(s) marked for deletion could not be deleted on the "
+                       "site."), std::string::npos) << log();
   EXPECT_EQ(session->mailbox.messages[1].flags, kMarkedForDeletion);
+}
+
+// A list without check boxes gives each row its own delete link.
+std::string rowLinksPage(const std::string& link0, const std::string& link1) {
+  std::string rows;
+  const char* ids[] = {"30", "31"};
+  const std::string links[] = {link0, link1};
+  for (int k = 0; k < 2; ++k)
+    rows += std::string("<tr><td>0") + char('1' + k) + " Mar 2024</td><td>Carol</td><td><a href=\"INBOX/" +
+            ids[k] + "\">Mail " + ids[k] + "</a></td><td>" + links[k] + "</td></tr>\n";
+  return "<html><body><table><tr><th>Date</th><th>From</th><th>Subject</th><th></th></tr>\n" +
+         rows + "</table></body></html>";
+}
+
+std::string deleteLink(const char* id, const char* inner, const char* title = nullptr) {
+  std::string t = title ? std::string(" title=\"") + title + "\"" : "";
+  return std::string("<a href=\"INBOX/") + id + "/delete\"" + t + ">" + inner + "</a>";
+}
+
+struct RowLinkCase {
+  const char* name;
+  std::string page;
+  const char* request;   // the delete request of the second row; null: none found
+};
+
+TEST_F(DeleteControls, RowsWithoutCheckBoxesFollowTheirOwnDeleteLink) {
+  const std::vector<RowLinkCase> cases = {
+      {"by text", rowLinksPage(deleteLink("30", "Delete"), deleteLink("31", "Delete")),
+       "GET http://127.0.0.1:9/INBOX/31/delete"},
+      {"by image alt", rowLinksPage(deleteLink("30", "<img src=x.png alt=delete>"),
+                                    deleteLink("31", "<img src=x.png alt=delete>")),
+       "GET http://127.0.0.1:9/INBOX/31/delete"},
+      {"by title", rowLinksPage(deleteLink("30", "<img src=x.png>", "Delete message"),
+                                deleteLink("31", "<img src=x.png>", "Delete message")),
+       "GET http://127.0.0.1:9/INBOX/31/delete"},
+      {"no delete link", rowLinksPage("<a href=\"INBOX/30/reply\">Reply</a>",
+                                      "<a href=\"INBOX/31/reply\">Reply</a>"), nullptr},
+  };
+  for (const RowLinkCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    showList(c.page);
+    session->mailbox.messages[1].flags = kMarkedForDeletion;
+    EXPECT_FALSE(session->commitDeletions());   // the request cannot reach the site
+    std::string text = log();
+    EXPECT_EQ(text.find("/30/"), std::string::npos) << text;   // the other row is left
+    if (c.request) {
+      EXPECT_NE(text.find(c.request), std::string::npos) << text;
+      EXPECT_NE(text.find(" - ERR - The delete link of message 2 was not answered; the message "
+                          "stays on the site."), std::string::npos) << text;
+    } else {
+      EXPECT_EQ(text.find("/delete"), std::string::npos) << text;
+    }
+    EXPECT_NE(text.find(" - ERR - 1 message(s) marked for deletion could not be deleted on the "
+                        "site."), std::string::npos) << text;
+    EXPECT_EQ(session->mailbox.messages[1].flags, kMarkedForDeletion);
+  }
 }
 
 // Of two rows that look alike, the marked one is deleted and the other one is left.

@@ -160,6 +160,18 @@ def private_file(path, text):
     os.chmod(path, stat.S_IRUSR | stat.S_IWUSR)
 
 
+def mpop_account(inst, user, password):
+    """An mpop configuration for user delivering into a fresh maildir: (rc, maildir)."""
+    maildir = inst.path("maildir")
+    for sub in ("cur", "new", "tmp"):
+        os.makedirs(os.path.join(maildir, sub))
+    rc = inst.path("mpoprc")
+    private_file(rc, "account default\nhost 127.0.0.1\nport %d\nuser %s@demo.localhost\n"
+                 "password %s\nauth user\ntls off\ndelivery maildir %s\nuidls_file %s\n"
+                 % (inst.port, user, password, maildir, inst.path("uidls")))
+    return rc, maildir
+
+
 class Installed(unittest.TestCase):
     def setUp(self):
         self.inst = Installation()
@@ -247,13 +259,7 @@ class Fetchmail(Installed):
 
 class Mpop(Installed):
     def test_maildir_delivery_then_deletion_of_every_page(self):
-        maildir = self.inst.path("maildir")
-        for sub in ("cur", "new", "tmp"):
-            os.makedirs(os.path.join(maildir, sub))
-        rc = self.inst.path("mpoprc")
-        private_file(rc, "account default\nhost 127.0.0.1\nport %d\nuser alice@demo.localhost\n"
-                     "password %s\nauth user\ntls off\ndelivery maildir %s\nuidls_file %s\n"
-                     % (self.inst.port, USERS["alice"], maildir, self.inst.path("uidls")))
+        rc, maildir = mpop_account(self.inst, "alice", USERS["alice"])
         got = run(["mpop", "-C", rc, "--keep=on"])
         self.assertEqual(got.returncode, 0, got.stdout + got.stderr)
         new = sorted(os.listdir(os.path.join(maildir, "new")))

@@ -162,6 +162,23 @@ TEST_F(EngineTest, FormSubmitAndScriptValues) {
   EXPECT_EQ(property(user, "value"), "carol");
 }
 
+// A button element is pressed by scripts as a submit input is; a disabled one is not.
+TEST_F(EngineTest, ScriptsClickButtonElements) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<form name=f action=login.cgi><button name=go onclick=\"clicked = 1\">Go"
+                   "</button><button type=button name=b>B</button>"
+                   "<button name=off disabled>Off</button></form>"
+                   "<script>off = document.f.off.click(); plain = document.f.b.click();"
+                   "ty = document.f.go.type; r = document.f.go.click();</script><br>"));
+  EXPECT_EQ(global("off"), "false");
+  EXPECT_EQ(global("plain"), "true");
+  EXPECT_EQ(global("ty"), "submit");
+  EXPECT_EQ(global("r"), "true");
+  EXPECT_EQ(global("clicked"), "1");
+  EXPECT_EQ(engine->navigation, kNavSubmit);
+  EXPECT_EQ(engine->formToSubmit, firstNode(kTagForm));
+}
+
 TEST_F(EngineTest, OnclickResultIsItsOwn) {
   REQUIRE_COMPILER();
   ASSERT_TRUE(load("<form name=f><input type=checkbox name=c onclick=\"clicked = 1\"></form>"

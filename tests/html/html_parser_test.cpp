@@ -143,7 +143,11 @@ TEST_F(HtmlParse, TreeShapes) {
        "table tr@0 td@0 table@0 td@3 \"in\"@3 /table@3 /table@0"},
       {"</table><br>", "/table br"},
       {"<b x=\"a\"\">y<br>", "\"y\" br"},  // a quote right after a quote opens nothing
-      {"<a title=\"x\"\">y</a>", "a"},      // inside an attribute it does: the rest is quoted
+      {"<a lang=\"x\"\">y</a>", "a"},      // inside an attribute it does: the rest is quoted
+      {"<a title=\"x\">y</a>", "a[title=x] \"y\" /a"},
+      {"<button type=submit disabled>Go</button>", "button[type=submit,disabled!] \"Go\" /button"},
+      {"<iframe src=\"part/2\"></iframe>", "iframe[src=part/2] /iframe"},
+      {"<H2 title=t>Re: x</h2><h6>y</h6>", "h2[title=t] \"Re: x\" /h2 h6 \"y\" /h6"},
   };
   for (const Case& c : cases) {
     resetDocumentTree(&doc);
@@ -160,6 +164,15 @@ TEST_F(HtmlParse, ScriptsRunAndTheirWritingIsParsedInPlace) {
   EXPECT_EQ(host.log[2], "element:2");
   EXPECT_EQ(doc.nodes[2].data, 1);  // element points at its form
   EXPECT_EQ(doc.nodes[1].data, 1);  // a form points at itself
+}
+
+TEST_F(HtmlParse, ButtonsRegisterWithTheirForm) {
+  parse("<form name=f><button name=go>Go</button></form><button>out</button>");
+  ASSERT_GE(host.log.size(), 2u);
+  EXPECT_EQ(host.log[0], "form:0");
+  EXPECT_EQ(host.log[1], "element:1");
+  EXPECT_EQ(doc.nodes[1].data, 0);
+  EXPECT_EQ(host.log.size(), 2u);   // outside a form a button belongs to none
 }
 
 TEST_F(HtmlParse, ScriptLanguagesAndCommentWrapping) {

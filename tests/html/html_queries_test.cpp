@@ -142,6 +142,40 @@ TEST_F(Queries, InputsOptionsAndForms) {
             std::vector<std::string>{});
 }
 
+// Button elements are form controls as browsers read them: submit unless their type
+// says otherwise, labelled by their content, left out when disabled.
+TEST_F(Queries, ButtonsAreControlsLabelledByTheirText) {
+  struct Case { const char* page; int32_t bit; const char* label; bool found; };
+  const Case cases[] = {
+      {"<form><button>Log in</button></form>", kInputSubmit, "Log in", true},
+      {"<form><button type=SUBMIT name=go value=1>Sign <b>in</b></button></form>",
+       kInputSubmit, "Sign in", true},
+      {"<form><button type=odd>Log in</button></form>", kInputSubmit, "Log in", true},
+      {"<form><button type=reset>Clear</button></form>", kInputReset, "Clear", true},
+      {"<form><button type=button><img alt=\"Log in\"></button></form>", kInputButton,
+       "Log in", true},
+      {"<form><button disabled>Log in</button></form>", kInputSubmit, "Log in", false},
+      {"<form><button disabled=disabled>Log in</button></form>", kInputSubmit, "Log in", false},
+      {"<form><input type=submit value=\"Log in\"></form>", kInputSubmit, "Log in", true},
+      {"<form><input type=submit value=\"Log in\" disabled></form>", kInputSubmit, "Log in",
+       false},
+  };
+  Pattern login(u"Log ?in|Sign in");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    load(c.page);
+    int32_t bit = 0;
+    ASSERT_TRUE(inputType(&doc, 1, &bit));
+    EXPECT_EQ(bit, c.bit);
+    int32_t offset = 0;
+    std::u16string label = controlLabel(&doc, 1, &offset);
+    EXPECT_EQ(std::string(label.begin(), label.end()), c.label);
+    HitList* all = findFormInputs(&doc, 0, kInputSubmit | kInputButton | kInputReset);
+    std::vector<std::string> found = describe(matchInputValues(&doc, login.re, all));
+    EXPECT_EQ(found.size(), (c.found && c.bit != kInputReset) ? 1u : 0u);
+  }
+}
+
 TEST_F(Queries, BodyRegionPrefersLongestPre) {
   load("<pre>" + std::string(10, 'a') + "</pre><br><pre>" + std::string(500, 'b') + "</pre>");
   HitList* hits = findBodyRegion(&doc, 0);

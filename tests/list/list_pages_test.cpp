@@ -160,6 +160,40 @@ TEST_F(ListPages, RowReaderTable) {
   }
 }
 
+// Rows that give only the time of day under a row that names the day: each row's date
+// is that day at its time, so rows of different days stay apart.
+TEST_F(ListPages, GroupRowsGiveTheirDayToTimeOnlyRows) {
+  struct Case { const char* name; std::string rows; std::vector<const char16_t*> dates; };
+  const std::string friday = "<tr class=group_head><td colspan=3>2024-04-12, Friday</td></tr>";
+  const std::string thursday = "<tr><td colspan=\"3\">11.04.2024</td></tr>";
+  const std::vector<Case> cases = {
+      {"time under a day", friday + row("10:15", "a", "one"), {u"2024-04-12, Friday 10:15"}},
+      {"each under its own day",
+       friday + row("10:15", "a", "one") + thursday + row("9:05 pm", "b", "two"),
+       {u"2024-04-12, Friday 10:15", u"11.04.2024 9:05 pm"}},
+      {"a full date stays", friday + row("03/01/2024", "a", "one"), {u"03/01/2024"}},
+      {"no group row", row("10:15", "a", "one"), {u"10:15"}},
+      {"a wide row without digits is no group",
+       "<tr><td colspan=3>Older</td></tr>" + row("10:15", "a", "one"), {u"10:15"}},
+      {"a wide row with a link is no group",
+       "<tr><td colspan=3><a href=x>2024-04-12</a></td></tr>" + row("10:15", "a", "one"),
+       {u"10:15"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ListRecord> r = parse("<table>" + std::string(kHeader) + c.rows + "</table>");
+    ASSERT_EQ(r.size(), c.dates.size());
+    for (size_t k = 0; k < r.size(); ++k) {
+      uint32_t want[2];
+      const char16_t* sender = k == 0 ? u"a" : u"b";
+      const char16_t* subject = k == 0 ? u"one" : u"two";
+      rowCheckValues(c.dates[k], sender, subject, want);
+      EXPECT_EQ(r[k].check[0], want[0]) << k;
+      EXPECT_EQ(r[k].check[1], want[1]) << k;
+    }
+  }
+}
+
 TEST_F(ListPages, UnclosedTagsEndAtThePageEnd) {
   int32_t start = -2, end = -2;
   std::vector<ListRecord> r =

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "common/base64.h"
 #include "mq/html/html_queries.h"
@@ -260,6 +262,89 @@ TEST_F(Compose, NoHeaderBlockNoMail) {
   setDefaultPatterns(&s);
   s.load("http://mail.test/read", "<p>Nothing that looks like a message</p>", nullptr);
   EXPECT_EQ(compose(&s), "");
+}
+
+// A page that names no subject label shows the subject as its heading or only in its
+// title; the log says which stood in.
+TEST_F(Compose, SubjectFromTheHeadingOrTitle) {
+  struct Case { const char* name; std::string head, before, after; const char* subject, *note; };
+  const std::string block = "<table><tr><td>Date</td><td>2004/12/20 10:30 +0000</td></tr>"
+                            "<tr><td>From</td><td>a@example.com</td></tr></table>";
+  const std::vector<Case> cases = {
+      {"heading above the block", "<title>Webmail</title>", "<h1>Webmail</h1><h2>Re: <b>lunch</b> "
+       "plans</h2>", "", "Subject: Re: lunch plans\r\n", "The subject is the page's heading: Re: lunch plans"},
+      {"heading below the block", "", "", "<h3>Minutes</h3>", "Subject: Minutes\r\n",
+       "The subject is the page's heading: Minutes"},
+      {"title only", "<title>\n Quarterly report \n</title>", "", "", "Subject: Quarterly report\r\n",
+       "The subject is the page's title: Quarterly report"},
+      {"empty heading, then the title", "<title>Hi</title>", "<h1> </h1>", "", "Subject: Hi\r\n",
+       "The subject is the page's title: Hi"},
+      {"nothing at all", "", "", "", "", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureSource s;
+    setDefaultPatterns(&s);
+    ASSERT_TRUE(s.load("http://mail.test/read", "<html>" + c.head + c.before + block +
+                       "<pre>Body text\nline two</pre>" + c.after + "</html>", nullptr));
+    std::string mail = compose(&s);
+    EXPECT_EQ(mail.substr(0, mail.find("MIME-Version")),
+              std::string("Date: Mon, 20 Dec 2004 10:30:00 +0000\r\nFrom: a@example.com\r\n") +
+                  c.subject);
+    if (c.note) EXPECT_EQ(s.notes, std::vector<std::string>{c.note});
+    else EXPECT_TRUE(s.notes.empty());
+    // Only when nothing stands in is the subject reported missing.
+    EXPECT_EQ(s.reports.size(), c.note ? 0u : 1u);
+  }
+}
+
+// A body shown in an iframe of the body region is the mail's HTML body; iframes that
+// give no page are passed over, and a mail whose iframes all fail is not delivered.
+TEST_F(Compose, IframeBodyIsTheHtmlBody) {
+  struct Case { const char* name; std::string frames; bool ok; const char* fetched; };
+  const std::vector<Case> cases = {
+      {"one iframe", "<iframe src=\"part/render/2\"></iframe>", true,
+       "http://mail.test/msg/part/render/2"},
+      {"blank first", "<iframe src=\"about:blank\"></iframe><iframe src=\"part/render/2\">"
+                      "</iframe>", true, "http://mail.test/msg/part/render/2"},
+      {"a file first", "<iframe src=\"part/raw\"></iframe><iframe src=\"part/render/2\">"
+                       "</iframe>", true, "http://mail.test/msg/part/render/2"},
+      {"none answers", "<iframe src=\"part/gone\"></iframe>", false, "http://mail.test/msg/part/gone"},
+      {"a wrapper page", "<iframe src=\"wrap/1\"></iframe>", true,
+       "http://mail.test/msg/part/render/2"},
+      {"wrappers without end", "<iframe src=\"loop\"></iframe>", false, "http://mail.test/msg/loop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FixtureSource s;
+    setDefaultPatterns(&s);
+    s.answer("http://mail.test/msg/part/render/2",
+             FixtureAnswer{"<html><body><p>Hello <b>there</b></p></body></html>", "text/html", "utf-8"});
+    s.answer("http://mail.test/msg/part/raw", FixtureAnswer{"bytes", "application/octet-stream", ""});
+    // A page of nothing but an iframe wraps the body; one that wraps itself never ends.
+    s.html("http://mail.test/msg/wrap/1",
+           "<html><head><title>Mail</title></head><body><iframe src=\"/msg/part/render/2\">"
+           "</iframe></body></html>");
+    s.html("http://mail.test/msg/loop", "<html><body><iframe src=\"loop\"></iframe></body></html>");
+    ASSERT_TRUE(s.load("http://mail.test/msg/1",
+                       "<table><tr><td>Date</td><td>2004/12/20 10:30 +0000</td></tr>"
+                       "<tr><td>From</td><td>a@example.com</td></tr>"
+                       "<tr><td>Subject</td><td>Framed</td></tr></table>"
+                       "<div>Site footer text<br>more site text<br></div>" + c.frames, nullptr));
+    std::string mail = compose(&s);
+    EXPECT_NE(std::find(s.fetched.begin(), s.fetched.end(), c.fetched), s.fetched.end());
+    EXPECT_LE(s.fetched.size(), size_t(1 + kMaxIframeDepth + 1));   // depth and count bounded
+    if (!c.ok) {
+      EXPECT_EQ(mail, "");
+      EXPECT_EQ(s.reports, std::vector<std::string>{"DOWNLOAD_ERR"});
+      continue;
+    }
+    EXPECT_NE(mail.find("Content-Type: text/html; charset=utf-8\r\n\r\n"
+                        "<html><body><p>Hello <b>there</b></p></body></html>\r\n"),
+              std::string::npos) << mail;
+    EXPECT_EQ(mail.find("text/plain"), std::string::npos) << mail;
+    EXPECT_EQ(mail.find("Site footer"), std::string::npos) << mail;
+  }
 }
 
 TEST_F(Compose, AttachmentPageIsOpened) {

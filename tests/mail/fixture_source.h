@@ -54,7 +54,7 @@ class FixtureSource : public MailSource {
   HitList* labelHits(DictionarySlot slot);
 
   int liveResults() const { return int(live_.size()); }
-  std::vector<std::string> reports, fetched, errors;
+  std::vector<std::string> reports, fetched, errors, notes;
 
   const HtmlDocument* page() override { return page_.get(); }
   const WChar* pageUrl() override { return pageUrl_.c_str(); }
@@ -67,6 +67,9 @@ class FixtureSource : public MailSource {
   void report(MessageKey key) override { reports.push_back(messageKeyName(key)); }
   void logError(const WChar* format, std::initializer_list<LogArg> args) override {
     errors.push_back(utf16ToUtf8(formatLogMessage(format, args)));
+  }
+  void logInfo(const WChar* format, std::initializer_list<LogArg> args) override {
+    notes.push_back(utf16ToUtf8(formatLogMessage(format, args)));
   }
   std::u16string loggableUrl(const std::u16string& url) override { return url; }
   bool fetch(const WChar* url, MailAnswer* answer) override;

@@ -72,6 +72,44 @@ TEST_F(PageHeaders, SeparateCellsAndTheYearRule) {
             "Subject: Hello\r\n");
 }
 
+// A display name whose address sits only in the markup around it.
+TEST_F(PageHeaders, AddressesInAttributes) {
+  struct Case { const char* name; const char* cell; const char* from; };
+  const Case cases[] = {
+      {"title", "<a href=\"#\" title=\"ann@example.org\">Ann Example</a>",
+       "From: Ann Example <ann@example.org>\r\n"},
+      {"mailto", "<a href=\"mailto:ann%40example.org?subject=hi\">Ann Example</a>",
+       "From: Ann Example <ann@example.org>\r\n"},
+      {"to= parameter", "<a href=\"/compose?mailbox=INBOX&amp;to=ann%40example.org&amp;x=1\">Ann</a>",
+       "From: Ann <ann@example.org>\r\n"},
+      {"raw &amp; before to=", "<a href=/compose?a=1&amp;to=ann@example.org>Ann</a>",
+       "From: Ann <ann@example.org>\r\n"},
+      {"title of the cell", "<td title=\"Ann Example <ann@example.org>\">Ann Example",
+       "From: Ann Example <ann@example.org>\r\n"},
+      {"title wins over the link", "<a href=\"mailto:x@example.org\" title=\"ann@example.org\">Ann</a>",
+       "From: Ann <ann@example.org>\r\n"},
+      {"name needing quotes", "<a title=ann@example.org>Example, Ann \"A.\"</a>",
+       "From: \"Example, Ann \\\"A.\\\"\" <ann@example.org>\r\n"},
+      {"address in the text wins", "<a title=\"x@example.org\">ann@example.org</a>",
+       "From: ann@example.org\r\n"},
+      {"no address anywhere", "<a href=\"/compose?to=Ann\" title=\"Ann\">Ann</a>", ""},
+      {"a link already closed", "<a title=ann@example.org><img src=p.png></a> Ann", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string cell = c.cell;
+    if (cell.rfind("<td", 0) != 0) cell = "<td>" + cell;
+    std::string page = "<table><tr><td>Date</td><td>2004/12/20 10:30 +0000</td></tr>"
+                       "<tr><td>From</td>" + cell + "</td></tr>"
+                       "<tr><td>To:</td><td><a title=bob@example.org>Bob</a>, "
+                       "<a href=\"mailto:cy@example.org\">Cy</a></td></tr>"
+                       "<tr><td>Subject</td><td>Hi</td></tr></table>";
+    EXPECT_EQ(headersOf(page), std::string("Date: Mon, 20 Dec 2004 10:30:00 +0000\r\n") + c.from +
+                                   "To: Bob <bob@example.org>, Cy <cy@example.org>\r\n"
+                                   "Subject: Hi\r\n");
+  }
+}
+
 TEST_F(PageHeaders, JapaneseLabelsAndDates) {
   std::string page =
       "<table>"

@@ -58,6 +58,18 @@ TEST_F(WebDate, ReadsEveryForm) {
       {u"2004/12/20 11:30 \u5348\u524D", true, "Date: Mon, 20 Dec 2004 11:30:00 -0000\r\n"},
       {u"2004/12/20 18:30 PM", true, "Date: Mon, 20 Dec 2004 18:30:00 -0000\r\n"},  // kept
       {u"2004/12/20 8:30 PMX", true, "Date: Mon, 20 Dec 2004 08:30:00 -0000\r\n"},  // no marker
+      // ISO and day-first forms, and a time before its date.
+      {u"10:15:30 2024-04-12", true, "Date: Fri, 12 Apr 2024 10:15:30 -0000\r\n"},
+      {u"2024-04-12 10:15", true, "Date: Fri, 12 Apr 2024 10:15:00 -0000\r\n"},
+      {u"2024-04-12 10:15:30 +0200", true, "Date: Fri, 12 Apr 2024 10:15:30 +0200\r\n"},
+      {u"2024-04-12T10:15", true, "Date: Fri, 12 Apr 2024 10:15:00 -0000\r\n"},
+      {u"2024-04-12T10:15:30", true, "Date: Fri, 12 Apr 2024 10:15:30 -0000\r\n"},
+      {u"12.04.2024 10:15", true, "Date: Fri, 12 Apr 2024 10:15:00 -0000\r\n"},
+      {u"12-04-2024", true, "Date: Fri, 12 Apr 2024 00:00:00 -0000\r\n"},
+      {u"2024-04-12, Friday 10:15", true, "Date: Fri, 12 Apr 2024 10:15:00 -0000\r\n"},
+      {u"08:01 PM 2024-04-12", true, "Date: Fri, 12 Apr 2024 20:01:00 -0000\r\n"},
+      {u"2024-13-12 10:15", false, nullptr},
+      {u"10:15", false, nullptr},
       {u"20 August 2004", false, nullptr},
       {u"13/20/2004", false, nullptr},
       {u"2004/12/20 24:00", false, nullptr},

@@ -79,14 +79,15 @@ bool FakeMailbox::retrieve(int index) {
 }
 
 bool FakeMailbox::commitDeletions() {
-  int removed = 0;
+  int removed = 0, marked = 0;
   for (const Entry& e : entries_) {
     if (!(e.flags & kPop3DeletionMark)) continue;
     std::error_code ec;
+    ++marked;
     removed += fs::remove(folder_ + "/" + e.name, ec) ? 1 : 0;
   }
   event("commit " + std::to_string(removed));
-  return true;
+  return removed == marked;
 }
 
 bool FakeMailbox::logout() {

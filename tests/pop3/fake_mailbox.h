@@ -4,7 +4,7 @@
 //   for the password "wrong" (AUTH),
 //   ensureList while a file "list-fails" exists, retrieve for files named "broken*";
 //   retrieve of files named "oom*" asks for more memory than there is (std::bad_alloc);
-//   commitDeletions removes the marked files.
+//   commitDeletions removes the marked files; it fails when one of them is gone already.
 #pragma once
 #include <string>
 #include <vector>

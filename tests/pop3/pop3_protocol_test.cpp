@@ -302,6 +302,19 @@ TEST_F(Pop3Dialogue, QuitWithoutDeleteOnQuitLeavesTheSite) {
   EXPECT_TRUE(exists("1.eml"));
 }
 
+// Deletions that the site did not carry out are not answered as done (RFC 1939).
+TEST_F(Pop3Dialogue, QuitWhoseDeletionsFailSaysSo) {
+  gDeleteOnQuit = true;
+  login();
+  ask("DELE 1");
+  ask("DELE 2");
+  std::filesystem::remove(dir.file("2.eml"));   // the site lost it: it cannot go
+  EXPECT_EQ(ask("QUIT"), "-ERR some deleted messages not removed");
+  EXPECT_FALSE(exists("1.eml"));
+  finish();
+  EXPECT_NE(dir.read("events.log").find("commit 1\nlogout\nend\n"), std::string::npos);
+}
+
 TEST_F(Pop3Dialogue, PasswordSentAgainIsNotLogged) {
   login();
   EXPECT_EQ(ask("pass topsecret"), "-ERR invalid command");

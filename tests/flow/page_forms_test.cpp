@@ -1,0 +1,90 @@
+// Login forms and forms without an action as browsers read them, over fixture pages:
+// the request the agent sends is named in the session log.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mq/html/html_engine.h"
+#include "mq/web/page_forms.h"
+#include "tests/flow/page_session.h"
+
+namespace {
+
+std::string loginPage(const std::string& formTag, const std::string& controls) {
+  return "<html><body>" + formTag +
+         "<input type=text name=user><input type=password name=pass>" + controls +
+         "</form></body></html>";
+}
+
+class PageForms : public PageSessionTest {
+ protected:
+  // Fills the login form, finds its button and presses it; the button's node or -1.
+  int32_t pressLogin() {
+    HtmlEngine* e = session->browser.engine();
+    int32_t form = -1, button = -1;
+    if (!fillLoginForm(session->browser, e, &form)) return -1;
+    if (!findLoginButton(session->site, e, form, &button)) return -1;
+    clickElement(session->browser, e, button);
+    return button;
+  }
+};
+
+struct LoginCase {
+  const char* name;
+  std::string page;
+  const char* request;   // the logged request, null: no button is found
+};
+
+TEST_F(PageForms, LoginButtonsOfEveryKind) {
+  const char* post = "<form method=post action=login>";
+  const std::vector<LoginCase> cases = {
+      {"button only", loginPage(post, "<button type=submit>Log in</button>"),
+       "POST http://127.0.0.1:9/login"},
+      {"button without type", loginPage(post, "<button>Sign in</button>"),
+       "POST http://127.0.0.1:9/login"},
+      {"pressed button is sent", loginPage("<form action=login>",
+                                           "<button name=act value=go>Log in</button>"),
+       "GET http://127.0.0.1:9/login?user=ann&pass=***&act=go"},
+      {"of two the matching one", loginPage("<form action=login>",
+                                            "<button name=a value=1>Help</button>"
+                                            "<button name=b value=2>Log in</button>"),
+       "GET http://127.0.0.1:9/login?user=ann&pass=***&b=2"},
+      {"disabled button is no button", loginPage(post, "<button disabled>Log in</button>"),
+       nullptr},
+      {"reset button is no button", loginPage(post, "<button type=reset>Log in</button>"),
+       nullptr},
+      {"no action: the page itself", loginPage("<form method=post>", "<button>Log in</button>"),
+       "POST http://127.0.0.1:9/folder?x=1"},
+      {"empty action", loginPage("<form action=\"\">", "<input type=submit value=Login>"),
+       "GET http://127.0.0.1:9/folder?x=1&user=ann&pass=***"},
+  };
+  for (const LoginCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_TRUE(show(c.page, "http://127.0.0.1:9/folder?x=1#top"));
+    int32_t button = pressLogin();
+    std::string text = log();
+    if (!c.request) {
+      EXPECT_EQ(button, -1);
+      continue;
+    }
+    EXPECT_GE(button, 0);
+    EXPECT_NE(text.find(std::string(" - INF - ") + c.request + "\n"), std::string::npos) << text;
+  }
+}
+
+TEST_F(PageForms, AFormThatCannotBeSentSaysWhy) {
+  ASSERT_TRUE(show("<html><body><form method=post action=up encode=multipart/form-data>"
+                   "<input name=f></form></body></html>"));
+  FileID answer = kNoFile;
+  EXPECT_FALSE(submitForm(session->browser, session->browser.engine(), 1, &answer));
+  EXPECT_FALSE(submitForm(session->browser, session->browser.engine(), 5, &answer));
+  std::string text = log();
+  EXPECT_NE(text.find(" - ERR - A form could not be sent: multipart/form-data is not supported."),
+            std::string::npos) << text;
+  EXPECT_NE(text.find(" - ERR - A form could not be sent: no such form on the page."),
+            std::string::npos) << text;
+}
+
+}  // namespace
