@@ -12,14 +12,15 @@ namespace {
 
 enum Option {
   kMethod, kUrl, kOut, kCookie, kHeader, kData, kReferrer, kUser, kPassword,
-  kProxyAddress, kProxyPort, kProxyUser, kProxyPassword, kNoSilent, kOptionCount
+  kProxyAddress, kProxyPort, kProxyUser, kProxyPassword, kNoSilent, kUserAgentOption,
+  kOptionCount
 };
 
 // Compared as prefixes, in this order.
 const char* const kOptions[kOptionCount] = {
   "--method=", "--url=", "--out=", "--cookie=", "--header=", "--data=", "--referrer=",
   "--user=", "--password=", "--proxy-address=", "--proxy-port=", "--proxy-user=",
-  "--proxy-password=", "--no-silent"};
+  "--proxy-password=", "--no-silent", "--user-agent="};
 
 std::string quoted(const char* what, const char* arg) {
   return std::string("Invalid ") + what + " '" + arg + "'";
@@ -103,6 +104,14 @@ bool parseCommandLine(int argc, char** argv, FetchRequest* r, std::string* messa
       case kProxyUser: r->client.proxyUser = value; break;
       case kProxyPassword: r->client.proxyPassword = secretValue(value); break;
       case kNoSilent: r->client.silent = false; break;
+      case kUserAgentOption:
+        // Goes into a header line: no controls, bounded.
+        if (!*value || std::strlen(value) > kMaxUserAgent || !plainText(value)) {
+          *message = quoted("user agent", arg);
+          return false;
+        }
+        r->client.userAgent = value;
+        break;
     }
   }
   if (r->resultPath.empty()) {

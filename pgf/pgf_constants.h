@@ -14,6 +14,7 @@ constexpr int kMaxPortDigits = 5;
 constexpr int kMaxRedirects = 20;         // a redirect cycle must not run for ever
 constexpr const char* kHttpVersion = "HTTP/1.0";
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; WindowsNT 5.1)";
+constexpr size_t kMaxUserAgent = 255;     // a longer --user-agent= is refused
 constexpr const char* kEnvSecretPrefix = "env:";
 
 // Request staging.

@@ -22,6 +22,7 @@ struct FetchCommandInput {
   int proxyPort = 0;
   std::string proxyUser;
   std::string proxyPassword;
+  std::string userAgent;     // empty: the tool's own
 };
 
 struct FetchCommand {

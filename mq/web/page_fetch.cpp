@@ -75,6 +75,7 @@ bool describeRequest(Browser& b, const PageRequest& r, FileID result, FetchComma
     in->user = toNarrowString(login.accountName().c_str());
     in->password = toNarrowString(login.password);
   }
+  in->userAgent = login.userAgent;
   addProxy(in);
   return true;
 }

@@ -13,6 +13,7 @@ void SiteLogin::clear() {
   startUrl.reset();
   aliasTarget.reset();
   addressAsUser = quickLoginDisabled = dateInLink = false;
+  userAgent.clear();
   explicit_bzero(password, sizeof password);
   std::memset(userName, 0, sizeof userName);
   domain = account = nullptr;

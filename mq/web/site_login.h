@@ -24,6 +24,7 @@ struct SiteLogin {
   bool addressAsUser = false;           // ADDRESS_AS_USER: the whole address is the user
   bool quickLoginDisabled = false;      // DISABLE_QLOGIN
   bool dateInLink = false;              // DATE_IN_LINK: list rows may show the date as a link
+  std::string userAgent;                // USER_AGENT: printable ASCII; empty: the default
   RegexPtr patterns[kDictionarySlots];
   RegexPtr attachPagePattern;           // ATTACH_PAGE
   RegexPtr checkNewPattern;             // CHECKNEW

@@ -32,6 +32,9 @@ bool matches(const Regex* r, const char16_t* text) {
   return n > 0;
 }
 
+const char* const kNeverMatches =
+    " does not compile or can never match (\"^\" and \"$\" only at its ends).";
+
 struct SetupCase {
   const char* name;
   const char* user;
@@ -41,7 +44,7 @@ struct SetupCase {
   const char* patch;
   bool ok;
   const char* startUrl;     // when ok
-  const char* lastLine;     // the end of the log's last line; null: no log file
+  std::string lastLine;     // the end of the log's last line; empty: no log file
 };
 
 std::vector<SetupCase> setupCases() {
@@ -55,22 +58,33 @@ std::vector<SetupCase> setupCases() {
        "http://mail.example/", "Setup completed."},
       {"aliasChain", "bob@alias.example", entries, dic + "[svc]\nDATE=^When\n", nullptr,
        nullptr, true, "https://svc.example:8443/start", "Setup completed."},
-      {"aliasLoop", "carol@loop.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"aliasLoop", "carol@loop.example", entries, dic, nullptr, nullptr, false, nullptr, ""},
       {"unknownDomain", "dave@nowhere.example", entries, dic, nullptr, nullptr, false, nullptr,
-       nullptr},
-      {"noEntryFile", "erin@svc.example", nullptr, dic, nullptr, nullptr, false, nullptr, nullptr},
+       ""},
+      {"noEntryFile", "erin@svc.example", nullptr, dic, nullptr, nullptr, false, nullptr, ""},
       {"missingKey", "frank@svc.example", entries, "[generic]\n" + dictionaryWithout("MAIL"),
-       nullptr, nullptr, false, nullptr, "Dictionary error."},
+       nullptr, nullptr, false, nullptr, "Dictionary key MAIL: missing."},
       {"missingKeyInPatch", "grace@svc.example", entries,
        "[generic]\n" + dictionaryWithout("TRASH"), "svc.example", "[generic]\nTRASH=Bin\n",
        true, "http://mail.example/", "Setup completed."},
       {"badPattern", "heidi@svc.example", entries,
        dic + "[svc.example]\nINBOX=" + std::string(300, '(') + "x\n", nullptr, nullptr, false,
-       nullptr, "Dictionary error."},
+       nullptr, kNeverMatches},
+      // An anchor anywhere but at the ends leaves its branch no way through.
+      {"caretInside", "kim@svc.example", entries, dic + "[svc.example]\nINBOX=Mail ^Inbox\n",
+       nullptr, nullptr, false, nullptr, "the pattern Mail ^Inbox" + std::string(kNeverMatches)},
+      {"dollarInGroup", "kim@svc.example", entries, dic + "[svc.example]\nINBOX=(Inbox$|Mail)\n",
+       nullptr, nullptr, false, nullptr, kNeverMatches},
+      {"optionalCaretInside", "kim@svc.example", entries,
+       dic + "[svc.example]\nCHECKNEW=Check^ mail\n", nullptr, nullptr, false, nullptr,
+       "Dictionary key CHECKNEW: the pattern Check^ mail" + std::string(kNeverMatches)},
+      {"anchorsAtEnds", "kim@svc.example", entries,
+       dic + "[svc.example]\nINBOX=^Inbox$|^\\s*Mail\\s*$\nMOVE=a\\^b\\$c[^$]\n", nullptr,
+       nullptr, true, "http://mail.example/", "Setup completed."},
       {"noScheme", "ivan@noscheme.example", entries, dic, nullptr, nullptr, false, nullptr,
        "Bad address."},
-      {"noAt", "judy.svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
-      {"longUser", nullptr, entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"noAt", "judy.svc.example", entries, dic, nullptr, nullptr, false, nullptr, ""},
+      {"longUser", nullptr, entries, dic, nullptr, nullptr, false, nullptr, ""},
   };
 }
 
@@ -91,14 +105,14 @@ TEST_P(AgentSetup, PreparesOrRefuses) {
   EXPECT_EQ(session.setup(user, "pw"), c.ok);
   EXPECT_EQ(session.log.failed, !c.ok);
   std::string log = std::string("log/") + user + ".txt";
-  if (!c.lastLine) {
+  if (c.lastLine.empty()) {
     EXPECT_FALSE(work.exists(log));
     return;
   }
   std::string text = narrow(utf16Text(work.read(log)));
-  EXPECT_NE(text.find(std::string(c.lastLine) + "\r\n"), std::string::npos) << text;
-  EXPECT_EQ(text.compare(text.size() - std::string(c.lastLine).size() - 2, std::string::npos,
-                         std::string(c.lastLine) + "\r\n"), 0) << text;
+  EXPECT_NE(text.find(c.lastLine + "\r\n"), std::string::npos) << text;
+  EXPECT_EQ(text.compare(text.size() - c.lastLine.size() - 2, std::string::npos,
+                         c.lastLine + "\r\n"), 0) << text;
   EXPECT_NE(text.find(std::string(" - INF - Address: ") + user + "\r\n"), std::string::npos);
   if (!c.ok) return;
   EXPECT_EQ(narrow(session.site.startUrl.get()), c.startUrl);
