@@ -12,6 +12,7 @@
 #include "mq/mail/mail_attachments.h"
 #include "mq/mail/mail_header.h"
 #include "mq/mail/mail_limits.h"
+#include "mq/mail/mail_line_headers.h"
 #include "mq/mail/mail_page_headers.h"
 #include "mq/mail/mail_source.h"
 #include "mq/mail/mail_writer.h"
@@ -350,10 +351,18 @@ FileID composeMail(MailSource* s, const HitList* date, const HitList* sender,
   const HtmlDocument* doc = s->page();
   if (!doc) return failMail(&w);
   int32_t headerEnd = writePageHeaders(s, doc, date, sender, subject, &w, now);
-  if (headerEnd < 0) return failMail(&w);
+  if (headerEnd < 0) headerEnd = writeLineHeaders(s, doc, sender, &w, now);
+  if (headerEnd < 0) {
+    s->logError(u"No header block on the message page: the sender label has no value in "
+                u"a label table or on a line of its own.", {});
+    return failMail(&w);
+  }
 
   Body body;
-  if (!findBody(s, doc, headerEnd, &body)) return failMail(&w);
+  if (!findBody(s, doc, headerEnd, &body)) {
+    s->logError(u"No message text found after the header block.", {});
+    return failMail(&w);
+  }
   bool attachments = hasAttachments(s, doc, body.first, body.last);
   bool single = body.found && !body.html.result && !attachments;
   std::string text;
