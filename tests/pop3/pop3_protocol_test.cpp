@@ -263,7 +263,7 @@ TEST_F(Pop3Dialogue, FailedDownloadLeavesTheSessionUsable) {
   dir.write("4.eml", "");
   login();
   EXPECT_EQ(ask("STAT"), "+OK 5 5");
-  EXPECT_EQ(ask("RETR 5"), "-ERR no such message");
+  EXPECT_EQ(ask("RETR 5"), "-ERR download failed (the session log says why)");
   EXPECT_EQ(askMulti("RETR 4"), "+OK 0 octets\r\n\r\n.\r\n");
   EXPECT_EQ(ask("NOOP"), "+OK");
 }
@@ -274,7 +274,7 @@ TEST_F(Pop3Dialogue, UnavailableTableAnswersPerCommand) {
   std::vector<Exchange> table = {
       {"STAT", "-ERR STAT failed"}, {"LIST", "-ERR LIST failed"}, {"LIST 1", "-ERR LIST failed"},
       {"UIDL", "-ERR LIST failed"}, {"UIDL 1", "-ERR LIST failed"}, {"DELE 1", "-ERR LIST failed"},
-      {"RETR 1", "-ERR no such message"}, {"RSET", "+OK"},
+      {"RETR 1", "-ERR LIST failed"}, {"RSET", "+OK"},
   };
   for (const Exchange& e : table) EXPECT_EQ(ask(e.command), e.reply) << e.command;
 }
