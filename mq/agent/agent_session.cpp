@@ -144,6 +144,8 @@ bool AgentSession::compileDictionary(const SettingsStore& patch, const SettingsS
   const Optional optional[] = {
       {"ATTACH_PAGE", &site.attachPagePattern}, {"CHECKNEW", &site.checkNewPattern},
       {"RAW_MESSAGE", &site.rawMessagePattern}, {"HTML_BODY", &site.htmlBodyPattern},
+      {"FIRST_PAGE", &site.firstPagePattern}, {"DELETED_ROW", &site.deletedRowPattern},
+      {"PURGE", &site.purgePattern}, {"SETTINGS_LINK", &site.settingsLinkPattern},
   };
   for (const Optional& o : optional) {
     std::u16string why;

@@ -15,7 +15,8 @@ const char* const kTagNames[kTagCount] = {
 const char* const kAttrNames[kAttrCount] = {
     "action", "alt", "checked", "colspan", "content", "encode", "height", "hint", "href",
     "http-equiv", "language", "method", "name", "onclick", "onload", "onsubmit",
-    "selected", "src", "text", "type", "value", "width"};
+    "selected", "src", "text", "type", "value", "width",
+    "disabled"};  // read for list rows the site shows as deleted
 
 struct Entity { const char16_t* name; WChar code; };
 const Entity kEntities[] = {

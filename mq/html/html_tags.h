@@ -21,7 +21,7 @@ enum HtmlAttr : uint32_t {
   kAttrAction, kAttrAlt, kAttrChecked, kAttrColspan, kAttrContent, kAttrEncode,
   kAttrHeight, kAttrHint, kAttrHref, kAttrHttpEquiv, kAttrLanguage, kAttrMethod,
   kAttrName, kAttrOnclick, kAttrOnload, kAttrOnsubmit, kAttrSelected, kAttrSrc,
-  kAttrText, kAttrType, kAttrValue, kAttrWidth,
+  kAttrText, kAttrType, kAttrValue, kAttrWidth, kAttrDisabled,
   kAttrCount,
   kAttrUnknown = 0xFFFFFFFFu
 };

@@ -10,6 +10,10 @@ void SiteLogin::clear() {
   checkNewPattern.reset();
   rawMessagePattern.reset();
   htmlBodyPattern.reset();
+  firstPagePattern.reset();
+  deletedRowPattern.reset();
+  purgePattern.reset();
+  settingsLinkPattern.reset();
   startUrl.reset();
   aliasTarget.reset();
   addressAsUser = quickLoginDisabled = dateInLink = false;

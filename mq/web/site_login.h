@@ -30,6 +30,10 @@ struct SiteLogin {
   RegexPtr checkNewPattern;             // CHECKNEW
   RegexPtr rawMessagePattern;           // RAW_MESSAGE: the link to the original message
   RegexPtr htmlBodyPattern;             // HTML_BODY: the notice before an inline HTML body
+  RegexPtr firstPagePattern;            // FIRST_PAGE: the link to the list's first page
+  RegexPtr deletedRowPattern;           // DELETED_ROW: a row text marking a deleted message
+  RegexPtr purgePattern;                // PURGE: pressed after the delete control
+  RegexPtr settingsLinkPattern;         // SETTINGS_LINK: link targets of settings pages
 
   AccountRecord record;                 // held from the registry while the session runs
 
