@@ -56,10 +56,36 @@ TEST_F(Queries, FindLinksByTextScoresByShare) {
   load("<a href=1>Next</a><a href=2>Next page</a><a href=3><img alt=next></a><a>open");
   Pattern next(u"next");
   std::vector<std::string> got = describe(findLinksByText(&doc, next.re, 0, last()));
-  EXPECT_EQ(got, (std::vector<std::string>{"0:100", "6:100", "3:44"}));
+  // "Next page": 4 of its 8 letters.
+  EXPECT_EQ(got, (std::vector<std::string>{"0:100", "6:100", "3:50"}));
   HitList* hits = findLinksByText(&doc, next.re, 0, last());
   EXPECT_EQ((*hits)[1].extra, -1);  // only an alt text matched
   freeHitList(hits);
+}
+
+// A link is scored by its whole text (its texts and alt texts joined by blanks); only
+// letters and digits weigh, so a menu arrow in front of a word costs nothing.
+TEST_F(Queries, FindLinksByTextReadsTheWholeLink) {
+  struct Case { const char* link; const char16_t* pattern; int score; };
+  const Case cases[] = {
+      {"<a href=x><span>&#9662;</span> Mail</a>", u"Mail", 100},
+      {"<a href=x>Mail</a>", u"Mail", 100},
+      {"<a href=x><b>Next</b> <i>page</i></a>", u"^\\W*Next\\s+page\\W*$", 100},
+      {"<a href=x><img alt=Next> Page</a>", u"^Next Page$", 100},
+      {"<a href=x>Mail preferences</a>", u"Mail", 26},
+      {"<a href=x>&raquo;</a>", u"\u00BB", 100},   // symbols only: counted as they are
+      {"<a href=x>Inbox</a>", u"Mail", -1},
+  };
+  for (const Case& c : cases) {
+    load(std::string(c.link) + "<br>");
+    Pattern p(c.pattern);
+    std::vector<std::string> got = describe(findLinksByText(&doc, p.re, 0, last()));
+    if (c.score < 0) {
+      EXPECT_TRUE(got.empty()) << c.link;
+      continue;
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"0:" + std::to_string(c.score)})) << c.link;
+  }
 }
 
 TEST_F(Queries, LinksNearLabelInTableRows) {
