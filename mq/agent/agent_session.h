@@ -81,6 +81,7 @@ class AgentSession {
   void releaseAccount();
   bool refuse() { log.failed = true; return false; }
   bool prepareAccount();
+  bool deleteMarked();   // the marked rows checked and the delete control pressed
   bool readDefinitions(const char* user);
   bool compileDictionary(const SettingsStore& patch, const SettingsStore& dic,
                          const std::u16string& entryName);
