@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""The whole Horde test bed mailbox (Horde's default preferences) through mq, with the
+shipped definition, to fetchmail and mpop, read back and compared with the manifest;
+UIDs across two sessions, DELE of two with DELETE_MAIL on, a wrong password. Needs
+root (the test bed); skips with exit 77 otherwise.
+
+Usage: horde_mailbox_test.py MQ   (env DIST and SOURCE_DIR as CTest sets them)"""
+import os
+import poplib
+import sys
+import tempfile
+import time
+import unittest
+
+SOURCE_DIR = os.environ.get("SOURCE_DIR", "")
+sys.path.insert(0, os.path.join(SOURCE_DIR, "testbed"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "flow"))
+sys.path.insert(0, os.path.join(SOURCE_DIR, "tests", "e2e_sqwebmail"))
+import horde_testbed as testbed  # noqa: E402
+import mq_clients_test as flow  # noqa: E402
+import sqwebmail_mailbox_test as e2e  # noqa: E402  (the clients and the manifest checks)
+
+SKIP = 77
+e2e.SERVICE = "horde.localhost"
+STATE = e2e.STATE
+
+
+class Mailbox(e2e.Mailbox):
+    def test_headers_match(self):
+        for want in e2e.manifest():
+            with self.subTest(message=want["index"], kind=want["kind"]):
+                msg = self.matching(want)
+                self.assertIsNotNone(msg, "no mail with this date and subject")
+                # The site shows dates in UTC and says so.
+                self.assertTrue(msg["Date"].endswith(" +0000"), msg["Date"])
+                self.assertEqual(e2e.people(msg["From"]), e2e.want_people([want["from"]]))
+                self.assertEqual(e2e.people(msg["To"]), e2e.want_people(want["to"]))
+                self.assertEqual(e2e.people(msg["Cc"]) if msg["Cc"] else [],
+                                 e2e.want_people(want["cc"]))
+
+
+class Clients(Mailbox, unittest.TestCase):
+    """Read-only checks with DELETE_MAIL off: both clients, UIDs, a wrong password."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.inst = e2e.Installation(delete_mail=0)
+        try:
+            start = time.monotonic()
+            cls.mails = e2e.fetch_with_fetchmail(cls.inst)
+            print("fetchmail: %d mails in %.1f s" % (len(cls.mails), time.monotonic() - start),
+                  file=sys.stderr)
+            if os.environ.get("E2E_DUMP"):
+                for i, raw in enumerate(cls.mails):
+                    with open(os.path.join(os.environ["E2E_DUMP"], "%03d.eml" % i), "wb") as f:
+                        f.write(raw)
+            cls.mpop_mails = e2e.fetch_with_mpop(cls.inst)
+        except Exception:
+            cls.inst.stop()
+            raise
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.inst.stop()
+
+    test_mpop_gets_what_fetchmail_got = e2e.Clients.test_mpop_gets_what_fetchmail_got
+    test_uids_are_the_same_across_two_sessions = \
+        e2e.Clients.test_uids_are_the_same_across_two_sessions
+
+    def test_wrong_password_fails_clearly(self):
+        with self.assertRaises(poplib.error_proto) as caught:
+            self.inst.pop("not-" + STATE["password"])
+        self.assertEqual(caught.exception.args[0], b"-ERR login failed")
+        session = self.inst.pop()           # the account is usable at once
+        try:
+            self.assertEqual(session.stat()[0], len(e2e.manifest()))
+        finally:
+            session.quit()
+
+
+class ZLastDeletion(unittest.TestCase):
+    """DELE of two with DELETE_MAIL on: the site expunges exactly those, and the next
+    session lists the rest (runs last: unittest takes the classes in name order)."""
+
+    def test_dele_of_two_then_the_rest_is_listed(self):
+        inst = e2e.Installation(delete_mail=1)
+        self.addCleanup(inst.stop)
+        before = e2e.maildir_files(flag_trashed=True)
+        by_key = {(m["unix_time"] // 60, " ".join(m["subject"].split())): m["file"]
+                  for m in e2e.manifest()}
+        session = inst.pop()
+        victims = set()
+        try:
+            count = session.stat()[0]
+            uids = dict(line.decode().split() for line in session.uidl()[1])
+            victim_uids = set()
+            for number in (1, count):
+                msg = e2e.parse(b"\r\n".join(session.retr(number)[1]))
+                victims.add(by_key[(e2e.minute_of(msg), e2e.subject_of(msg))])
+                victim_uids.add(uids[str(number)])
+                session.dele(number)
+        finally:
+            session.quit()
+        self.assertEqual(len(victims), 2)
+        # Purged on the site: the files are gone, not only flagged.
+        self.assertEqual(e2e.maildir_files(flag_trashed=True), before - victims)
+        session = inst.pop()
+        try:
+            rest = [line.decode().split()[1] for line in session.uidl()[1]]
+        finally:
+            session.quit()
+        self.assertEqual(len(rest), len(before) - 2)
+        self.assertFalse(victim_uids & set(rest))
+        self.assertEqual(set(uids.values()) - victim_uids, set(rest))
+
+
+def main():
+    flow.PROGRAM = sys.argv.pop(1)
+    flow.START_TIMEOUT = e2e.START_TIMEOUT
+    try:
+        STATE.update(testbed.up())
+    except testbed.Unavailable as e:
+        print("SKIP: the Horde test bed cannot run here: %s" % e)
+        return SKIP
+    try:
+        result = unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[1:], exit=False).result
+    finally:
+        testbed.down(STATE["dir"])
+    return 0 if result.wasSuccessful() else 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())
