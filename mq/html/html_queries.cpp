@@ -12,7 +12,7 @@
 namespace {
 
 constexpr size_t kLongestLabel = 30;     // texts longer than this are no labels
-constexpr int32_t kRowPenalty = 1000;    // per line break or table row crossed
+constexpr int32_t kRowPenalty = kNearTextLinePenalty;
 constexpr int32_t kManyBreaks = 2;       // above this, runs weigh C + 80 * B
 constexpr int32_t kBreakWeight = 80;
 
@@ -437,30 +437,46 @@ HitList* findBodyRegion(const HtmlDocument* doc, int32_t start) {
 
   Hits runs;
   int32_t runStart = -1, nodes = 0, breaks = 0, chars = 0;
-  bool inLink = false;
+  int32_t divDepth = 0, runDepth = 0;   // "div" nesting now and where the run's text began
+  bool inLink = false, runText = false;
+  // A run of one line (no "br") counts too, weighed as one with a single break.
+  auto endRun = [&]() {
+    if (runStart >= 0 && chars > 0) {
+      int32_t score = breaks > kManyBreaks ? chars + kBreakWeight * breaks
+                                           : chars * (breaks > 0 ? breaks : 1) / 3;
+      runs.add(score, runStart, nodes, nullptr);
+    }
+    runStart = -1;
+  };
   for (int32_t i = start; i < doc->nodeCount; ++i) {
     int8_t t = tagAt(doc, i);
     const WChar* text = t == kTagString ? textOf(doc, i) : nullptr;
     bool belongs = inRunOutsideLink(t) && !(t == kTagString && (!text || (inLink && !addressLike(text))));
     if (t == kTagA) inLink = true;
     else if (t == kTagEndA) inLink = false;
+    if (t == kTagDiv) ++divDepth;
+    else if (t == kTagEndDiv && divDepth > 0) --divDepth;
+    // Text outside the block the run's text began in (a menu after a message text that
+    // closes its boxes) starts a run of its own.
+    if (runStart >= 0 && runText && t == kTagString && belongs && divDepth < runDepth) endRun();
     if (runStart < 0) {
       // A run starts at a "br" or at a string node that belongs to it.
       if (!(t == kTagBr || (t == kTagString && belongs))) continue;
       runStart = i;
       nodes = breaks = chars = 0;
+      runText = false;
     }
     if (!belongs) {
-      if (chars > 0 && breaks > 0) {
-        int32_t score = breaks > kManyBreaks ? chars + kBreakWeight * breaks : chars * breaks / 3;
-        runs.add(score, runStart, nodes, nullptr);
-      }
-      runStart = -1;
+      endRun();
       continue;
     }
     ++nodes;
     if (t == kTagBr) ++breaks;
-    if (text) chars += trimmedLength(text);
+    if (text) {
+      if (!runText) runDepth = divDepth;
+      runText = true;
+      chars += trimmedLength(text);
+    }
   }
   return runs.finish(true);
 }

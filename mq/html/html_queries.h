@@ -65,7 +65,8 @@ HitList* findLinksByText(const HtmlDocument* doc, const Regex* pattern, int32_t 
                          int32_t last);
 HitList* findScriptLinks(const HtmlDocument* doc);
 // The links around each text the pattern finds (its line, or its table row and the
-// rows beside it), nearest first; each link once, scored by its nearest text.
+// rows beside it), nearest first; each link once, scored by its nearest text. A score
+// below kNearTextLinePenalty (html_limits.h) is a link on the text's own line or row.
 HitList* findLinksNearText(const HtmlDocument* doc, const Regex* pattern, int32_t first,
                            int32_t last);
 // Consumes hits; keeps those whose link holds a text the pattern matches.

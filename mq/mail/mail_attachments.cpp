@@ -12,6 +12,7 @@
 #include "common/ascii.h"
 #include "common/base64.h"
 #include "mq/core/url_resolve.h"
+#include "mq/html/html_limits.h"
 #include "mq/html/html_queries.h"
 #include "mq/mail/mail_forwarded.h"
 #include "mq/mail/mail_limits.h"
@@ -261,6 +262,13 @@ Content obtainContent(MailSource* s, int32_t linkNode, MailAnswer* content) {
     if (!download) freeHitList(inputs);
     if (buttons) {
       if (!s->clickInChild(buttons[0].node, &a)) return Content::kFailed;
+      continue;
+    }
+    // A page that names the file as a link beside a download text ("Download
+    // attachment: <a>report.pdf</a>").
+    OwnedHits beside(download ? findLinksNearText(page, download, 0, lastNode(page)) : nullptr);
+    if (beside && beside[0].score < kNearTextLinePenalty) {
+      if (!s->followIntoChild(beside[0].node, true, &a)) return Content::kFailed;
       continue;
     }
     return firstFrameContent(s, page, content);

@@ -188,4 +188,29 @@ TEST_F(Queries, BodyRegionWeighsTextLines) {
   freeHitList(hits);
 }
 
+// A message text of one line counts (as a run with one break would), and a run ends
+// where text continues outside the boxes the run's text began in.
+TEST_F(Queries, BodyRegionOfOneLineEndsWithItsBoxes) {
+  struct Case { const char* page; const char* best; int32_t runs; };
+  const Case cases[] = {
+      {"<div><div>Only one line of text.</div></div><div>Menu</div><a href=x>Out</a><br>",
+       "Only one line of text.", 2},
+      {"<div><div>A much longer single line of text</div></div><div>one<br>two<br>3<br>4</div>"
+       "</html>", "one", 2},   // many lines win
+      {"<div><div>first</div><div>second<br>third</div></div><a href=x>Out</a><br>",
+       "first", 1},   // boxes side by side in one box stay one run
+  };
+  for (const Case& c : cases) {
+    load(c.page);
+    HitList* hits = findBodyRegion(&doc, 0);
+    ASSERT_NE(hits, nullptr) << c.page;
+    EXPECT_EQ(hits->count(), c.runs) << c.page;
+    int32_t node = (*hits)[0].node;
+    while (node < doc.nodeCount && doc.nodes[node].tag != kTagString) ++node;
+    std::u16string text(poolText(&doc, doc.nodes[node].data));
+    EXPECT_EQ(std::string(text.begin(), text.end()), c.best) << c.page;
+    freeHitList(hits);
+  }
+}
+
 }  // namespace

@@ -60,7 +60,7 @@ const LineCase kCases[] = {
      "From: Heidi Reports <heidi@lab.example>\r\n"
      "To: Carol Chen <carol@lab.example>\r\n"
      "Cc: Judy Cc <judy@lab.example>, kim@lab.example\r\n",
-     "Attachment:"},
+     "Hi,"},   // the attachment line belongs to the block, and is not copied
     {"boldLabelsAndBreaks",
      "<b>From:</b> alice@example.com<br><b>Subject:</b> Hello <i>there</i><br>"
      "<b>X-Mailer:</b> Web 1<br>Body text<br>",
