@@ -100,6 +100,20 @@ std::string percentDecoded(const std::string& text) {
   return out;
 }
 
+// A plain filename as a browser of the default User-Agent shows it: sites percent-encode
+// a UTF-8 name for it ("Bericht_%C3%9Cbersicht.pdf"). Only an ASCII name whose escapes
+// decode to valid UTF-8 with non-ASCII characters is decoded; "100%25.txt" stays.
+std::u16string plainFileName(const std::string& bytes) {
+  bool ascii = true;
+  for (char c : bytes) ascii = ascii && (unsigned char)c < 0x80;
+  std::string decoded = ascii ? percentDecoded(bytes) : std::string();
+  bool wide = false;
+  for (char c : decoded) wide = wide || (unsigned char)c >= 0x80;
+  std::u16string out;
+  if (wide && decodeUtf8Strict(decoded, &out)) return out;
+  return eightBitName(bytes);
+}
+
 // The value of the last Content-Disposition field (folded lines joined), or empty.
 std::string dispositionValue(const char* raw) {
   static const char kField[] = "content-disposition:";
@@ -409,7 +423,7 @@ std::u16string dispositionFileName(const char* rawHeaders) {
       !decodeExtended(p.pieces[0], tail, &out))
     out.clear();
   if (out.empty() && p.pieceSeen[0] && !p.piecesEncoded) out = eightBitName(p.pieces[0] + tail);
-  if (out.empty()) out = eightBitName(p.plain);
+  if (out.empty()) out = plainFileName(p.plain);
   return safeFileName(out);
 }
 
