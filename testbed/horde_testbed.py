@@ -13,7 +13,6 @@ mounted over the packaged ones: the machine's own files and services stay untouc
 """
 import argparse
 import grp
-import http.client
 import json
 import os
 import re
@@ -25,10 +24,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import messages  # noqa: E402
-from testbed_common import (LOOPBACK, Unavailable, ensure_packages, free_port,  # noqa: E402
-                            in_private_mounts, load_state, log, run, save_state,
-                            start_daemons, state_path, stop_pid_file, wait_gone)
+import testbed_common  # noqa: E402
+from testbed_common import (LOOPBACK, Unavailable, deliver_maildir,  # noqa: E402
+                            ensure_packages, free_port, in_private_mounts, load_state, log,
+                            remove_state, run, save_state, start_daemons, state_path,
+                            stop_pid_file, up_from_command_line, wait_gone)
 
 USER = "bmtest"
 DEFAULT_COUNT = 70                              # three list pages at Horde's 30 a page
@@ -307,35 +307,10 @@ service imap-login {{
 # ---- the mailbox -------------------------------------------------------------------
 
 def deliver(state, count):
-    d = state["dir"]
-    maildir = os.path.join(d, "mail", state["user"], "Maildir")
-    originals = os.path.join(d, "originals")
-    for sub in ("new", "cur", "tmp"):
-        os.makedirs(os.path.join(maildir, sub))
-    os.makedirs(originals)
-    manifest = []
-    for index, mail in enumerate(messages.mailbox(count)):
-        data, item = messages.render(mail, index, "horde-testbed")
-        temp = os.path.join(maildir, "tmp", item["file"])
-        with open(temp, "wb") as f:
-            f.write(data)
-        os.utime(temp, (item["unix_time"], item["unix_time"]))
-        os.rename(temp, os.path.join(maildir, "new", item["file"]))
-        item["original"] = os.path.join(originals, "%03d.eml" % index)
-        with open(item["original"], "wb") as f:
-            f.write(data)
-        manifest.append(item)
-    home = os.path.join(d, "mail", state["user"])
-    for root, dirs, files in os.walk(os.path.join(d, "mail")):
-        for name in dirs + files:
-            os.chown(os.path.join(root, name), *MAIL_OWNER)
-    os.chown(os.path.join(d, "mail"), *MAIL_OWNER)
-    os.chmod(home, 0o700)
-    state["maildir"] = maildir
-    state["manifest"] = os.path.join(d, "manifest.json")
-    with open(state["manifest"], "w", encoding="utf-8") as f:
-        json.dump({"user": state["user"], "list_page_rows": LIST_PAGE, "line_ends": "LF",
-                   "zone": "UTC", "messages": manifest}, f, ensure_ascii=False, indent=1)
+    mail = os.path.join(state["dir"], "mail")
+    os.makedirs(mail)
+    os.chown(mail, *MAIL_OWNER)
+    deliver_maildir(state, os.path.join(mail, state["user"]), count, LIST_PAGE, MAIL_OWNER)
 
 
 # ---- daemons -----------------------------------------------------------------------
@@ -372,22 +347,8 @@ def start_web(state, binds, fpm_conf, apache_conf):
 
 
 def wait_for_site(state):
-    deadline = time.monotonic() + START_TIMEOUT
-    last = "no answer"
-    while time.monotonic() < deadline:
-        try:
-            conn = http.client.HTTPConnection(LOOPBACK, state["port"], timeout=10)
-            conn.request("GET", "/horde/login.php")
-            answer = conn.getresponse()
-            body = answer.read()
-            conn.close()
-            if answer.status == 200 and b"horde_login" in body:
-                return
-            last = "status %d" % answer.status
-        except OSError as e:
-            last = str(e)
-        time.sleep(0.2)
-    raise Unavailable("Horde does not answer on %s:%d (%s)" % (LOOPBACK, state["port"], last))
+    testbed_common.wait_for_site(state["port"], "/horde/login.php", lambda status, body: status == 200 and b"horde_login" in body,
+                                 START_TIMEOUT)
 
 
 # ---- up and down -------------------------------------------------------------------
@@ -448,11 +409,7 @@ def down(directory, keep=False):
     if state.get("dovecot_pid"):
         stop_pid_file(state["dovecot_pid"])
         wait_gone(state["dovecot_pid"])
-    if keep:
-        os.remove(state_path(directory))
-    else:
-        shutil.rmtree(directory, ignore_errors=True)
-    log("down: stopped the test bed in %s" % directory)
+    remove_state(directory, keep)
 
 
 def main(argv):
@@ -469,13 +426,7 @@ def main(argv):
             parser.error("down needs --dir")
         down(args.dir, args.keep)
         return 0
-    try:
-        state = up(args.dir, args.count)
-    except Unavailable as e:
-        log("unavailable: %s" % e)
-        return 2
-    print(state_path(state["dir"]))
-    return 0
+    return up_from_command_line(lambda: up(args.dir, args.count))
 
 
 if __name__ == "__main__":

@@ -14,22 +14,20 @@ courier services are never stopped, used or looked at. One test bed per machine 
 (the test user).
 """
 import argparse
-import http.client
-import json
 import os
 import pwd
 import re
 import secrets
 import shutil
-import socket
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import messages  # noqa: E402
-from testbed_common import (LOOPBACK, Unavailable, free_port, in_private_mounts,  # noqa: E402
-                            load_state, log, pid_alive, process_alive, run, save_state,
-                            state_path, stop_pid_file, wait_gone)
+from testbed_common import (LOOPBACK, Unavailable, deliver_maildir, free_port,  # noqa: E402
+                            in_private_mounts, load_state, log, pid_alive, process_alive,
+                            remove_state, run, save_state, state_path, stop_pid_file,
+                            up_from_command_line, wait_gone)
 import testbed_common  # noqa: E402
 
 DEFAULT_DIR = "/tmp/brisomel-sqwebmail"
@@ -91,38 +89,9 @@ def create_user(state, home):
 
 
 def deliver(state, home, count):
-    """Writes each message into Maildir/tmp, then renames it into new/ as a MTA would."""
     entry = pwd.getpwnam(state["user"])
-    maildir = os.path.join(home, "Maildir")
-    originals = os.path.join(state["dir"], "originals")
     shutil.rmtree(home, ignore_errors=True)
-    for sub in ("new", "cur", "tmp"):
-        os.makedirs(os.path.join(maildir, sub))
-    os.makedirs(originals, exist_ok=True)
-    manifest = []
-    host = socket.gethostname().replace("/", "_").replace(":", "_") or "testbed"
-    for index, mail in enumerate(messages.mailbox(count)):
-        data, item = messages.render(mail, index, host)
-        temp = os.path.join(maildir, "tmp", item["file"])
-        with open(temp, "wb") as f:
-            f.write(data)
-        os.utime(temp, (item["unix_time"], item["unix_time"]))
-        os.rename(temp, os.path.join(maildir, "new", item["file"]))
-        item["original"] = os.path.join(originals, "%03d.eml" % index)
-        with open(item["original"], "wb") as f:
-            f.write(data)
-        manifest.append(item)
-    for root, dirs, files in os.walk(home):
-        for name in dirs + files:
-            os.chown(os.path.join(root, name), entry.pw_uid, entry.pw_gid)
-    os.chown(home, entry.pw_uid, entry.pw_gid)
-    os.chmod(home, 0o700)
-    state["maildir"] = maildir
-    state["manifest"] = os.path.join(state["dir"], "manifest.json")
-    with open(state["manifest"], "w", encoding="utf-8") as f:
-        json.dump({"user": state["user"], "list_page_rows": messages.LIST_PAGE,
-                   "line_ends": "LF", "zone": "UTC", "messages": manifest},
-                  f, ensure_ascii=False, indent=1)
+    deliver_maildir(state, home, count, messages.LIST_PAGE, (entry.pw_uid, entry.pw_gid))
 
 
 # ---- daemons -----------------------------------------------------------------------
@@ -182,22 +151,8 @@ $HTTP["url"] =~ "^/cgi-bin/sqwebmail" {{ cgi.assign = ("" => "") }}
 
 
 def wait_for_site(state):
-    deadline = time.monotonic() + START_TIMEOUT
-    last = "no answer"
-    while time.monotonic() < deadline:
-        try:
-            conn = http.client.HTTPConnection(LOOPBACK, state["port"], timeout=5)
-            conn.request("GET", "/cgi-bin/sqwebmail")
-            answer = conn.getresponse()
-            answer.read()
-            conn.close()
-            if answer.status == 303:
-                return
-            last = "status %d" % answer.status
-        except OSError as e:
-            last = str(e)
-        time.sleep(0.2)
-    raise Unavailable("the site does not answer on %s:%d (%s)" % (LOOPBACK, state["port"], last))
+    testbed_common.wait_for_site(state["port"], "/cgi-bin/sqwebmail", lambda status, body: status == 303,
+                                 START_TIMEOUT)
 
 
 # ---- up and down -------------------------------------------------------------------
@@ -267,11 +222,7 @@ def down(directory=DEFAULT_DIR, keep=False):
                 run(["userdel", state["user"]], check=False)
         except KeyError:
             pass
-    if keep:
-        os.remove(state_path(directory))
-    else:
-        shutil.rmtree(directory, ignore_errors=True)
-    log("down: stopped the test bed in %s" % directory)
+    remove_state(directory, keep)
 
 
 def main(argv):
@@ -287,13 +238,7 @@ def main(argv):
     if args.action == "down":
         down(args.dir, args.keep)
         return 0
-    try:
-        state = up(args.dir, args.user, args.count)
-    except Unavailable as e:
-        log("unavailable: %s" % e)
-        return 2
-    print(state_path(state["dir"]))
-    return 0
+    return up_from_command_line(lambda: up(args.dir, args.user, args.count))
 
 
 if __name__ == "__main__":

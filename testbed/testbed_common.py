@@ -1,7 +1,9 @@
 """What every test bed needs: running commands, pid files, free loopback ports, the
 state file, and daemons started in a private mount namespace."""
+import http.client
 import json
 import os
+import shutil
 import signal
 import socket
 import subprocess
@@ -116,6 +118,84 @@ def load_state(directory):
             return json.load(f)
     except (OSError, ValueError):
         return None
+
+
+def deliver_maildir(state, home, count, rows, owner):
+    """The test mailbox into home/Maildir: each message written into tmp/ and renamed
+    into new/ as an MTA would, its file time set to its date; copies in originals/ and
+    the manifest (rows: list rows per page) in the state folder; owner (uid, gid) gets
+    the home."""
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    import messages
+    maildir = os.path.join(home, "Maildir")
+    originals = os.path.join(state["dir"], "originals")
+    for sub in ("new", "cur", "tmp"):
+        os.makedirs(os.path.join(maildir, sub))
+    os.makedirs(originals, exist_ok=True)
+    manifest = []
+    host = socket.gethostname().replace("/", "_").replace(":", "_") or "testbed"
+    for index, mail in enumerate(messages.mailbox(count)):
+        data, item = messages.render(mail, index, host)
+        temp = os.path.join(maildir, "tmp", item["file"])
+        with open(temp, "wb") as f:
+            f.write(data)
+        os.utime(temp, (item["unix_time"], item["unix_time"]))
+        os.rename(temp, os.path.join(maildir, "new", item["file"]))
+        item["original"] = os.path.join(originals, "%03d.eml" % index)
+        with open(item["original"], "wb") as f:
+            f.write(data)
+        manifest.append(item)
+    for root, dirs, files in os.walk(home):
+        for name in dirs + files:
+            os.chown(os.path.join(root, name), *owner)
+    os.chown(home, *owner)
+    os.chmod(home, 0o700)
+    state["maildir"] = maildir
+    state["manifest"] = os.path.join(state["dir"], "manifest.json")
+    with open(state["manifest"], "w", encoding="utf-8") as f:
+        json.dump({"user": state["user"], "list_page_rows": rows, "line_ends": "LF",
+                   "zone": "UTC", "messages": manifest}, f, ensure_ascii=False, indent=1)
+
+
+def wait_for_site(port, path, ready, timeout):
+    """Until GET path on the loopback port gives an answer ready(status, body) accepts."""
+    deadline = time.monotonic() + timeout
+    last = "no answer"
+    while time.monotonic() < deadline:
+        try:
+            conn = http.client.HTTPConnection(LOOPBACK, port, timeout=10)
+            conn.request("GET", path)
+            answer = conn.getresponse()
+            body = answer.read()
+            conn.close()
+            if ready(answer.status, body):
+                return
+            last = "status %d" % answer.status
+        except OSError as e:
+            last = str(e)
+        time.sleep(0.2)
+    raise Unavailable("the site does not answer on %s:%d (%s)" % (LOOPBACK, port, last))
+
+
+def up_from_command_line(bring_up):
+    """`up` of a test bed's command line: prints the state file, or why it cannot run
+    (exit code 2)."""
+    try:
+        state = bring_up()
+    except Unavailable as e:
+        log("unavailable: %s" % e)
+        return 2
+    print(state_path(state["dir"]))
+    return 0
+
+
+def remove_state(directory, keep):
+    """The end of down: the state file, or (unless keep) the whole state folder."""
+    if keep:
+        os.remove(state_path(directory))
+    else:
+        shutil.rmtree(directory, ignore_errors=True)
+    log("down: stopped the test bed in %s" % directory)
 
 
 def in_private_mounts(binds, commands, log_path):

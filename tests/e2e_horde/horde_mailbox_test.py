@@ -6,10 +6,7 @@ root (the test bed); skips with exit 77 otherwise.
 
 Usage: horde_mailbox_test.py MQ   (env DIST and SOURCE_DIR as CTest sets them)"""
 import os
-import poplib
 import sys
-import tempfile
-import time
 import unittest
 
 SOURCE_DIR = os.environ.get("SOURCE_DIR", "")
@@ -106,43 +103,9 @@ class Mailbox(e2e.Mailbox):
                                                      for a in want["attachments"]))
 
 
-class Clients(Mailbox, unittest.TestCase):
-    """Read-only checks with DELETE_MAIL off: both clients, UIDs, a wrong password."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.inst = e2e.Installation(delete_mail=0)
-        try:
-            start = time.monotonic()
-            cls.mails = e2e.fetch_with_fetchmail(cls.inst)
-            print("fetchmail: %d mails in %.1f s" % (len(cls.mails), time.monotonic() - start),
-                  file=sys.stderr)
-            if os.environ.get("E2E_DUMP"):
-                for i, raw in enumerate(cls.mails):
-                    with open(os.path.join(os.environ["E2E_DUMP"], "%03d.eml" % i), "wb") as f:
-                        f.write(raw)
-            cls.mpop_mails = e2e.fetch_with_mpop(cls.inst)
-        except Exception:
-            cls.inst.stop()
-            raise
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.inst.stop()
-
-    test_mpop_gets_what_fetchmail_got = e2e.Clients.test_mpop_gets_what_fetchmail_got
-    test_uids_are_the_same_across_two_sessions = \
-        e2e.Clients.test_uids_are_the_same_across_two_sessions
-
-    def test_wrong_password_fails_clearly(self):
-        with self.assertRaises(poplib.error_proto) as caught:
-            self.inst.pop("not-" + STATE["password"])
-        self.assertEqual(caught.exception.args[0], b"-ERR login failed")
-        session = self.inst.pop()           # the account is usable at once
-        try:
-            self.assertEqual(session.stat()[0], len(e2e.manifest()))
-        finally:
-            session.quit()
+class Clients(Mailbox, e2e.Clients):
+    """Read-only checks with DELETE_MAIL off (the sqwebmail test's, with the site's
+    expectations above): both clients, UIDs across sessions, a wrong password."""
 
 
 class ZLastDeletion(unittest.TestCase):
