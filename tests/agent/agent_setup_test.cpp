@@ -166,6 +166,31 @@ TEST_F(AgentSetupDetails, FlagsAndOptionalPatterns) {
   }
 }
 
+TEST_F(AgentSetupDetails, UserAgentOption) {
+  struct Case { std::string value; bool ok; const char* agent; };
+  const Case cases[] = {
+      {"", true, ""},   // no USER_AGENT line: the fetch tool's own
+      {"USER_AGENT=Mozilla/5.0 (X11; Linux x86_64)\n", true, "Mozilla/5.0 (X11; Linux x86_64)"},
+      {"USER_AGENT=" + std::string(255, 'u') + "\n", true, nullptr},
+      {"USER_AGENT=" + std::string(256, 'u') + "\n", false, nullptr},
+      {"USER_AGENT=Bad\tAgent\n", false, nullptr},
+      {"USER_AGENT=\n", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    work.write("def/dic.ini", "[generic]\n" + basicDictionary() + c.value);
+    AgentSession session;
+    EXPECT_EQ(session.setup("alice@svc.example", "pw"), c.ok) << c.value;
+    if (c.ok && c.agent) {
+      EXPECT_EQ(session.site.userAgent, c.agent);
+    }
+    if (!c.ok) {
+      std::string log = narrow(utf16Text(work.read("log/alice@svc.example.txt")));
+      EXPECT_NE(log.find("Dictionary key USER_AGENT: not printable ASCII"), std::string::npos)
+          << log;
+    }
+  }
+}
+
 TEST_F(AgentSetupDetails, UserNameAndPasswordBounds) {
   work.write("def/dic.ini", "[generic]\n" + basicDictionary());
   std::string user127 = std::string(115, 'u') + "@svc.example";
