@@ -185,6 +185,8 @@ TEST_F(ListPages, NoDateColumnAndDeletedRows) {
        {u"two"}},
       {"status without the pattern", r("", "D", "Ann", "one"), nullptr, {u"one"}},
       {"mark must match the whole text", r("", "Dora", "Ann", "one"), u"^D$", {u"one"}},
+      {"flag letters", r("", "DU", "Ann", "one") + r("", "U", "Dave", "two"),
+       u"^[dJU!]*D[dJU!]*$", {u"two"}},
   };
   for (const Case& c : cases) {
     FixtureSession& s = fresh();
