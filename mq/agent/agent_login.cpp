@@ -1,10 +1,8 @@
 // Logging in on the site: a resumed account goes straight on; otherwise the full web
 // login (frames, login links, the filled form and its button), then the inbox and
 // trash links of the menu page the login led to.
-#include <algorithm>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "mq/agent/agent_flow_limits.h"
 #include "mq/agent/agent_flow_steps.h"
@@ -29,19 +27,7 @@ HitList* linksByText(const Browser& b, DictionarySlot slot) {
 // mail preferences never wins over the one that leads to the mail.
 HitList* menuLinksByText(const Browser& b, const SiteLogin& site, DictionarySlot slot) {
   HitList* hits = linksByText(b, slot);
-  const Regex* settings = site.settingsLinkPattern.get();
-  if (!hits || !settings) return hits;
-  std::vector<ScoredHit> all;
-  for (int32_t i = 0; i < hits->count(); ++i) all.push_back((*hits)[i]);
-  auto leadsToSettings = [&](const ScoredHit& h) {
-    const WChar* href = attributeValueAt(&b.engine()->doc, h.node, kAttrHref);
-    RegexSpan* spans = nullptr;
-    bool found = href && searchRegex(settings, href, &spans, true) > 0;
-    freeMatch(spans);
-    return found;
-  };
-  std::stable_partition(all.begin(), all.end(), [&](const ScoredHit& h) { return !leadsToSettings(h); });
-  for (int32_t i = 0; i < hits->count(); ++i) (*hits)[i] = all[size_t(i)];
+  sinkLinksByTarget(&b.engine()->doc, hits, site.settingsLinkPattern.get());
   return hits;
 }
 

@@ -228,6 +228,18 @@ HitList* findLinksByText(const HtmlDocument* doc, const Regex* pattern, int32_t 
   return hits.finish(true);
 }
 
+void sinkLinksByTarget(const HtmlDocument* doc, HitList* hits, const Regex* pattern) {
+  if (!doc || !hits || !pattern) return;
+  std::vector<ScoredHit> all;
+  for (int32_t i = 0; i < hits->count(); ++i) all.push_back((*hits)[i]);
+  std::stable_partition(all.begin(), all.end(), [&](const ScoredHit& h) {
+    const WChar* href = h.node >= 0 && h.node < doc->nodeCount
+                            ? attributeValueAt(doc, h.node, kAttrHref) : nullptr;
+    return !(href && matches(pattern, href));
+  });
+  for (int32_t i = 0; i < hits->count(); ++i) (*hits)[i] = all[size_t(i)];
+}
+
 HitList* findScriptLinks(const HtmlDocument* doc) {
   Hits hits;
   for (int32_t i = 0; i < doc->nodeCount; ++i) {

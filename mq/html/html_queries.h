@@ -69,6 +69,9 @@ HitList* findScriptLinks(const HtmlDocument* doc);
 // below kNearTextLinePenalty (html_limits.h) is a link on the text's own line or row.
 HitList* findLinksNearText(const HtmlDocument* doc, const Regex* pattern, int32_t first,
                            int32_t last);
+// Reorders link hits in place: those whose href the pattern finds come after all the
+// others, each group keeping its order (null pattern or list: nothing changes).
+void sinkLinksByTarget(const HtmlDocument* doc, HitList* hits, const Regex* pattern);
 // Consumes hits; keeps those whose link holds a text the pattern matches.
 HitList* filterLinksByText(const HtmlDocument* doc, HitList* hits, const Regex* pattern);
 HitList* findInputs(const HtmlDocument* doc, int32_t first, int32_t last, int32_t mask);

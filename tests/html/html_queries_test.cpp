@@ -188,6 +188,25 @@ TEST_F(Queries, BodyRegionWeighsTextLines) {
   freeHitList(hits);
 }
 
+// Links to settings pages go behind the others: a "Mail" link to the mail preferences
+// never wins over the one that leads to the mail.
+TEST_F(Queries, SinkLinksByTarget) {
+  load("<a href=\"/prefs.php?app=imp\">Mail</a><a href=\"/mail/list\"><span>&#9662;</span> "
+       "Mail</a><a href=\"/options\">Mail</a><a href=\"/mail/other\">Mail</a><br>");
+  Pattern mail(u"Mail"), settings(u"(pref|option|setting)");
+  HitList* hits = findLinksByText(&doc, mail.re, 0, last());
+  ASSERT_NE(hits, nullptr);
+  sinkLinksByTarget(&doc, hits, settings.re);
+  std::vector<std::u16string> order;
+  for (int32_t i = 0; i < hits->count(); ++i)
+    order.push_back(attributeValueAt(&doc, (*hits)[i].node, kAttrHref));
+  EXPECT_EQ(order, (std::vector<std::u16string>{u"/mail/list", u"/mail/other",
+                                                 u"/prefs.php?app=imp", u"/options"}));
+  sinkLinksByTarget(&doc, hits, nullptr);   // no pattern: no change
+  EXPECT_EQ(std::u16string(attributeValueAt(&doc, (*hits)[0].node, kAttrHref)), u"/mail/list");
+  freeHitList(hits);
+}
+
 // A message text of one line counts (as a run with one break would), and a run ends
 // where text continues outside the boxes the run's text began in.
 TEST_F(Queries, BodyRegionOfOneLineEndsWithItsBoxes) {
