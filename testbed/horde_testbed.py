@@ -27,7 +27,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import testbed_common  # noqa: E402
 from testbed_common import (LOOPBACK, Unavailable, deliver_maildir,  # noqa: E402
                             ensure_packages, free_port, in_private_mounts, load_state, log,
-                            remove_state, run, save_state, start_daemons, state_path,
+                            pid_alive, process_alive, remove_state, run, save_state, start_daemons, state_path,
                             stop_pid_file, up_from_command_line, wait_gone)
 
 USER = "bmtest"
@@ -410,6 +410,28 @@ def down(directory, keep=False):
         stop_pid_file(state["dovecot_pid"])
         wait_gone(state["dovecot_pid"])
     remove_state(directory, keep)
+
+
+def run_on_test_bed(state, tests, skip_code=77):
+    """For test scripts: brings the test bed up into state, runs tests() (true when they
+    passed) and brings it down; the exit code. skip_code where it cannot run; 1 when
+    down left a process it started, or its folder, behind."""
+    try:
+        state.update(up())
+    except Unavailable as e:
+        print("SKIP: the Horde test bed cannot run here: %s" % e)
+        return skip_code
+    pids = []
+    try:
+        passed = tests()
+    finally:
+        pids = [pid_alive(state[k]) for k in ("apache_pid", "php_fpm_pid", "dovecot_pid")]
+        down(state["dir"])
+    # Only what this test bed started is looked at: the machine may run its own.
+    if any(pid and process_alive(pid) for pid in pids) or os.path.exists(state["dir"]):
+        print("FAIL: down left the test bed running or its folder behind")
+        return 1
+    return 0 if passed else 1
 
 
 def main(argv):

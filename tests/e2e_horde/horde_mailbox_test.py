@@ -147,16 +147,8 @@ class ZLastDeletion(unittest.TestCase):
 def main():
     flow.PROGRAM = sys.argv.pop(1)
     flow.START_TIMEOUT = e2e.START_TIMEOUT
-    try:
-        STATE.update(testbed.up())
-    except testbed.Unavailable as e:
-        print("SKIP: the Horde test bed cannot run here: %s" % e)
-        return SKIP
-    try:
-        result = unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[1:], exit=False).result
-    finally:
-        testbed.down(STATE["dir"])
-    return 0 if result.wasSuccessful() else 1
+    return testbed.run_on_test_bed(STATE, lambda: unittest.main(
+        argv=[sys.argv[0], "-v"] + sys.argv[1:], exit=False).result.wasSuccessful(), SKIP)
 
 
 if __name__ == "__main__":

@@ -15,7 +15,6 @@ SOURCE_DIR = os.environ.get("SOURCE_DIR") or os.path.dirname(
     os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 sys.path.insert(0, os.path.join(SOURCE_DIR, "testbed"))
 import horde_testbed as testbed  # noqa: E402
-import testbed_common  # noqa: E402
 
 SKIP = 77
 STATE = {}
@@ -97,23 +96,8 @@ class HordeSiteTest(unittest.TestCase):
 
 
 def main():
-    try:
-        STATE.update(testbed.up())
-    except testbed.Unavailable as e:
-        print("SKIP: the Horde test bed cannot run here: %s" % e)
-        return SKIP
-    try:
-        result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
-    finally:
-        pids = [testbed_common.pid_alive(STATE[k]) for k in ("apache_pid", "php_fpm_pid",
-                                                             "dovecot_pid")]
-        testbed.down(STATE["dir"])
-    # Only what this test bed started is looked at.
-    if any(pid and testbed_common.process_alive(pid) for pid in pids) or \
-            os.path.exists(STATE["dir"]):
-        print("FAIL: down left the test bed running or its folder behind")
-        return 1
-    return 0 if result.wasSuccessful() else 1
+    return testbed.run_on_test_bed(STATE, lambda: unittest.main(
+        argv=[sys.argv[0], "-v"], exit=False).result.wasSuccessful(), SKIP)
 
 
 if __name__ == "__main__":
