@@ -13,6 +13,7 @@ namespace {
 enum Option {
   kMethod, kUrl, kOut, kCookie, kHeader, kData, kReferrer, kUser, kPassword,
   kProxyAddress, kProxyPort, kProxyUser, kProxyPassword, kNoSilent, kTimeout, kReason,
+  kUserAgentOption,
   kOptionCount
 };
 
@@ -20,7 +21,7 @@ enum Option {
 const char* const kOptions[kOptionCount] = {
   "--method=", "--url=", "--out=", "--cookie=", "--header=", "--data=", "--referrer=",
   "--user=", "--password=", "--proxy-address=", "--proxy-port=", "--proxy-user=",
-  "--proxy-password=", "--no-silent", "--timeout=", "--reason="};
+  "--proxy-password=", "--no-silent", "--timeout=", "--reason=", "--user-agent="};
 
 std::string quoted(const char* what, const char* arg) {
   return std::string("Invalid ") + what + " '" + arg + "'";
@@ -122,6 +123,14 @@ bool parseCommandLine(int argc, char** argv, FetchRequest* r, std::string* messa
         r->deadlineSeconds = int(seconds);
         break;
       }
+      case kUserAgentOption:
+        // Goes into a header line: no controls, bounded.
+        if (!*value || std::strlen(value) > kMaxUserAgent || !plainText(value)) {
+          *message = quoted("user agent", arg);
+          return false;
+        }
+        r->client.userAgent = value;
+        break;
     }
   }
   if (r->resultPath.empty()) {

@@ -214,6 +214,12 @@ bool CookieJar::appendCookieHeader(HttpBase* client, const char* requestHost,
       hosts.push_back(hashOf(requestHost + i, hostLen - i));
   for (size_t i = 0; requestPath[i]; ++i)
     if (requestPath[i] == '/') paths.push_back(hashOf(requestPath, i + 1));
+  // A path without a trailing "/" ("path=/horde") matches itself and what lies below it
+  // ("/horde", "/horde/login.php"), never "/hordes".
+  size_t pathEnd = std::strcspn(requestPath, "?#");
+  for (size_t i = 1; i <= pathEnd; ++i)
+    if ((i == pathEnd || requestPath[i] == '/') && requestPath[i - 1] != '/')
+      paths.push_back(hashOf(requestPath, i));
   auto contains = [](const std::vector<uint32_t>& v, uint32_t h) {
     for (uint32_t x : v)
       if (x == h) return true;

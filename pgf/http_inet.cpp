@@ -73,7 +73,7 @@ bool HttpInet::open(const char* method, const char* url) {
   if (url_.port != url_.defaultPort) host += ":" + std::to_string(url_.port);
   if (!appendLine("Accept: */*") || !appendLine("Accept-Encoding: none") ||
       !appendText("Host: ") || !appendLine(host.c_str()) || !appendText("User-Agent: ") ||
-      !appendLine(kUserAgent)) {
+      !appendLine(config_.userAgent.empty() ? kUserAgent : config_.userAgent.c_str())) {
     close();
     return false;
   }

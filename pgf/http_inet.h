@@ -20,6 +20,7 @@ struct HttpInetConfig {
   int proxyPort = 0;
   std::string proxyUser, proxyPassword;
   bool silent = true;
+  std::string userAgent;   // empty: kUserAgent
 };
 
 class HttpInet : public HttpBase, private NetSink {

@@ -13,6 +13,7 @@ constexpr size_t kMaxHost = 255;
 constexpr int kMaxPortDigits = 5;
 constexpr int kMaxRedirects = 20;         // a redirect cycle must not run for ever
 constexpr const char* kUserAgent = "Mozilla/4.0 (compatible; MSIE 6.0; WindowsNT 5.1)";
+constexpr size_t kMaxUserAgent = 255;     // a longer --user-agent= is refused
 constexpr const char* kEnvSecretPrefix = "env:";
 
 // Request staging.

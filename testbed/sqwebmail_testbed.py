@@ -6,111 +6,67 @@ users), one dedicated test user with a Maildir, and the test mailbox of messages
   sqwebmail_testbed.py up   [--dir D] [--user U] [--count N]   prints the state file
   sqwebmail_testbed.py down [--dir D] [--keep]
 
-Needs root (system user, daemons). Everything lives in the state folder except what the
-packages fix: the daemon sockets under /run/courier and the test user's passwd entry,
-which down removes again. Only one test bed can run per machine (the CGI program talks
-to a socket path compiled into it).
+Needs root (system user, daemons). Everything lives in the state folder except the test
+user's passwd entry, which down removes again. The daemons run in a private mount
+namespace in which the state folder's run-courier is bind mounted over /run/courier,
+where the CGI program finds its sockets (a path compiled into it): the machine's own
+courier services are never stopped, used or looked at. One test bed per machine still
+(the test user).
 """
 import argparse
-import http.client
-import json
 import os
 import pwd
 import re
 import secrets
 import shutil
-import signal
-import socket
-import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import messages  # noqa: E402
+from testbed_common import (LOOPBACK, Unavailable, deliver_maildir, free_port,  # noqa: E402
+                            in_private_mounts, load_state, log, pid_alive, process_alive,
+                            remove_state, run, save_state, state_path, stop_pid_file,
+                            up_from_command_line, wait_gone)
+import testbed_common  # noqa: E402
 
-SOURCE_DIR = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEFAULT_DIR = "/tmp/brisomel-sqwebmail"
 DEFAULT_USER = "bmtest"
 USER_MARK = "Brisomel sqwebmail test bed"      # GECOS: tells our user from anyone else's
-LOOPBACK = "127.0.0.1"
 START_TIMEOUT = 15.0                            # seconds for the site to answer
-STOP_TIMEOUT = 10.0                             # seconds for a daemon to end
 USER_NAME = re.compile(r"[a-z][a-z0-9_-]{0,30}")
 
 CGI = "/usr/lib/cgi-bin/sqwebmail"
 STATIC = "/usr/share/sqwebmail/"
 SQWEBMAILD = "/usr/lib/courier/courier/sqwebmaild"
 SQWEBMAILD_CONF = "/etc/courier/sqwebmaild"
-SQWEBMAIL_SOCKET = "/run/courier/sqwebmail.sock"
-PACKAGED_SQWEBMAILD_PID = "/run/courier/sqwebmaild.pid"
+COURIER_RUN = "/run/courier"                    # compiled into the programs
 AUTHDAEMOND = "/usr/sbin/authdaemond"
-AUTHDAEMON_PID = "/run/courier/authdaemon/pid"
 COURIERLOGGER = "/usr/sbin/courierlogger"
 LIGHTTPD = "/usr/sbin/lighttpd"
 NEEDED = [CGI, SQWEBMAILD, AUTHDAEMOND, COURIERLOGGER, LIGHTTPD, SQWEBMAILD_CONF]
 
 
-class Unavailable(Exception):
-    """The test bed cannot run on this machine; the text says why."""
-
-
-def log(text):
-    print("testbed: " + text, file=sys.stderr, flush=True)
-
-
-def run(argv, stdin=None, check=True):
-    done = subprocess.run(argv, input=stdin, capture_output=True, text=True, timeout=300)
-    if check and done.returncode != 0:
-        raise Unavailable("%s failed (%d): %s" % (" ".join(argv), done.returncode,
-                                                 (done.stderr or done.stdout).strip()[-400:]))
-    return done
-
-
-def pid_alive(path):
-    try:
-        with open(path) as f:
-            pid = int(f.read().split()[0])
-        os.kill(pid, 0)
-        return pid
-    except (OSError, ValueError, IndexError):
-        return 0
-
-
-# ---- packages ----------------------------------------------------------------------
-
 def ensure_packages():
-    missing = [p for p in NEEDED if not os.path.exists(p)]
-    if missing:
-        log("installing packages through scripts/setup (missing %s)" % ", ".join(missing))
-        setup = os.path.join(SOURCE_DIR, "scripts", "setup")
-        done = run(["bash", setup], check=False)
-        missing = [p for p in NEEDED if not os.path.exists(p)]
-        if missing:
-            raise Unavailable("packages not installed (setup exit %d, still missing %s): %s" % (
-                done.returncode, ", ".join(missing), done.stderr.strip()[-300:]))
+    testbed_common.ensure_packages(NEEDED)
 
 
-def stop_packaged_services(state):
-    """The packaged sqwebmaild would own the socket with the system's settings."""
-    if pid_alive(PACKAGED_SQWEBMAILD_PID):
-        log("stopping the packaged sqwebmail service")
-        run(["/usr/sbin/webmaild", "stop"], check=False)
-        state["restart_packaged_sqwebmail"] = True
-    for _ in range(50):
-        if not pid_alive(PACKAGED_SQWEBMAILD_PID):
-            return
-        time.sleep(0.1)
-    raise Unavailable("the packaged sqwebmaild (%s) does not stop" % PACKAGED_SQWEBMAILD_PID)
-
-
-def prepare_run_dirs():
+def prepare_run_dirs(state):
+    """The test bed's own /run/courier (seen there by its daemons only)."""
     courier = pwd.getpwnam("courier")
-    for path, mode, owner in (("/run/courier", 0o775, (0, courier.pw_gid)),
-                              ("/run/courier/authdaemon", 0o750, (courier.pw_uid, courier.pw_gid))):
-        if not os.path.isdir(path):
-            os.makedirs(path)
-            os.chmod(path, mode)
-            os.chown(path, *owner)
+    own = os.path.join(state["dir"], "run-courier")
+    for path, mode, owner in ((own, 0o775, (0, courier.pw_gid)),
+                              (own + "/authdaemon", 0o750, (courier.pw_uid, courier.pw_gid))):
+        os.makedirs(path)
+        os.chmod(path, mode)
+        os.chown(path, *owner)
+    # The mount point: the packages create it when their services start; an empty one
+    # made here is removed again by down.
+    if not os.path.isdir(COURIER_RUN):
+        os.makedirs(COURIER_RUN)
+        state["made_mount_point"] = True
+    state["run_courier"] = own
+    state["authdaemon_pid"] = own + "/authdaemon/pid"
 
 
 # ---- the test user and the mailbox -------------------------------------------------
@@ -133,67 +89,39 @@ def create_user(state, home):
 
 
 def deliver(state, home, count):
-    """Writes each message into Maildir/tmp, then renames it into new/ as a MTA would."""
     entry = pwd.getpwnam(state["user"])
-    maildir = os.path.join(home, "Maildir")
-    originals = os.path.join(state["dir"], "originals")
     shutil.rmtree(home, ignore_errors=True)
-    for sub in ("new", "cur", "tmp"):
-        os.makedirs(os.path.join(maildir, sub))
-    os.makedirs(originals, exist_ok=True)
-    manifest = []
-    host = socket.gethostname().replace("/", "_").replace(":", "_") or "testbed"
-    for index, mail in enumerate(messages.mailbox(count)):
-        data, item = messages.render(mail, index, host)
-        temp = os.path.join(maildir, "tmp", item["file"])
-        with open(temp, "wb") as f:
-            f.write(data)
-        os.utime(temp, (item["unix_time"], item["unix_time"]))
-        os.rename(temp, os.path.join(maildir, "new", item["file"]))
-        item["original"] = os.path.join(originals, "%03d.eml" % index)
-        with open(item["original"], "wb") as f:
-            f.write(data)
-        manifest.append(item)
-    for root, dirs, files in os.walk(home):
-        for name in dirs + files:
-            os.chown(os.path.join(root, name), entry.pw_uid, entry.pw_gid)
-    os.chown(home, entry.pw_uid, entry.pw_gid)
-    os.chmod(home, 0o700)
-    state["maildir"] = maildir
-    state["manifest"] = os.path.join(state["dir"], "manifest.json")
-    with open(state["manifest"], "w", encoding="utf-8") as f:
-        json.dump({"user": state["user"], "list_page_rows": messages.LIST_PAGE,
-                   "line_ends": "LF", "zone": "UTC", "messages": manifest},
-                  f, ensure_ascii=False, indent=1)
+    deliver_maildir(state, home, count, messages.LIST_PAGE, (entry.pw_uid, entry.pw_gid))
 
 
 # ---- daemons -----------------------------------------------------------------------
 
-def start_authdaemon(state):
-    if pid_alive(AUTHDAEMON_PID):
-        log("reusing the running courier-authdaemon")
-        return
-    run([AUTHDAEMOND, "start"])
-    state["started_authdaemon"] = True
-
-
-def start_sqwebmaild(state):
+def sqwebmaild_command(state):
     """Started as the package's own start script does, with the zone pinned to UTC and
     no dated Sent folder; the settings file itself is left as it is."""
     pid = os.path.join(state["dir"], "sqwebmaild.pid")
     script = ('set -a; . %s; TZ=UTC; SQWEBMAIL_AUTORENAMESENT=no; PIDFILE="$1"; '
               'exec %s -pid="$1" $LOGGEROPTS -start %s') % (SQWEBMAILD_CONF, COURIERLOGGER, SQWEBMAILD)
-    run(["/usr/bin/env", "-i", "/bin/sh", "-c", script, "sh", pid])
     state["sqwebmaild_pid"] = pid
+    return ["/usr/bin/env", "-i", "/bin/sh", "-c", script, "sh", pid]
 
 
-def free_port():
-    with socket.socket() as s:
-        s.bind((LOOPBACK, 0))
-        return s.getsockname()[1]
+def start_daemons(state):
+    """authdaemond, sqwebmaild and lighttpd in one private mount namespace."""
+    conf = write_lighttpd(state)
+    run([LIGHTTPD, "-tt", "-f", conf])
+    state["lighttpd_pid"] = os.path.join(state["dir"], "lighttpd.pid")
+    in_private_mounts([(state["run_courier"], COURIER_RUN)], [
+        [AUTHDAEMOND, "start"],
+        sqwebmaild_command(state),
+        [LIGHTTPD, "-f", conf],
+    ], os.path.join(state["dir"], "start.log"))
+    # The pids of what was started: down stops those, and the test checks them.
+    state["pids"] = [pid_alive(state[k]) for k in ("authdaemon_pid", "sqwebmaild_pid",
+                                                   "lighttpd_pid")]
 
 
-def start_lighttpd(state):
+def write_lighttpd(state):
     d = state["dir"]
     conf = os.path.join(d, "lighttpd.conf")
     www = os.path.join(d, "www")
@@ -219,50 +147,15 @@ mimetype.assign = (".png" => "image/png", ".gif" => "image/gif", ".css" => "text
 alias.url = ("/sqwebmail/" => "{STATIC}", "/cgi-bin/sqwebmail" => "{CGI}")
 $HTTP["url"] =~ "^/cgi-bin/sqwebmail" {{ cgi.assign = ("" => "") }}
 ''')
-    run([LIGHTTPD, "-tt", "-f", conf])
-    run([LIGHTTPD, "-f", conf])
-    state["lighttpd_pid"] = os.path.join(d, "lighttpd.pid")
+    return conf
 
 
 def wait_for_site(state):
-    deadline = time.monotonic() + START_TIMEOUT
-    last = "no answer"
-    while time.monotonic() < deadline:
-        try:
-            conn = http.client.HTTPConnection(LOOPBACK, state["port"], timeout=5)
-            conn.request("GET", "/cgi-bin/sqwebmail")
-            answer = conn.getresponse()
-            answer.read()
-            conn.close()
-            if answer.status == 303:
-                return
-            last = "status %d" % answer.status
-        except OSError as e:
-            last = str(e)
-        time.sleep(0.2)
-    raise Unavailable("the site does not answer on %s:%d (%s)" % (LOOPBACK, state["port"], last))
+    testbed_common.wait_for_site(state["port"], "/cgi-bin/sqwebmail", lambda status, body: status == 303,
+                                 START_TIMEOUT)
 
 
 # ---- up and down -------------------------------------------------------------------
-
-def state_path(directory):
-    return os.path.join(directory, "state.json")
-
-
-def save_state(state):
-    path = state_path(state["dir"])
-    fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_TRUNC, 0o600)  # holds the password
-    with os.fdopen(fd, "w") as f:
-        json.dump(state, f, indent=1)
-
-
-def load_state(directory):
-    try:
-        with open(state_path(directory)) as f:
-            return json.load(f)
-    except (OSError, ValueError):
-        return None
-
 
 def up(directory=DEFAULT_DIR, user=DEFAULT_USER, count=messages.DEFAULT_COUNT):
     """Brings the test bed up; returns its state (base_url, user, password, manifest...).
@@ -284,19 +177,12 @@ def up(directory=DEFAULT_DIR, user=DEFAULT_USER, count=messages.DEFAULT_COUNT):
     home = os.path.join(state["dir"], "home", user)
     os.makedirs(os.path.dirname(home), exist_ok=True)
     try:
-        stop_packaged_services(state)
-        if socket_answers():
-            raise Unavailable("another test bed is running (%s answers); bring it down first"
-                              % SQWEBMAIL_SOCKET)
-        prepare_run_dirs()
+        prepare_run_dirs(state)
         create_user(state, home)
         save_state(state)
         deliver(state, home, count)
-        start_authdaemon(state)
         save_state(state)
-        start_sqwebmaild(state)
-        save_state(state)
-        start_lighttpd(state)
+        start_daemons(state)
         save_state(state)
         wait_for_site(state)
     except Exception:
@@ -307,33 +193,9 @@ def up(directory=DEFAULT_DIR, user=DEFAULT_USER, count=messages.DEFAULT_COUNT):
     return state
 
 
-def socket_answers():
-    """Some sqwebmaild, ours or the system's, already serves the one socket."""
-    try:
-        with socket.socket(socket.AF_UNIX) as s:
-            s.settimeout(1)
-            s.connect(SQWEBMAIL_SOCKET)
-            return True
-    except OSError:
-        return False
-
-
-def wait_gone(pid_file):
-    """A daemon told to stop may take a moment; the next up must not find it half alive."""
-    deadline = time.monotonic() + STOP_TIMEOUT
-    while pid_alive(pid_file):
-        if time.monotonic() > deadline:
-            log("%s still runs after %.0f s" % (pid_file, STOP_TIMEOUT))
-            return False
-        time.sleep(0.1)
-    return True
-
-
-def stop_pid_file(path, sig=signal.SIGTERM):
-    pid = pid_alive(path)
-    if pid:
-        os.kill(pid, sig)
-        wait_gone(path)
+def own_daemons_alive(state):
+    """Which of the daemons this test bed started still run (never any other)."""
+    return [pid for pid in state.get("pids", []) if pid and process_alive(pid)]
 
 
 def down(directory=DEFAULT_DIR, keep=False):
@@ -347,22 +209,20 @@ def down(directory=DEFAULT_DIR, keep=False):
     if state.get("sqwebmaild_pid"):
         run([COURIERLOGGER, "-pid=" + state["sqwebmaild_pid"], "-stop"], check=False)
         wait_gone(state["sqwebmaild_pid"])
-    if state.get("started_authdaemon"):
-        run([AUTHDAEMOND, "stop"], check=False)
-        wait_gone(AUTHDAEMON_PID)
+    if state.get("authdaemon_pid"):
+        stop_pid_file(state["authdaemon_pid"])
+    if state.get("made_mount_point"):
+        try:
+            os.rmdir(COURIER_RUN)
+        except OSError:
+            pass
     if state.get("created_user"):
         try:
             if pwd.getpwnam(state["user"]).pw_gecos == USER_MARK:
                 run(["userdel", state["user"]], check=False)
         except KeyError:
             pass
-    if state.get("restart_packaged_sqwebmail"):
-        run(["/usr/sbin/webmaild", "start"], check=False)
-    if keep:
-        os.remove(state_path(directory))
-    else:
-        shutil.rmtree(directory, ignore_errors=True)
-    log("down: stopped the test bed in %s" % directory)
+    remove_state(directory, keep)
 
 
 def main(argv):
@@ -378,13 +238,7 @@ def main(argv):
     if args.action == "down":
         down(args.dir, args.keep)
         return 0
-    try:
-        state = up(args.dir, args.user, args.count)
-    except Unavailable as e:
-        log("unavailable: %s" % e)
-        return 2
-    print(state_path(state["dir"]))
-    return 0
+    return up_from_command_line(lambda: up(args.dir, args.user, args.count))
 
 
 if __name__ == "__main__":

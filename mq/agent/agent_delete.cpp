@@ -83,11 +83,15 @@ HitList* scriptLinksMatching(const Browser& b, DictionarySlot slot) {
   return links ? filterLinksByText(doc, links, p) : nullptr;
 }
 
+// Before a move control: the form's option that deletes, where its select chooses an
+// action ("Action", "Delete", "Undelete" ... and a "Do Action" button), else its trash.
 void selectTrashOption(const Browser& b, int32_t form) {
-  const Regex* trash = b.login().pattern(kSlotTrash);
-  if (!trash || form < 0) return;
-  OwnedHits options(findFormOptions(&b.engine()->doc, trash, form));
-  if (options) selectOptionByText(b.engine(), trash, options.list);
+  if (form < 0) return;
+  for (DictionarySlot slot : {kSlotDelete, kSlotTrash}) {
+    const Regex* p = b.login().pattern(slot);
+    OwnedHits options(p ? findFormOptions(&b.engine()->doc, p, form) : nullptr);
+    if (options && selectOptionByText(b.engine(), p, options.list)) return;
+  }
 }
 
 enum class Press { kPressed, kFailed, kNone };
@@ -212,6 +216,31 @@ void deleteOnLaterPages(AgentSession& s) {
   }
 }
 
+size_t markedCount(const Mailbox& mailbox) {
+  size_t n = 0;
+  for (const MessageEntry& m : mailbox.messages) n += toDelete(m) ? 1 : 0;
+  return n;
+}
+
+// Sites that only flag deleted mail expunge it with a control of its own ("Purge
+// Deleted", "Empty Trash"): the PURGE pattern's link, else its button, on the page
+// the deletion led to.
+void purgeDeleted(AgentSession& s) {
+  Browser& b = s.browser;
+  const Regex* purge = s.site.purgePattern.get();
+  if (!purge || !b.engine() || b.engine()->doc.nodeCount == 0) return;
+  const HtmlDocument* doc = &b.engine()->doc;
+  HitList* links = findLinksByText(doc, purge, 0, doc->nodeCount - 1);
+  Press p = pressLink(b, links, false, -1);
+  if (p == Press::kNone) {
+    HitList* inputs = findInputs(doc, 0, doc->nodeCount - 1, kPressableInputs);
+    p = pressInput(b, inputs ? matchInputValues(doc, purge, inputs) : nullptr, false, -1);
+  }
+  if (p == Press::kPressed) s.log.info(u"Deleted messages purged on the site.");
+  else if (p == Press::kNone) s.log.info(u"No purge control found after the deletion.");
+  else s.log.info(u"The purge control could not be pressed.");
+}
+
 }  // namespace
 
 namespace {
@@ -237,6 +266,9 @@ bool deleteMarked(AgentSession& s) {
 bool AgentSession::commitDeletions() {
   logKeptMessages(*this);
   if (mailbox.messages.empty() || !anyMarked(mailbox, kNoFile)) return true;
+  size_t before = markedCount(mailbox);
   bool ok = deleteMarked(*this);
+  // A site where deletion only flags mail is purged once something was deleted.
+  if (markedCount(mailbox) < before) purgeDeleted(*this);
   return reportUndeleted(*this) && ok;
 }

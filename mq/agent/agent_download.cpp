@@ -14,6 +14,18 @@
 
 namespace {
 
+std::u16string shownUrl(const AgentSession& s, const WChar* url) {
+  return url ? maskUrlSecrets(url, s.site.password, {}) : std::u16string();
+}
+
+// Why a download failed, with the page it failed on, for the session log.
+void downloadFailed(AgentSession& s, const WChar* why, const WChar* url = nullptr) {
+  std::u16string shown = shownUrl(s, url);
+  std::u16string line = u"Download failed: ";
+  line += why;
+  s.log.info(line.c_str(), {shown.c_str()});
+}
+
 HitList* labelTexts(AgentSession& s, HtmlEngine* e, DictionarySlot slot) {
   const Regex* p = s.site.pattern(slot);
   return p && e->doc.nodeCount > 0 ? findTexts(&e->doc, p, 0, e->doc.nodeCount - 1, true)
@@ -39,6 +51,8 @@ FileID composeFromChild(AgentSession& s, HtmlEngine* child, const MessageEntry& 
   if (!date && !from && !subject) {
     s.log.report(MessageKey::kSubjectNotFound);
     s.log.failed = true;
+    std::u16string shown = shownUrl(s, child->pageUrl);
+    s.log.info(u"The message page %s shows no date, sender or subject label.", {shown.c_str()});
     return kNoFile;
   }
   AgentMailSource source(s, child);
@@ -53,12 +67,18 @@ FileID downloadMessage(AgentSession& s, MessageEntry& entry, int index) {
   // Cleared once its mail is composed: until then the site keeps the message.
   entry.undelivered = true;
   if (!b.engine()) return kNoFile;
-  if (!mainShows(b, entry.listPage) && !showFile(b, b.engine(), entry.listPage)) return kNoFile;
+  if (!mainShows(b, entry.listPage) && !showFile(b, b.engine(), entry.listPage)) {
+    downloadFailed(s, u"its list page could not be shown again.");
+    return kNoFile;
+  }
   std::unique_ptr<HtmlEngine> child(createChildEngine(b.engine()));
   if (!child) return kNoFile;
   FileID mail = kNoFile;
   Visit message = followLinkInto(b, child.get(), b.engine(), entry.link);
-  if (message) mail = composeFromChild(s, child.get(), entry);
+  if (!message) downloadFailed(s, u"its link on the list page could not be followed.");
+  else if (!(mail = composeFromChild(s, child.get(), entry)))
+    downloadFailed(s, u"the mail could not be composed from %s (see the lines above).",
+                   child->pageUrl);
   // The message page stays out of the registry whether it was composed or not, so that
   // no later session is served a page this one fetched (composition forgets the
   // answers it fetched itself). A failed load leaves its answer in the visit too.

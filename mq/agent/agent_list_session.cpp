@@ -54,6 +54,8 @@ bool AgentListSession::recordListPage(FileID page) {
 }
 
 bool AgentListSession::dateInLink() { return s_.site.dateInLink; }
+const Regex* AgentListSession::firstPagePattern() { return s_.site.firstPagePattern.get(); }
+const Regex* AgentListSession::deletedRowPattern() { return s_.site.deletedRowPattern.get(); }
 
 int configuredListPages() {
   GlobalLockGuard lock;

@@ -23,6 +23,8 @@ class AgentListSession : public ListSession {
   bool recordListPage(FileID page) override;
   int maxListPages() override { return maxPages_; }
   bool dateInLink() override;  // the session's DATE_IN_LINK, read at its setup
+  const Regex* firstPagePattern() override;
+  const Regex* deletedRowPattern() override;
 
  private:
   AgentSession& s_;

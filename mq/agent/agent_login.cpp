@@ -2,6 +2,7 @@
 // login (frames, login links, the filled form and its button), then the inbox and
 // trash links of the menu page the login led to.
 #include <memory>
+#include <string>
 
 #include "mq/agent/agent_flow_limits.h"
 #include "mq/agent/agent_flow_steps.h"
@@ -20,6 +21,15 @@ int32_t lastNode(const HtmlEngine* e) { return e->doc.nodeCount - 1; }
 HitList* linksByText(const Browser& b, DictionarySlot slot) {
   const Regex* p = b.login().pattern(slot);
   return p ? findLinksByText(&b.engine()->doc, p, 0, lastNode(b.engine())) : nullptr;
+}
+
+// Menu links (inbox, folder list, mail) by text; links to settings pages (their
+// address matches SETTINGS_LINK) go behind all others, so that a "Mail" link to the
+// mail preferences never wins over the one that leads to the mail.
+HitList* menuLinksByText(const Browser& b, const SiteLogin& site, DictionarySlot slot) {
+  HitList* hits = linksByText(b, slot);
+  sinkLinksByTarget(&b.engine()->doc, hits, site.settingsLinkPattern.get());
+  return hits;
 }
 
 HitList* linksNearText(const Browser& b, DictionarySlot slot) {
@@ -111,20 +121,31 @@ void followCheckNew(AgentSession& s) {
   if (child->pageResult != b.page) forgetAnswer(s, child->pageResult);
 }
 
-// The inbox and trash links as a pair on the current page; binds the menu page.
+// The inbox and trash links as a pair on the current page; binds the menu page. A
+// page with an inbox link and no trash link will do too: the trash link matters only
+// where deletion moves mail there, and the DELETE control needs no link.
 bool bindMenuLinks(Browser& b, SiteLogin& site) {
-  OwnedHits inbox(linksByText(b, kSlotInbox)), trash(linksByText(b, kSlotTrash));
+  OwnedHits inbox(menuLinksByText(b, site, kSlotInbox)), trash(linksByText(b, kSlotTrash));
   if (!inbox || !trash) {
-    freeHitList(inbox.release());
-    freeHitList(trash.release());
-    inbox.list = linksNearText(b, kSlotInbox);
-    trash.list = linksNearText(b, kSlotTrash);
+    OwnedHits nearInbox(linksNearText(b, kSlotInbox)), nearTrash(linksNearText(b, kSlotTrash));
+    if (nearInbox && nearTrash) {
+      freeHitList(inbox.release());
+      freeHitList(trash.release());
+      inbox.list = nearInbox.release();
+      trash.list = nearTrash.release();
+    }
   }
-  if (!inbox || !trash) return false;
+  if (!inbox) return false;
   int32_t in = firstLinkWithHref(b.engine(), inbox.list);
-  int32_t out = firstLinkWithHref(b.engine(), trash.list);
-  if (in != -1) site.record.setWord(kAccountInbox, uint32_t(in));
-  if (out != -1) site.record.setWord(kAccountTrash, uint32_t(out));
+  int32_t out = trash ? firstLinkWithHref(b.engine(), trash.list) : -1;
+  if (in == -1) return false;
+  site.record.setWord(kAccountInbox, uint32_t(in));
+  if (out != -1) {
+    site.record.setWord(kAccountTrash, uint32_t(out));
+  } else {
+    site.record.setWord(kAccountTrash, kNoTrashLink);
+    b.log().info(u"The menu page has no trash link; deleted mail is not moved to a trash.");
+  }
   FileRegistry::bindMenuPage(site.userName, b.page);
   return true;
 }
@@ -132,7 +153,9 @@ bool bindMenuLinks(Browser& b, SiteLogin& site) {
 bool menuFailure(Browser& b, const SiteLogin& site) {
   std::u16string page = shownPageUrl(b);
   if (site.record.word(kAccountInbox) == 0) b.log().reportWith(MessageKey::kInboxNotFound, page.c_str());
-  if (site.record.word(kAccountTrash) == 0) b.log().reportWith(MessageKey::kTrashNotFound, page.c_str());
+  uint32_t trash = site.record.word(kAccountTrash);
+  if (trash == 0 || trash == kNoTrashLink)
+    b.log().reportWith(MessageKey::kTrashNotFound, page.c_str());
   return missingChild(b);
 }
 
@@ -148,14 +171,21 @@ bool findMenuLinks(AgentSession& s) {
     if (bindMenuLinks(b, s.site)) return true;
     if (hop == kMaxMenuHops) break;
     FileID before = b.page;
-    OwnedHits next(linksByText(b, kSlotFolderList));
+    std::u16string beforeUrl = b.engine()->pageUrl ? b.engine()->pageUrl : u"";
+    OwnedHits next(menuLinksByText(b, s.site, kSlotFolderList));
     if (!next && frames.active()) {
       if (!frames.follow(b)) return menuFailure(b, s.site);
       continue;
     }
-    if (!next) next.list = linksByText(b, kSlotMail);
+    if (!next) next.list = menuLinksByText(b, s.site, kSlotMail);
     if (!next) return menuFailure(b, s.site);
-    if (!followFirstLink(b, b.engine(), next.list) || b.page == before) return false;
+    if (!followFirstLink(b, b.engine(), next.list)) return false;
+    if (b.page == before || (b.engine()->pageUrl && beforeUrl == b.engine()->pageUrl)) {
+      std::u16string shown = maskUrlSecrets(beforeUrl.c_str(), s.site.password, {});
+      b.log().info(u"Dead end: the followed link leads back to the page shown (%s).",
+                   {shown.c_str()});
+      return menuFailure(b, s.site);
+    }
     frames.stop();
   }
   return menuFailure(b, s.site);

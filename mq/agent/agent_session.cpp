@@ -18,11 +18,43 @@
 
 namespace {
 
-// A new pattern from a dictionary value; null when missing or not compilable.
+// A new pattern from a dictionary value; null when missing, not compilable, or holding
+// an anchor that makes it never match (*why says which, with the value).
 RegexPtr compiledValue(const SettingsStore& patch, const SettingsStore& dic,
-                       const std::u16string& entryName, const char* key) {
+                       const std::u16string& entryName, const char* key,
+                       std::u16string* why = nullptr) {
   WStringPtr value(lookupDictionary(patch, dic, entryName, key));
-  return RegexPtr(value ? compileRegex(value.get()) : nullptr);
+  RegexPtr r(value ? compileRegex(value.get()) : nullptr);
+  if (r && regexHasMisplacedAnchor(r.get())) r.reset();
+  if (!r && why && value) *why = value.get();
+  return r;
+}
+
+// A refused pattern goes into the log by key and value, so that the definition can be
+// mended.
+void logRefusedPattern(const SessionLog& log, const char* key, const std::u16string& value) {
+  WStringPtr wideKey(wideFromNarrow(key));
+  if (value.empty())
+    log.info(u"Dictionary key %s: missing.", {wideKey.get()});
+  else
+    log.info(u"Dictionary key %s: the pattern %s does not compile or can never match "
+             u"(\"^\" and \"$\" only at its ends).", {wideKey.get(), value.c_str()});
+}
+
+// USER_AGENT: printable ASCII within kMaxUserAgentUnits (it becomes a request header
+// line); false for any other value. Absent leaves *out empty.
+bool readUserAgent(const SettingsStore& patch, const SettingsStore& dic,
+                   const std::u16string& entryName, std::string* out) {
+  WStringPtr value(lookupDictionary(patch, dic, entryName, "USER_AGENT"));
+  out->clear();
+  if (!value) return true;
+  size_t n = wlen(value.get());
+  if (n == 0 || n > kMaxUserAgentUnits) return false;
+  for (size_t i = 0; i < n; ++i) {
+    if (value.get()[i] < 0x20 || value.get()[i] > 0x7E) return false;
+    out->push_back(char(value.get()[i]));
+  }
+  return true;
 }
 
 }  // namespace
@@ -139,8 +171,13 @@ bool AgentSession::freshCookieJar() {
 bool AgentSession::compileDictionary(const SettingsStore& patch, const SettingsStore& dic,
                                      const std::u16string& entryName) {
   for (int slot = 0; slot < kDictionarySlots; ++slot) {
-    site.patterns[slot] = compiledValue(patch, dic, entryName, kDictionaryKeys[slot]);
-    if (!site.patterns[slot]) { log.report(MessageKey::kDicLoadErr); return false; }
+    std::u16string why;
+    site.patterns[slot] = compiledValue(patch, dic, entryName, kDictionaryKeys[slot], &why);
+    if (!site.patterns[slot]) {
+      log.report(MessageKey::kDicLoadErr);
+      logRefusedPattern(log, kDictionaryKeys[slot], why);
+      return false;
+    }
   }
   bool on = false;
   if (readFlag(patch, dic, entryName, "ADDRESS_AS_USER", &on)) site.addressAsUser = on;
@@ -148,11 +185,30 @@ bool AgentSession::compileDictionary(const SettingsStore& patch, const SettingsS
   if (readFlag(patch, dic, entryName, "DISABLE_QLOGIN", &on)) site.quickLoginDisabled = on;
   on = false;
   if (readFlag(patch, dic, entryName, "DATE_IN_LINK", &on)) site.dateInLink = on;
-  site.attachPagePattern = compiledValue(patch, dic, entryName, "ATTACH_PAGE");
-  site.checkNewPattern = compiledValue(patch, dic, entryName, "CHECKNEW");
-  site.rawMessagePattern = compiledValue(patch, dic, entryName, "RAW_MESSAGE");
-  site.htmlBodyPattern = compiledValue(patch, dic, entryName, "HTML_BODY");
-  site.loginErrorPattern = compiledValue(patch, dic, entryName, "LOGIN_ERROR");
+  if (!readUserAgent(patch, dic, entryName, &site.userAgent)) {
+    log.report(MessageKey::kDicLoadErr);
+    log.info(u"Dictionary key USER_AGENT: not printable ASCII of at most %d characters.",
+             {int(kMaxUserAgentUnits)});
+    return false;
+  }
+  struct Optional { const char* key; RegexPtr* pattern; };
+  const Optional optional[] = {
+      {"ATTACH_PAGE", &site.attachPagePattern}, {"CHECKNEW", &site.checkNewPattern},
+      {"RAW_MESSAGE", &site.rawMessagePattern}, {"HTML_BODY", &site.htmlBodyPattern},
+      {"FIRST_PAGE", &site.firstPagePattern}, {"DELETED_ROW", &site.deletedRowPattern},
+      {"PURGE", &site.purgePattern}, {"SETTINGS_LINK", &site.settingsLinkPattern},
+      {"LOGIN_ERROR", &site.loginErrorPattern},
+  };
+  for (const Optional& o : optional) {
+    std::u16string why;
+    *o.pattern = compiledValue(patch, dic, entryName, o.key, &why);
+    // Absent is fine; present but never matching is a mistake in the definition.
+    if (!*o.pattern && !why.empty()) {
+      log.report(MessageKey::kDicLoadErr);
+      logRefusedPattern(log, o.key, why);
+      return false;
+    }
+  }
   return true;
 }
 

@@ -7,6 +7,10 @@
 enum AccountWord { kAccountInbox = 0, kAccountTrash, kAccountLogout, kAccountLastFetch,
                    kAccountUnused, kAccountCookieJar };
 
+// The trash word of a menu page that has no trash link: known, and no link (0 would
+// mean "not known yet").
+constexpr uint32_t kNoTrashLink = 0xFFFFFFFFu;
+
 struct AccountRecord {
   unsigned char* bytes = nullptr;  // kAccountRecordSize bytes from the registry, owned
 

@@ -83,7 +83,9 @@ WChar* valueText(const JSNode* value) {
   return value ? toText(value) : nullptr;
 }
 
-WChar* selectValue(const JSNode* select) {
+// An option's value, or its text when it has no value attribute: value="" submits the
+// empty value, as in a browser.
+WChar* selectValue(const HtmlDocument* doc, const JSNode* select) {
   int32_t index = -1;
   const JSNode* selected = findByName(select, nameHash(u"selectedIndex"));
   if (!selected || !toInteger(selected, &index) || index < 0) return nullptr;
@@ -91,6 +93,9 @@ WChar* selectValue(const JSNode* select) {
   if (!option) return nullptr;
   WChar* value = valueText(findByName(option, nameHash(u"value")));
   if (value && *value) return value;
+  int32_t node = payloadNode(option);
+  if (value && node >= 0 && node < doc->nodeCount && findAttribute(doc, node, kAttrValue))
+    return value;
   std::free(value);
   return valueText(findByName(option, nameHash(u"text")));
 }
@@ -218,7 +223,7 @@ WChar* elementProperty(HtmlEngine* engine, int32_t node, const WChar* name) {
   JSNode* object = elementObject(engine, node);
   if (!object || !name) return nullptr;
   if (object->kind == selectClassKind() && wcompare(name, u"value") == 0)
-    return selectValue(object);
+    return selectValue(&engine->doc, object);
   uint32_t hash = nameHash(name);
   if (const JSNode* value = findByName(object, hash)) return valueText(value);
   JSNode* read = nullptr;

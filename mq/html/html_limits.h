@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+constexpr int32_t kNearTextLinePenalty = 1000;  // findLinksNearText: per line or row crossed
+constexpr size_t kMaxLinkTextUnits = 1024;  // a link's joined texts are cut here before scoring
 constexpr size_t kPoolGrowth = 2048;        // text pool capacity steps, in characters
 constexpr size_t kNodeGrowth = 256;         // node array growth, in records
 constexpr size_t kAttributeGrowth = 256;    // attribute array growth, in records

@@ -1,5 +1,7 @@
 #include "mq/html/html_queries.h"
 
+#include "mq/html/html_limits.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <new>
@@ -12,7 +14,7 @@
 namespace {
 
 constexpr size_t kLongestLabel = 30;     // texts longer than this are no labels
-constexpr int32_t kRowPenalty = 1000;    // per line break or table row crossed
+constexpr int32_t kRowPenalty = kNearTextLinePenalty;
 constexpr int32_t kManyBreaks = 2;       // above this, runs weigh C + 80 * B
 constexpr int32_t kBreakWeight = 80;
 
@@ -75,14 +77,6 @@ bool matches(const Regex* pattern, const WChar* text) {
   int n = searchRegex(pattern, text, &spans, true);
   freeMatch(spans);
   return n > 0;
-}
-
-int32_t matchLength(const Regex* pattern, const WChar* text) {
-  RegexSpan* spans = nullptr;
-  int32_t length = -1;
-  if (searchRegex(pattern, text, &spans, true) > 0) length = spans[0].end - spans[0].begin;
-  freeMatch(spans);
-  return length;
 }
 
 bool startsWithIgnoringCase(const WChar* s, const char* prefix) {
@@ -181,37 +175,88 @@ HitList* findTexts(const HtmlDocument* doc, const Regex* pattern, int32_t first,
   return hits.finish(true);
 }
 
+namespace {
+
+// Letters and digits of any script; blanks, punctuation, arrows and other symbols
+// (a menu's "\u25BE") do not weigh in a link's score.
+bool weighs(WChar c) {
+  if (c < 0x80) return (c >= u'0' && c <= u'9') || ((c | 0x20) >= u'a' && (c | 0x20) <= u'z');
+  if (c <= 0xBF || (c >= 0x2000 && c <= 0x2BFF) || (c >= 0x3000 && c <= 0x303F)) return false;
+  return !(c >= 0xFF00 && c <= 0xFF0F) && c != 0xFEFF;
+}
+
+int32_t weight(const std::u16string& text, size_t begin, size_t end) {
+  int32_t n = 0;
+  for (size_t i = begin; i < end && i < text.size(); ++i) n += weighs(text[i]) ? 1 : 0;
+  return n;
+}
+
+// The whole text of one link: its texts and image alt texts joined by blanks, with
+// where each text node's part begins (its pool offset; -1 for an alt text).
+struct LinkText {
+  std::u16string text;
+  std::vector<std::pair<size_t, int32_t>> parts;
+  void add(const WChar* t, int32_t offset) {
+    if (!t || !*t || text.size() >= kMaxLinkTextUnits) return;
+    if (!text.empty()) text += u' ';
+    parts.push_back({text.size(), offset});
+    text.append(t, std::min(wlen(t), kMaxLinkTextUnits - text.size()));
+  }
+  // The pool offset of the text the match begins in.
+  int32_t offsetAt(size_t at) const {
+    int32_t offset = -1;
+    for (const auto& p : parts)
+      if (p.first <= at) offset = p.second;
+    return offset;
+  }
+};
+
+}  // namespace
+
 HitList* findLinksByText(const HtmlDocument* doc, const Regex* pattern, int32_t first,
                          int32_t last) {
   if (!pattern || !rangeValid(doc, first, last)) return nullptr;
   Hits hits;
-  int32_t link = -1, total = 0, matched = 0, offset = -1;
-  auto count = [&](const WChar* text, int32_t textOffset) {
-    int32_t length = int32_t(wlen(text));
-    total += length;
-    int32_t m = matchLength(pattern, text);
-    if (m < 0) return;
-    matched += m;
-    if (offset < 0 && textOffset >= 0) offset = textOffset;
-  };
+  int32_t link = -1;
+  LinkText whole;
   for (int32_t i = first; i <= last; ++i) {
     int8_t tag = tagAt(doc, i);
     if (tag == kTagA) {
       link = i;
-      total = matched = 0;
-      offset = -1;
+      whole = LinkText();
     } else if (tag == kTagEndA) {
-      if (link >= 0 && matched > 0)
-        hits.add(matched * 100 / total, link, offset, &doc->nodes[link]);
+      RegexSpan* spans = nullptr;
+      if (link >= 0 && !whole.text.empty() &&
+          searchRegex(pattern, whole.text.c_str(), &spans, true) > 0) {
+        size_t b = size_t(spans[0].begin), e = size_t(spans[0].end);
+        int32_t total = weight(whole.text, 0, whole.text.size());
+        int32_t matched = weight(whole.text, b, e);
+        // A link of symbols only is scored by its characters as they are.
+        if (total == 0) { total = int32_t(whole.text.size()); matched = int32_t(e - b); }
+        if (matched > 0)
+          hits.add(matched * 100 / total, link, whole.offsetAt(b), &doc->nodes[link]);
+      }
+      freeMatch(spans);
       link = -1;
     } else if (link >= 0 && tag == kTagString) {
-      if (const WChar* text = textOf(doc, i)) count(text, doc->nodes[i].data);
+      whole.add(textOf(doc, i), doc->nodes[i].data);
     } else if (link >= 0 && tag == kTagImg) {
-      const WChar* alt = attributeValueAt(doc, i, kAttrAlt);
-      if (alt && *alt) count(alt, -1);
+      whole.add(attributeValueAt(doc, i, kAttrAlt), -1);
     }
   }
   return hits.finish(true);
+}
+
+void sinkLinksByTarget(const HtmlDocument* doc, HitList* hits, const Regex* pattern) {
+  if (!doc || !hits || !pattern) return;
+  std::vector<ScoredHit> all;
+  for (int32_t i = 0; i < hits->count(); ++i) all.push_back((*hits)[i]);
+  std::stable_partition(all.begin(), all.end(), [&](const ScoredHit& h) {
+    const WChar* href = h.node >= 0 && h.node < doc->nodeCount
+                            ? attributeValueAt(doc, h.node, kAttrHref) : nullptr;
+    return !(href && matches(pattern, href));
+  });
+  for (int32_t i = 0; i < hits->count(); ++i) (*hits)[i] = all[size_t(i)];
 }
 
 HitList* findScriptLinks(const HtmlDocument* doc) {
@@ -450,30 +495,46 @@ HitList* findBodyRegion(const HtmlDocument* doc, int32_t start) {
 
   Hits runs;
   int32_t runStart = -1, nodes = 0, breaks = 0, chars = 0;
-  bool inLink = false;
+  int32_t divDepth = 0, runDepth = 0;   // "div" nesting now and where the run's text began
+  bool inLink = false, runText = false;
+  // A run of one line (no "br") counts too, weighed as one with a single break.
+  auto endRun = [&]() {
+    if (runStart >= 0 && chars > 0) {
+      int32_t score = breaks > kManyBreaks ? chars + kBreakWeight * breaks
+                                           : chars * (breaks > 0 ? breaks : 1) / 3;
+      runs.add(score, runStart, nodes, nullptr);
+    }
+    runStart = -1;
+  };
   for (int32_t i = start; i < doc->nodeCount; ++i) {
     int8_t t = tagAt(doc, i);
     const WChar* text = t == kTagString ? textOf(doc, i) : nullptr;
     bool belongs = inRunOutsideLink(t) && !(t == kTagString && (!text || (inLink && !addressLike(text))));
     if (t == kTagA) inLink = true;
     else if (t == kTagEndA) inLink = false;
+    if (t == kTagDiv) ++divDepth;
+    else if (t == kTagEndDiv && divDepth > 0) --divDepth;
+    // Text outside the block the run's text began in (a menu after a message text that
+    // closes its boxes) starts a run of its own.
+    if (runStart >= 0 && runText && t == kTagString && belongs && divDepth < runDepth) endRun();
     if (runStart < 0) {
       // A run starts at a "br" or at a string node that belongs to it.
       if (!(t == kTagBr || (t == kTagString && belongs))) continue;
       runStart = i;
       nodes = breaks = chars = 0;
+      runText = false;
     }
     if (!belongs) {
-      if (chars > 0 && breaks > 0) {
-        int32_t score = breaks > kManyBreaks ? chars + kBreakWeight * breaks : chars * breaks / 3;
-        runs.add(score, runStart, nodes, nullptr);
-      }
-      runStart = -1;
+      endRun();
       continue;
     }
     ++nodes;
     if (t == kTagBr) ++breaks;
-    if (text) chars += trimmedLength(text);
+    if (text) {
+      if (!runText) runDepth = divDepth;
+      runText = true;
+      chars += trimmedLength(text);
+    }
   }
   return runs.finish(true);
 }

@@ -67,9 +67,13 @@ HitList* findLinksByText(const HtmlDocument* doc, const Regex* pattern, int32_t 
                          int32_t last);
 HitList* findScriptLinks(const HtmlDocument* doc);
 // The links around each text the pattern finds (its line, or its table row and the
-// rows beside it), nearest first; each link once, scored by its nearest text.
+// rows beside it), nearest first; each link once, scored by its nearest text. A score
+// below kNearTextLinePenalty (html_limits.h) is a link on the text's own line or row.
 HitList* findLinksNearText(const HtmlDocument* doc, const Regex* pattern, int32_t first,
                            int32_t last);
+// Reorders link hits in place: those whose href the pattern finds come after all the
+// others, each group keeping its order (null pattern or list: nothing changes).
+void sinkLinksByTarget(const HtmlDocument* doc, HitList* hits, const Regex* pattern);
 // Consumes hits; keeps those whose link holds a text the pattern matches.
 HitList* filterLinksByText(const HtmlDocument* doc, HitList* hits, const Regex* pattern);
 // Inputs and buttons of the types in mask; disabled controls are left out, since no

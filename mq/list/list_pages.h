@@ -38,6 +38,10 @@ class ListSession {
   virtual int maxListPages() = 0;
   // The service option DATE_IN_LINK: a date text inside a link counts too.
   virtual bool dateInLink() { return false; }
+  // The optional patterns FIRST_PAGE (the link to the list's first page) and
+  // DELETED_ROW (a row text that marks a message deleted but still listed); null: none.
+  virtual const Regex* firstPagePattern() { return nullptr; }
+  virtual const Regex* deletedRowPattern() { return nullptr; }
 };
 
 // MAX_LIST_PAGES of the settings (absent or unreadable: kDefaultListPages), kept
@@ -46,12 +50,20 @@ int listPageLimit(const SettingsStore* settings);
 
 // Appends the current page's rows to out. *start and *end are the list table and its
 // closing node, both -1 when the page has no list (no label found, or the labels share
-// no table row). False, with the failure flag set, when only some labels are found or
-// a write fails.
+// no table row). The sender and subject labels are needed, the date label is not (the
+// sender text then stands in for the row's date). Rows the site shows as deleted (a
+// disabled check box, or a text matching DELETED_ROW) are left out. False, with the
+// failure flag set, when only some labels are found or a write fails.
 bool parseListPage(ListSession* session, FILE* out, int32_t* start, int32_t* end);
 
-// From the menu page: the inbox link, then every list page joined by next-page links,
-// up to maxListPages. A later list page whose labels are only partly found ends the
-// listing but keeps what was read. False (and no file) when a page change fails, or
-// when the first page has no label table (LIST_NOT_FOUND is reported).
+// Whether the row holding node shows its message as deleted: a disabled check box, or
+// a text that mark (may be null) matches.
+bool rowShownDeleted(const HtmlDocument* doc, int32_t node, const Regex* mark);
+
+// From the menu page: the inbox link; back to the list's first page when the inbox
+// opens on a later one (the FIRST_PAGE link, or previous-page links until there is
+// none, at most maxListPages steps); then every list page joined by next-page links,
+// up to maxListPages. A list page whose labels are only partly found ends the listing
+// but keeps what was read. False (and no file) when a page change fails, or when the
+// first page has no label table (LIST_NOT_FOUND is reported).
 bool listMessages(ListSession* session, FileID* listFile);

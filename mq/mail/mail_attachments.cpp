@@ -12,6 +12,7 @@
 #include "common/ascii.h"
 #include "common/base64.h"
 #include "mq/core/url_resolve.h"
+#include "mq/html/html_limits.h"
 #include "mq/html/html_queries.h"
 #include "mq/mail/mail_forwarded.h"
 #include "mq/mail/mail_limits.h"
@@ -98,6 +99,20 @@ std::string percentDecoded(const std::string& text) {
     else out += text[i];
   }
   return out;
+}
+
+// A plain filename as a browser of the default User-Agent shows it: sites percent-encode
+// a UTF-8 name for it ("Bericht_%C3%9Cbersicht.pdf"). Only an ASCII name whose escapes
+// decode to valid UTF-8 with non-ASCII characters is decoded; "100%25.txt" stays.
+std::u16string plainFileName(const std::string& bytes) {
+  bool ascii = true;
+  for (char c : bytes) ascii = ascii && (unsigned char)c < 0x80;
+  std::string decoded = ascii ? percentDecoded(bytes) : std::string();
+  bool wide = false;
+  for (char c : decoded) wide = wide || (unsigned char)c >= 0x80;
+  std::u16string out;
+  if (wide && decodeUtf8Strict(decoded, &out)) return out;
+  return eightBitName(bytes);
 }
 
 // The value of the last Content-Disposition field (folded lines joined), or empty.
@@ -288,6 +303,13 @@ Content obtainContent(MailSource* s, int32_t linkNode, MailAnswer* content) {
       if (!s->clickInChild(buttons[0].node, &a)) return Content::kFailed;
       continue;
     }
+    // A page that names the file as a link beside a download text ("Download
+    // attachment: <a>report.pdf</a>").
+    OwnedHits beside(download ? findLinksNearText(page, download, 0, lastNode(page)) : nullptr);
+    if (beside && beside[0].score < kNearTextLinePenalty) {
+      if (!s->followIntoChild(beside[0].node, true, &a)) return Content::kFailed;
+      continue;
+    }
     return firstFrameContent(s, page, content);
   }
   if (a.result) s->forget(a.result);
@@ -453,7 +475,7 @@ std::u16string dispositionFileName(const char* rawHeaders) {
       !decodeExtended(p.pieces[0], tail, &out))
     out.clear();
   if (out.empty() && p.pieceSeen[0] && !p.piecesEncoded) out = eightBitName(p.pieces[0] + tail);
-  if (out.empty()) out = eightBitName(p.plain);
+  if (out.empty()) out = plainFileName(p.plain);
   return safeFileName(out);
 }
 

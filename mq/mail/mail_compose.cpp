@@ -13,6 +13,7 @@
 #include "mq/mail/mail_header.h"
 #include "mq/mail/mail_iframe_body.h"
 #include "mq/mail/mail_limits.h"
+#include "mq/mail/mail_line_headers.h"
 #include "mq/mail/mail_page_headers.h"
 #include "mq/mail/mail_page_subject.h"
 #include "mq/mail/mail_source.h"
@@ -378,14 +379,20 @@ FileID composeMail(MailSource* s, const HitList* date, const HitList* sender,
   if (!doc) return failMail(&w);
   int32_t headerEnd = writePageHeaders(s, doc, date, sender, subject, &w, now);
   bool noSubjectLabel = !subject || subject->count() == 0;
+  if (headerEnd < 0) headerEnd = writeLineHeaders(s, doc, sender, &w, now);
   if (headerEnd < 0) {
     if (noSubjectLabel) s->report(MessageKey::kSubjectNotFound);
+    s->logError(u"No header block on the message page: the sender label has no value in "
+                u"a label table or on a line of its own.", {});
     return failMail(&w);
   }
   if (noSubjectLabel && !writeFallbackSubject(s, doc, headerEnd, &w)) return failMail(&w);
 
   Body body;
-  if (!findBody(s, doc, headerEnd, &body)) return failMail(&w);
+  if (!findBody(s, doc, headerEnd, &body)) {
+    s->logError(u"No message text found after the header block.", {});
+    return failMail(&w);
+  }
   bool attachments = hasAttachments(s, doc, body.first, body.last);
   bool single = body.found && !body.html.result && !attachments;
   std::string text;

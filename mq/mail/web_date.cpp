@@ -201,7 +201,21 @@ bool tryTime(const char* at, DateFields* d, Meridiem meridiem) {
   return true;
 }
 
+// A zone name that means UTC, as a whole token (a closing bracket may follow).
+bool utcName(const char* at) {
+  for (const char* name : {"UTC", "GMT"}) {
+    size_t n = 0;
+    while (name[n] && (at[n] & ~0x20) == name[n]) ++n;
+    if (!name[n] && (!at[n] || at[n] == ')' || at[n] == ']' || at[n] == ',')) return true;
+  }
+  return false;
+}
+
 bool tryZone(const char* at, int* zone) {
+  if (utcName(at)) {
+    *zone = 0;
+    return true;
+  }
   if (at[0] != '+' && at[0] != '-') return false;
   for (int i = 1; i <= 4; ++i)
     if (at[i] < '0' || at[i] > '9') return false;
@@ -299,6 +313,8 @@ bool parseWebDate(const WChar* text, size_t length, struct tm* time, int* zone, 
     while (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n') ++i;
     if (!s[i]) break;
     const char* token = s + i;
+    // A time or zone in brackets ("03/18/24 (21:09:44 UTC)") reads as without them.
+    if (*token == '(' || *token == '[') ++token;
     if (!d.dateSet()) {
       bool read = false;
       if (*token >= '0' && *token <= '9')

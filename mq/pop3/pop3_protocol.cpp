@@ -151,8 +151,11 @@ void doRset(Session& s) {
 
 // RETR (topLines < 0) and TOP.
 void doRetrieve(Session& s, int index, long topLines) {
-  if (index < 0 || !s.agent->retrieve(index) || !inTable(s, index))
-    return void(reply(s, "-ERR no such message"));
+  if (index < 0) return void(reply(s, "-ERR no such message"));
+  if (!tableReady(s)) return void(replyFailure(s, "LIST failed"));
+  if (!inTable(s, index)) return void(reply(s, "-ERR no such message"));
+  // The message exists: say that its download failed, the log says why.
+  if (!s.agent->retrieve(index)) return void(reply(s, kDownloadFailed));
   FILE* file = openScratchFile(s.agent->mailFile(index), "rb");
   if (!file) return void(reply(s, "-ERR internal error"));
   size_t size = pop3SendSize(file, topLines);

@@ -31,6 +31,10 @@ struct RegexFree {
 };
 using RegexPtr = std::unique_ptr<Regex, RegexFree>;
 
+// Whether a "^" or "$" stands anywhere but at the pattern's start or end (or the start
+// or end of a top-level alternative), where it makes its branch never match.
+bool regexHasMisplacedAnchor(const Regex* regex);
+
 // Number of span slots a search reports: group count + 1.
 int regexSpanCount(const Regex* regex);
 

@@ -41,12 +41,16 @@ struct Builder {
         if (a == kStartState) {
           add(a, Move::Empty, b);
           re->lineStart = true;
+        } else {
+          re->misplacedAnchor = true;
         }
         break;
       case NodeKind::LineEnd:
         if (b == kAcceptState) {
           add(a, Move::Empty, b);
           re->lineEnd = true;
+        } else {
+          re->misplacedAnchor = true;
         }
         break;
       case NodeKind::Seq: {
@@ -117,3 +121,4 @@ Regex* compileRegex(const WChar* pattern) {
 void freeRegex(Regex* regex) { delete regex; }
 
 int regexSpanCount(const Regex* regex) { return regex ? regex->groupCount + 1 : 0; }
+bool regexHasMisplacedAnchor(const Regex* regex) { return regex && regex->misplacedAnchor; }

@@ -88,6 +88,7 @@ struct Regex {
   int loopCount = 0;
   bool lineStart = false;
   bool lineEnd = false;
+  bool misplacedAnchor = false;  // a "^" or "$" that leaves no way through
 };
 
 namespace regex_detail {

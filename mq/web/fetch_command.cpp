@@ -79,6 +79,7 @@ FetchCommand buildFetchCommand(const std::string& toolPath, const FetchCommandIn
     option(&a, "--password=", std::string("env:") + kPasswordEnv);
     c.environment.push_back({kPasswordEnv, in.password});
   }
+  if (!in.userAgent.empty()) option(&a, "--user-agent=", in.userAgent);
   if (!in.proxyAddress.empty() && in.proxyPort > 0) {
     option(&a, "--proxy-address=", in.proxyAddress);
     option(&a, "--proxy-port=", std::to_string(in.proxyPort));

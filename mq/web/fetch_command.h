@@ -24,6 +24,7 @@ struct FetchCommandInput {
   std::string proxyUser;
   std::string proxyPassword;
   std::string reasonPath;    // empty: none; the tool writes why it failed into this file
+  std::string userAgent;     // empty: the tool's own
 };
 
 struct FetchCommand {

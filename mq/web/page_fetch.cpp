@@ -78,6 +78,7 @@ bool describeRequest(Browser& b, const PageRequest& r, FileID result, FetchComma
     in->password = toNarrowString(login.password);
   }
   in->timeoutSeconds = b.fetchTimeoutSeconds;
+  in->userAgent = login.userAgent;
   addProxy(in);
   return true;
 }

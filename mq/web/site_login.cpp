@@ -11,9 +11,14 @@ void SiteLogin::clear() {
   rawMessagePattern.reset();
   htmlBodyPattern.reset();
   loginErrorPattern.reset();
+  firstPagePattern.reset();
+  deletedRowPattern.reset();
+  purgePattern.reset();
+  settingsLinkPattern.reset();
   startUrl.reset();
   aliasTarget.reset();
   addressAsUser = quickLoginDisabled = dateInLink = false;
+  userAgent.clear();
   explicit_bzero(password, sizeof password);
   std::memset(userName, 0, sizeof userName);
   domain = account = nullptr;

@@ -24,12 +24,17 @@ struct SiteLogin {
   bool addressAsUser = false;           // ADDRESS_AS_USER: the whole address is the user
   bool quickLoginDisabled = false;      // DISABLE_QLOGIN
   bool dateInLink = false;              // DATE_IN_LINK: list rows may show the date as a link
+  std::string userAgent;                // USER_AGENT: printable ASCII; empty: the default
   RegexPtr patterns[kDictionarySlots];
   RegexPtr attachPagePattern;           // ATTACH_PAGE
   RegexPtr checkNewPattern;             // CHECKNEW
   RegexPtr rawMessagePattern;           // RAW_MESSAGE: the link to the original message
   RegexPtr htmlBodyPattern;             // HTML_BODY: the notice before an inline HTML body
   RegexPtr loginErrorPattern;           // LOGIN_ERROR: the site's message at a refused login
+  RegexPtr firstPagePattern;            // FIRST_PAGE: the link to the list's first page
+  RegexPtr deletedRowPattern;           // DELETED_ROW: a row text marking a deleted message
+  RegexPtr purgePattern;                // PURGE: pressed after the delete control
+  RegexPtr settingsLinkPattern;         // SETTINGS_LINK: link targets of settings pages
 
   AccountRecord record;                 // held from the registry while the session runs
 

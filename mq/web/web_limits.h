@@ -8,6 +8,7 @@ constexpr size_t kUserNameUnits = 128;      // user name buffer; 128 bytes or mo
 constexpr size_t kPasswordUnits = 64;       // password buffer; 64 bytes or more is refused
 
 constexpr size_t kMaxFetchUrlUnits = 1024;  // a URL this long or longer is never fetched
+constexpr size_t kMaxUserAgentUnits = 255; // USER_AGENT values longer than this are refused
 constexpr size_t kMaxLoggedMethod = 15;     // longer methods are fetched but not logged
 constexpr size_t kMaxLoggedReason = 300;   // bytes of the fetch tool's failure reason logged
 constexpr size_t kContentTypeScan = 128;    // bytes of the content type that are classified

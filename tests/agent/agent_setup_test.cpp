@@ -34,6 +34,9 @@ bool matches(const Regex* r, const char16_t* text) {
   return n > 0;
 }
 
+const char* const kNeverMatches =
+    " does not compile or can never match (\"^\" and \"$\" only at its ends).";
+
 struct SetupCase {
   const char* name;
   const char* user;
@@ -43,7 +46,7 @@ struct SetupCase {
   const char* patch;
   bool ok;
   const char* startUrl;     // when ok
-  const char* lastLine;     // the end of the log's last line; null: no log file
+  std::string lastLine;     // the end of the log's last line; empty: no log file
 };
 
 std::vector<SetupCase> setupCases() {
@@ -57,28 +60,39 @@ std::vector<SetupCase> setupCases() {
        "http://mail.example/", "Setup completed."},
       {"aliasChain", "bob@alias.example", entries, dic + "[svc]\nDATE=^When\n", nullptr,
        nullptr, true, "https://svc.example:8443/start", "Setup completed."},
-      {"aliasLoop", "carol@loop.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"aliasLoop", "carol@loop.example", entries, dic, nullptr, nullptr, false, nullptr, ""},
       {"unknownDomain", "dave@nowhere.example", entries, dic, nullptr, nullptr, false, nullptr,
-       nullptr},
-      {"noEntryFile", "erin@svc.example", nullptr, dic, nullptr, nullptr, false, nullptr, nullptr},
+       ""},
+      {"noEntryFile", "erin@svc.example", nullptr, dic, nullptr, nullptr, false, nullptr, ""},
       {"missingKey", "frank@svc.example", entries, "[generic]\n" + dictionaryWithout("MAIL"),
-       nullptr, nullptr, false, nullptr, "Dictionary error."},
+       nullptr, nullptr, false, nullptr, "Dictionary key MAIL: missing."},
       {"missingKeyInPatch", "grace@svc.example", entries,
        "[generic]\n" + dictionaryWithout("TRASH"), "svc.example", "[generic]\nTRASH=Bin\n",
        true, "http://mail.example/", "Setup completed."},
       {"badPattern", "heidi@svc.example", entries,
        dic + "[svc.example]\nINBOX=" + std::string(300, '(') + "x\n", nullptr, nullptr, false,
-       nullptr, "Dictionary error."},
+       nullptr, kNeverMatches},
+      // An anchor anywhere but at the ends leaves its branch no way through.
+      {"caretInside", "kim@svc.example", entries, dic + "[svc.example]\nINBOX=Mail ^Inbox\n",
+       nullptr, nullptr, false, nullptr, "the pattern Mail ^Inbox" + std::string(kNeverMatches)},
+      {"dollarInGroup", "kim@svc.example", entries, dic + "[svc.example]\nINBOX=(Inbox$|Mail)\n",
+       nullptr, nullptr, false, nullptr, kNeverMatches},
+      {"optionalCaretInside", "kim@svc.example", entries,
+       dic + "[svc.example]\nCHECKNEW=Check^ mail\n", nullptr, nullptr, false, nullptr,
+       "Dictionary key CHECKNEW: the pattern Check^ mail" + std::string(kNeverMatches)},
+      {"anchorsAtEnds", "kim@svc.example", entries,
+       dic + "[svc.example]\nINBOX=^Inbox$|^\\s*Mail\\s*$\nMOVE=a\\^b\\$c[^$]\n", nullptr,
+       nullptr, true, "http://mail.example/", "Setup completed."},
       {"noScheme", "ivan@noscheme.example", entries, dic, nullptr, nullptr, false, nullptr,
        "Bad address."},
-      {"noAt", "judy.svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
-      {"longUser", nullptr, entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"noAt", "judy.svc.example", entries, dic, nullptr, nullptr, false, nullptr, ""},
+      {"longUser", nullptr, entries, dic, nullptr, nullptr, false, nullptr, ""},
       // Names that would put control bytes, blanks or folders into file names.
-      {"controlByte", "ka\x01te@svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
-      {"blank", "ka te@svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
-      {"backslash", "..\\kate@svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
-      {"slash", "../kate@svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
-      {"highByte", "k\xc3\xa4te@svc.example", entries, dic, nullptr, nullptr, false, nullptr, nullptr},
+      {"controlByte", "ka\x01te@svc.example", entries, dic, nullptr, nullptr, false, nullptr, ""},
+      {"blank", "ka te@svc.example", entries, dic, nullptr, nullptr, false, nullptr, ""},
+      {"backslash", "..\\kate@svc.example", entries, dic, nullptr, nullptr, false, nullptr, ""},
+      {"slash", "../kate@svc.example", entries, dic, nullptr, nullptr, false, nullptr, ""},
+      {"highByte", "k\xc3\xa4te@svc.example", entries, dic, nullptr, nullptr, false, nullptr, ""},
   };
 }
 
@@ -99,7 +113,7 @@ TEST_P(AgentSetup, PreparesOrRefuses) {
   EXPECT_EQ(session.setup(user, "pw"), c.ok);
   EXPECT_EQ(session.log.failed, !c.ok);
   std::string log = std::string("log/") + user + ".txt";
-  if (!c.lastLine) {
+  if (c.lastLine.empty()) {
     EXPECT_FALSE(work.exists(log));
     return;
   }
@@ -162,6 +176,32 @@ TEST_F(AgentSetupDetails, FlagsAndOptionalPatterns) {
     EXPECT_TRUE(matches(session.site.htmlBodyPattern.get(), u"HTML content follows"));
     EXPECT_EQ(session.site.attachPagePattern.get(), nullptr);
     EXPECT_EQ(session.site.rawMessagePattern.get(), nullptr);
+  }
+}
+
+TEST_F(AgentSetupDetails, UserAgentOption) {
+  struct Case { std::string value; bool ok; const char* agent; };
+  const Case cases[] = {
+      {"", true, ""},   // no USER_AGENT line: the fetch tool's own
+      {"USER_AGENT=Mozilla/5.0 (X11; Linux x86_64)\n", true, "Mozilla/5.0 (X11; Linux x86_64)"},
+      {"USER_AGENT=" + std::string(255, 'u') + "\n", true, nullptr},
+      {"USER_AGENT=" + std::string(256, 'u') + "\n", false, nullptr},
+      {"USER_AGENT=Bad\tAgent\n", false, nullptr},
+      {"USER_AGENT=\n", false, nullptr},
+  };
+  for (const Case& c : cases) {
+    work.write("def/dic.ini", "[generic]\n" + basicDictionary() + c.value);
+    AgentSession session;
+    EXPECT_EQ(session.setup("alice@svc.example", "pw"), c.ok) << c.value;
+    if (c.ok && c.agent) {
+      EXPECT_EQ(session.site.userAgent, c.agent);
+    }
+    if (!c.ok) {
+      // A refused setup leaves its lines with the domain's failed logins.
+      std::string log = narrow(utf16Text(work.read(failedLoginLogPath("svc.example"))));
+      EXPECT_NE(log.find("Dictionary key USER_AGENT: not printable ASCII"), std::string::npos)
+          << log;
+    }
   }
 }
 

@@ -215,4 +215,29 @@ TEST_F(DeleteControls, OfEqualRowsTheSecondMarkedIsDeletedAlone) {
   EXPECT_EQ(session->mailbox.messages[1].flags, 0u);
 }
 
+// A list whose deletion is an action chosen in a select and a "Do Action" button, on a
+// site where deletion only flags: the select's delete action is chosen, the button is
+// pressed, and then the PURGE control.
+TEST_F(DeleteControls, ActionSelectAndPurge) {
+  work.write("def/dic.ini", "[generic]\n" + basicDictionary() +
+             "[list.test]\nMOVE=^\\s*Do Action\\s*$\nPURGE=^\\s*Purge Deleted\\s*$\n");
+  session.reset(new AgentSession);
+  ASSERT_TRUE(session->ready() && session->setup(kPageUser, "pw"));
+  std::string page = listPage("", "", scriptLink("Purge Deleted", "purge"));
+  size_t select = page.find("<select name=\"moveto\">");
+  page.replace(select, page.find("</select>") - select,
+               "<select name=\"action\"><option value=\"\" selected>Action</option>"
+               "<option value=\"d\">&nbsp;Delete</option><option value=\"u\">Undelete</option>");
+  page.replace(page.find("</form>"), 0,
+               "<input type=\"button\" value=\"Do Action\" onclick=\"location.href="
+               "'pressed-' + document.list.action.selectedIndex\">");
+  showList(page);
+  session->mailbox.messages[1].flags = kMarkedForDeletion;
+  EXPECT_FALSE(session->commitDeletions());   // the press cannot reach the site
+  std::string text = log();
+  EXPECT_NE(text.find("GET http://127.0.0.1:9/pressed-1\n"), std::string::npos) << text;  // "Delete"
+  EXPECT_NE(text.find("GET http://127.0.0.1:9/pressed-purge"), std::string::npos) << text;
+  EXPECT_LT(text.find("pressed-1"), text.find("pressed-purge"));
+}
+
 }  // namespace

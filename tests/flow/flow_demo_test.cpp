@@ -153,6 +153,9 @@ TEST_F(Flow, AFailedDownloadMakesTheNextLoginAFullOne) {
     site.stop();
     EXPECT_FALSE(s->retrieve(0));
     EXPECT_TRUE(s->log.failed);
+    // The log says which step failed.
+    EXPECT_EQ(countText(log(), "Download failed: its link on the list page could not be "
+                               "followed."), 1) << log();
     ASSERT_TRUE(site.start(work.dir.path, port));
   }
   auto s = session();

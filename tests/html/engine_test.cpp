@@ -139,6 +139,23 @@ TEST_F(EngineTest, FormRegistration) {
   EXPECT_EQ(property(-1, "value"), "<none>");
 }
 
+// A select's value is the chosen option's value attribute, even an empty one; only an
+// option without the attribute submits its text.
+TEST_F(EngineTest, SelectValueTable) {
+  struct Case { const char* options; const char* value; };
+  const Case cases[] = {
+      {"<option value=\"\" selected>Action<option value=d>Delete", ""},
+      {"<option value selected>Action<option value=d>Delete", ""},
+      {"<option selected>Action<option value=d>Delete", "Action"},
+      {"<option value=\"\">Action<option value=d selected>Delete", "d"},
+      {"<option value=x selected>Action", "x"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(load(std::string("<form><select name=s>") + c.options + "</select></form><br>"));
+    EXPECT_EQ(property(firstNode(kTagSelect), "value"), c.value) << c.options;
+  }
+}
+
 TEST_F(EngineTest, ValueOperations) {
   ASSERT_TRUE(load("<form name=f><input name=user value=a><input type=checkbox name=c>"
                    "</form><br>"));

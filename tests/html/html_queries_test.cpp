@@ -56,10 +56,36 @@ TEST_F(Queries, FindLinksByTextScoresByShare) {
   load("<a href=1>Next</a><a href=2>Next page</a><a href=3><img alt=next></a><a>open");
   Pattern next(u"next");
   std::vector<std::string> got = describe(findLinksByText(&doc, next.re, 0, last()));
-  EXPECT_EQ(got, (std::vector<std::string>{"0:100", "6:100", "3:44"}));
+  // "Next page": 4 of its 8 letters.
+  EXPECT_EQ(got, (std::vector<std::string>{"0:100", "6:100", "3:50"}));
   HitList* hits = findLinksByText(&doc, next.re, 0, last());
   EXPECT_EQ((*hits)[1].extra, -1);  // only an alt text matched
   freeHitList(hits);
+}
+
+// A link is scored by its whole text (its texts and alt texts joined by blanks); only
+// letters and digits weigh, so a menu arrow in front of a word costs nothing.
+TEST_F(Queries, FindLinksByTextReadsTheWholeLink) {
+  struct Case { const char* link; const char16_t* pattern; int score; };
+  const Case cases[] = {
+      {"<a href=x><span>&#9662;</span> Mail</a>", u"Mail", 100},
+      {"<a href=x>Mail</a>", u"Mail", 100},
+      {"<a href=x><b>Next</b> <i>page</i></a>", u"^\\W*Next\\s+page\\W*$", 100},
+      {"<a href=x><img alt=Next> Page</a>", u"^Next Page$", 100},
+      {"<a href=x>Mail preferences</a>", u"Mail", 26},
+      {"<a href=x>&raquo;</a>", u"\u00BB", 100},   // symbols only: counted as they are
+      {"<a href=x>Inbox</a>", u"Mail", -1},
+  };
+  for (const Case& c : cases) {
+    load(std::string(c.link) + "<br>");
+    Pattern p(c.pattern);
+    std::vector<std::string> got = describe(findLinksByText(&doc, p.re, 0, last()));
+    if (c.score < 0) {
+      EXPECT_TRUE(got.empty()) << c.link;
+      continue;
+    }
+    EXPECT_EQ(got, (std::vector<std::string>{"0:" + std::to_string(c.score)})) << c.link;
+  }
 }
 
 TEST_F(Queries, LinksNearLabelInTableRows) {
@@ -194,6 +220,50 @@ TEST_F(Queries, BodyRegionWeighsTextLines) {
   ASSERT_NE(hits, nullptr);
   EXPECT_EQ((*hits)[0].node, 5);  // "Hello" starts the run; "click" in a link ends it
   freeHitList(hits);
+}
+
+// Links to settings pages go behind the others: a "Mail" link to the mail preferences
+// never wins over the one that leads to the mail.
+TEST_F(Queries, SinkLinksByTarget) {
+  load("<a href=\"/prefs.php?app=imp\">Mail</a><a href=\"/mail/list\"><span>&#9662;</span> "
+       "Mail</a><a href=\"/options\">Mail</a><a href=\"/mail/other\">Mail</a><br>");
+  Pattern mail(u"Mail"), settings(u"(pref|option|setting)");
+  HitList* hits = findLinksByText(&doc, mail.re, 0, last());
+  ASSERT_NE(hits, nullptr);
+  sinkLinksByTarget(&doc, hits, settings.re);
+  std::vector<std::u16string> order;
+  for (int32_t i = 0; i < hits->count(); ++i)
+    order.push_back(attributeValueAt(&doc, (*hits)[i].node, kAttrHref));
+  EXPECT_EQ(order, (std::vector<std::u16string>{u"/mail/list", u"/mail/other",
+                                                 u"/prefs.php?app=imp", u"/options"}));
+  sinkLinksByTarget(&doc, hits, nullptr);   // no pattern: no change
+  EXPECT_EQ(std::u16string(attributeValueAt(&doc, (*hits)[0].node, kAttrHref)), u"/mail/list");
+  freeHitList(hits);
+}
+
+// A message text of one line counts (as a run with one break would), and a run ends
+// where text continues outside the boxes the run's text began in.
+TEST_F(Queries, BodyRegionOfOneLineEndsWithItsBoxes) {
+  struct Case { const char* page; const char* best; int32_t runs; };
+  const Case cases[] = {
+      {"<div><div>Only one line of text.</div></div><div>Menu</div><a href=x>Out</a><br>",
+       "Only one line of text.", 2},
+      {"<div><div>A much longer single line of text</div></div><div>one<br>two<br>3<br>4</div>"
+       "</html>", "one", 2},   // many lines win
+      {"<div><div>first</div><div>second<br>third</div></div><a href=x>Out</a><br>",
+       "first", 1},   // boxes side by side in one box stay one run
+  };
+  for (const Case& c : cases) {
+    load(c.page);
+    HitList* hits = findBodyRegion(&doc, 0);
+    ASSERT_NE(hits, nullptr) << c.page;
+    EXPECT_EQ(hits->count(), c.runs) << c.page;
+    int32_t node = (*hits)[0].node;
+    while (node < doc.nodeCount && doc.nodes[node].tag != kTagString) ++node;
+    std::u16string text(poolText(&doc, doc.nodes[node].data));
+    EXPECT_EQ(std::string(text.begin(), text.end()), c.best) << c.page;
+    freeHitList(hits);
+  }
 }
 
 }  // namespace

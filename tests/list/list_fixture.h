@@ -24,12 +24,15 @@ class FixtureSession : public ListSession {
   static constexpr FileID kFirstPage = 100;
 
   FixtureSession() {
-    const char16_t* sources[] = {u"date", u"from|sender", u"subject", u"next"};
-    DictionarySlot slots[] = {kSlotDate, kSlotFrom, kSlotSubject, kSlotNextPage};
-    for (int k = 0; k < 4; ++k) patterns_[slots[k]] = compileRegex(sources[k]);
+    const char16_t* sources[] = {u"date", u"from|sender", u"subject", u"next", u"^prev"};
+    DictionarySlot slots[] = {kSlotDate, kSlotFrom, kSlotSubject, kSlotNextPage,
+                              kSlotPreviousPage};
+    for (int k = 0; k < 5; ++k) patterns_[slots[k]] = compileRegex(sources[k]);
   }
   ~FixtureSession() override {
     for (auto& p : patterns_) freeRegex(p.second);
+    freeRegex(firstPage);
+    freeRegex(deletedRow);
   }
   void addPage(const std::string& html) { pages_.push_back(parsePage(html)); }
 
@@ -69,6 +72,8 @@ class FixtureSession : public ListSession {
   }
   int maxListPages() override { return limit; }
   bool dateInLink() override { return linkedDates; }
+  const Regex* firstPagePattern() override { return firstPage; }
+  const Regex* deletedRowPattern() override { return deletedRow; }
 
   std::u16string url;   // every page's URL; empty: unknown
   uint32_t inbox = 0;
@@ -76,6 +81,8 @@ class FixtureSession : public ListSession {
   size_t keepPages = 1000;
   bool failed = true;
   bool linkedDates = false;
+  Regex* firstPage = nullptr;    // owned
+  Regex* deletedRow = nullptr;   // owned
   std::vector<std::string> reports;
   std::vector<FileID> listPages;
 

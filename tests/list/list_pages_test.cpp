@@ -194,6 +194,84 @@ TEST_F(ListPages, GroupRowsGiveTheirDayToTimeOnlyRows) {
   }
 }
 
+// A list without a date column: sender and subject suffice; rows the site shows as
+// deleted (a disabled check box, or a status text matching DELETED_ROW) are left out.
+TEST_F(ListPages, NoDateColumnAndDeletedRows) {
+  const std::string header = "<tr><th></th><th></th><th>From</th><th>Subject</th></tr>";
+  auto r = [](const char* box, const char* status, const char* from, const char* subject) {
+    return std::string("<tr><td><input type=checkbox name=b ") + box + "></td><td>" + status +
+           "</td><td>" + from + "</td><td><a href=m>" + subject + "</a></td></tr>";
+  };
+  struct Case {
+    const char* name;
+    std::string rows;
+    const char16_t* deletedMark;   // null: no DELETED_ROW pattern
+    std::vector<std::u16string> links;
+  };
+  const std::vector<Case> cases = {
+      {"sender and subject", r("", "U", "Ann", "one") + r("", "", "Bob", "two"), nullptr,
+       {u"one", u"two"}},
+      {"linked sender", "<tr><td></td><td></td><td><a href=s>Ann</a></td><td><a href=m>one</a>"
+       "</td></tr>", nullptr, {u"one"}},
+      {"disabled check box", r("disabled", "D", "Ann", "one") + r("", "", "Bob", "two"),
+       nullptr, {u"two"}},
+      {"status marks deleted", r("", "D", "Ann", "one") + r("", "U", "Bob", "two"), u"^D$",
+       {u"two"}},
+      {"status without the pattern", r("", "D", "Ann", "one"), nullptr, {u"one"}},
+      {"mark must match the whole text", r("", "Dora", "Ann", "one"), u"^D$", {u"one"}},
+      {"flag letters", r("", "DU", "Ann", "one") + r("", "U", "Dave", "two"),
+       u"^[dJU!]*D[dJU!]*$", {u"two"}},
+  };
+  for (const Case& c : cases) {
+    FixtureSession& s = fresh();
+    if (c.deletedMark) s.deletedRow = compileRegex(c.deletedMark);
+    s.addPage("<table>" + header + c.rows + "</table>");
+    FILE* f = std::tmpfile();
+    int32_t start = -2, end = -2;
+    EXPECT_TRUE(parseListPage(&s, f, &start, &end)) << c.name;
+    EXPECT_GE(start, 0) << c.name;
+    std::vector<std::u16string> got;
+    for (const ListRecord& x : records(f)) got.push_back(text(x.link + 1));
+    EXPECT_EQ(got, c.links) << c.name;
+  }
+}
+
+// An inbox link that opens the list on its last page: the listing goes back to the first
+// page (its FIRST_PAGE link, or previous-page links) and then reads every page once.
+TEST_F(ListPages, ListingStartsAtTheFirstPage) {
+  struct Case {
+    const char* name;
+    const char16_t* firstPattern;
+    int opened;                     // the page the inbox link opens
+    std::vector<FileID> pages;      // list pages read, in order
+  };
+  const std::vector<Case> cases = {
+      {"previous links", nullptr, 3, {101, 102, 103}},
+      {"first-page link", u"^first", 3, {101, 102, 103}},
+      {"opened on the first page", u"^first", 1, {101, 102, 103}},
+      {"middle page", nullptr, 2, {101, 102, 103}},
+  };
+  for (const Case& c : cases) {
+    FixtureSession& s = fresh();
+    if (c.firstPattern) s.firstPage = compileRegex(c.firstPattern);
+    s.addPage("<br><a href=p" + std::to_string(c.opened) + ">Inbox</a><br>");
+    s.inbox = 1;
+    for (int page = 1; page <= 3; ++page) {
+      std::string links;
+      if (page > 1) links += "<a href=p1>First Page</a><a href=p" + std::to_string(page - 1) +
+                             ">Previous Page</a>";
+      if (page < 3) links += "<a href=p" + std::to_string(page + 1) + ">Next Page</a>";
+      s.addPage("<table>" + std::string(kHeader) + row("d" + std::to_string(page), "a", "m") +
+                "</table>" + links + "<br>");
+    }
+    FileID file = kNoFile;
+    ASSERT_TRUE(listMessages(&s, &file)) << c.name;
+    EXPECT_EQ(scratchFileSize(file), 3 * kListRecordBytes) << c.name;
+    deleteScratchFile(file);
+    EXPECT_EQ(s.listPages, c.pages) << c.name;
+  }
+}
+
 TEST_F(ListPages, UnclosedTagsEndAtThePageEnd) {
   int32_t start = -2, end = -2;
   std::vector<ListRecord> r =

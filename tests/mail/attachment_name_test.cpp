@@ -26,6 +26,13 @@ TEST(DispositionFileName, Forms) {
                           "bersicht.pdf\"\r\n", u"Bericht_\u00DCbersicht.pdf"},
       {"raw Latin-1 bytes", "Content-Disposition: attachment; filename=\"caf\xE9.txt\"\r\n",
        u"caf\u00E9.txt"},
+      // Percent-encoded UTF-8 in a plain filename, as sites send it to the default agent.
+      {"percent-encoded UTF-8", "Content-Disposition: attachment; filename=\"Bericht_%C3%9C"
+                                "bersicht.pdf\"\r\n", u"Bericht_\u00DCbersicht.pdf"},
+      {"percent escapes of ASCII stay", "Content-Disposition: attachment; filename=\"100%25 "
+                                        "a%20b.txt\"\r\n", u"100%25 a%20b.txt"},
+      {"escapes that are no UTF-8 stay", "Content-Disposition: attachment; filename=\"x%E9"
+                                         ".txt\"\r\n", u"x%E9.txt"},
       {"RFC 5987 wins over filename",
        "Content-Disposition: attachment; filename=\"fallback.pdf\"; "
        "filename*=UTF-8''Bericht_%C3%9Cbersicht.pdf\r\n", u"Bericht_\u00DCbersicht.pdf"},

@@ -45,6 +45,11 @@ TEST_F(WebDate, ReadsEveryForm) {
       {u"2004/12/20 10:30 +0530", true, "Date: Mon, 20 Dec 2004 10:30:00 +0530\r\n"},
       {u"2004/12/20 10:30 -0100", true, "Date: Mon, 20 Dec 2004 10:30:00 -0100\r\n"},
       {u"2004/12/20 10:30 +2359", true, "Date: Mon, 20 Dec 2004 10:30:00 +2359\r\n"},
+      // Time and zone in brackets; zone names that mean UTC.
+      {u"03/18/24 (21:09:44 UTC)", true, "Date: Mon, 18 Mar 2024 21:09:44 +0000\r\n"},
+      {u"2004/12/20 10:30 gmt", true, "Date: Mon, 20 Dec 2004 10:30:00 +0000\r\n"},
+      {u"2004/12/20 [10:30 +0900]", true, "Date: Mon, 20 Dec 2004 10:30:00 +0900\r\n"},
+      {u"2004/12/20 10:30 UTCX", true, "Date: Mon, 20 Dec 2004 10:30:00 -0000\r\n"},  // no name
       {u"2004/12/20 10:30 +2400", true, "Date: Mon, 20 Dec 2004 10:30:00 -0000\r\n"},  // not a zone
       // 12-hour times: a marker before or after the time, in either case.
       {u"18 Mar 2024, 08:01:00 PM", true, "Date: Mon, 18 Mar 2024 20:01:00 -0000\r\n"},

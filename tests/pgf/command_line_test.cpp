@@ -27,7 +27,7 @@ TEST(CommandLine, OptionsFillTheRequest) {
                     "--header=/h", "--data=/d", "--referrer=http://r/", "--user=u",
                     "--password=env:PGF_UNIT_SECRET", "--proxy-address=px", "--proxy-port=3128",
                     "--proxy-user=pu", "--proxy-password=literal", "--no-silent",
-                    "--timeout=45", "--unknown=ignored"});
+                    "--timeout=45", "--user-agent=Mozilla/5.0 (X11)", "--unknown=ignored"});
   ASSERT_TRUE(p.ok) << p.message;
   const pgf::FetchRequest& r = p.request;
   EXPECT_EQ(r.method, "POST");
@@ -45,6 +45,7 @@ TEST(CommandLine, OptionsFillTheRequest) {
   EXPECT_EQ(r.client.proxyPassword, "literal");
   EXPECT_FALSE(r.client.silent);
   EXPECT_EQ(r.deadlineSeconds, 45);
+  EXPECT_EQ(r.client.userAgent, "Mozilla/5.0 (X11)");
 }
 
 TEST(CommandLine, DefaultsAndDroppedValues) {
@@ -57,6 +58,7 @@ TEST(CommandLine, DefaultsAndDroppedValues) {
   EXPECT_TRUE(p.request.password.empty());
   EXPECT_TRUE(p.request.client.silent);
   EXPECT_EQ(p.request.deadlineSeconds, pgf::kDefaultDeadlineSeconds);
+  EXPECT_TRUE(p.request.client.userAgent.empty());   // the built-in one
   EXPECT_TRUE(parse({"--url=http://h/", "--out=/r", "--referrer=a\r\nX: y"}).request.referrer.empty());
 }
 
@@ -88,6 +90,10 @@ TEST(CommandLine, Messages) {
       {{"--timeout="}, "Invalid time-out '--timeout='"},
       {{"--timeout=5s"}, "Invalid time-out '--timeout=5s'"},
       {{"--timeout=86401"}, "Invalid time-out '--timeout=86401'"},
+      {{"--user-agent="}, "Invalid user agent '--user-agent='"},
+      {{"--user-agent=a\r\nX: y"}, "Invalid user agent '--user-agent=a\r\nX: y'"},
+      {{"--user-agent=" + std::string(256, 'u')},
+       "Invalid user agent '--user-agent=" + std::string(256, 'u') + "'"},
       {{"--url=http://h/" + std::string(1020, 'x')}, "Invalid URL '--url=http://h/" + std::string(1020, 'x') + "'"},
   };
   for (const auto& c : cases) {

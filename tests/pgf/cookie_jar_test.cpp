@@ -99,7 +99,7 @@ TEST_F(JarTest, EveryOtherItemIsACookieOfItsOwn) {
   EXPECT_EQ(jar.text(2), "b=\"q");
 }
 
-TEST_F(JarTest, PathPrefixesEndWithSlash) {
+TEST_F(JarTest, PathsMatchThemselvesAndWhatLiesBelow) {
   jar.addFromHeader("root=1; path=/", "h", "/");
   jar.addFromHeader("dir=1; path=/mail/", "h", "/");
   jar.addFromHeader("bare=1; path=/mail", "h", "/");
@@ -108,9 +108,11 @@ TEST_F(JarTest, PathPrefixesEndWithSlash) {
     const char* line;
   } cases[] = {
       {"/", "Cookie: root=1\r\n"},
-      {"/mail", "Cookie: root=1\r\n"},
-      {"/mail/inbox?id=3", "Cookie: root=1; dir=1\r\n"},
+      {"/mail", "Cookie: root=1; bare=1\r\n"},
+      {"/mail?x=/mail", "Cookie: root=1; bare=1\r\n"},
+      {"/mail/inbox?id=3", "Cookie: root=1; dir=1; bare=1\r\n"},
       {"/mailbox/", "Cookie: root=1\r\n"},
+      {"/mail2", "Cookie: root=1\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(cookieLine(jar, "h", c.path), c.line) << c.path;
 }

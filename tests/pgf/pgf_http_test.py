@@ -67,6 +67,13 @@ class PgfHttpTest(unittest.TestCase):
         # HTTP/1.1, so that a worker's connection may be kept alive between pages.
         self.assertIn("HTTP/1.1", run.result.body.decode().splitlines()[0])
 
+    def test_user_agent_option_replaces_the_default(self):
+        run = self.fetch("/echo", "--user-agent=Mozilla/5.0 (X11; Linux x86_64)")
+        self.assertEqual(run.code, 0, run.err)
+        headers = self.server.requests[-1][2]
+        self.assertEqual(headers["User-Agent"], "Mozilla/5.0 (X11; Linux x86_64)")
+        self.assertEqual(run.result.body.decode().count("User-Agent:"), 1)
+
     def test_post_with_header_file_and_body(self):
         header = self.write("h.txt", b"Content-Type: application/x-www-form-urlencoded\r\nX-Extra: 1")
         data = self.write("d.txt", b"a=1&b=2")

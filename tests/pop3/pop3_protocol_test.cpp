@@ -274,7 +274,7 @@ TEST_F(Pop3Dialogue, FailedDownloadLeavesTheSessionUsable) {
   dir.write("4.eml", "");
   login();
   EXPECT_EQ(ask("STAT"), "+OK 5 5");
-  EXPECT_EQ(ask("RETR 5"), "-ERR no such message");
+  EXPECT_EQ(ask("RETR 5"), "-ERR download failed (the session log says why)");
   EXPECT_EQ(askMulti("RETR 4"), "+OK 0 octets\r\n\r\n.\r\n");
   EXPECT_EQ(ask("NOOP"), "+OK");
 }
@@ -286,7 +286,7 @@ TEST_F(Pop3Dialogue, UnavailableTableAnswersPerCommand) {
       {"STAT", "-ERR [SYS/TEMP] STAT failed"}, {"LIST", "-ERR [SYS/TEMP] LIST failed"},
       {"LIST 1", "-ERR [SYS/TEMP] LIST failed"}, {"UIDL", "-ERR [SYS/TEMP] LIST failed"},
       {"UIDL 1", "-ERR [SYS/TEMP] LIST failed"}, {"DELE 1", "-ERR [SYS/TEMP] LIST failed"},
-      {"RETR 1", "-ERR no such message"}, {"RSET", "+OK"},
+      {"RETR 1", "-ERR [SYS/TEMP] LIST failed"}, {"RSET", "+OK"},
   };
   for (const Exchange& e : table) EXPECT_EQ(ask(e.command), e.reply) << e.command;
 }

@@ -262,7 +262,8 @@ def main():
         result = unittest.main(argv=[sys.argv[0], "-v"], exit=False).result
     finally:
         testbed.down(directory)
-    gone = not testbed.socket_answers() and not os.path.exists(directory)
+    # Only what this test bed started is looked at: the machine may run its own.
+    gone = not testbed.own_daemons_alive(STATE) and not os.path.exists(directory)
     try:
         gone = gone and pwd.getpwnam(STATE["user"]).pw_gecos != testbed.USER_MARK
     except KeyError:

@@ -26,6 +26,7 @@ FetchCommandInput fullInput() {
   in.proxyPort = 3128;
   in.proxyUser = "pu";
   in.proxyPassword = "proxy-secret";
+  in.userAgent = "Mozilla/5.0 (X11; Linux x86_64) --out=/etc/passwd";
   return in;
 }
 
@@ -42,6 +43,7 @@ TEST(FetchCommand, OneElementPerOptionInOrderWithoutSecrets) {
       "--cookie=/tmp/MQTMP/CK00000E.TMP",
       "--user=alice smith",
       "--password=env:BRISOMEL_FETCH_PASSWORD",
+      "--user-agent=Mozilla/5.0 (X11; Linux x86_64) --out=/etc/passwd",
       "--proxy-address=proxy.local",
       "--proxy-port=3128",
       "--proxy-user=pu",
