@@ -230,12 +230,6 @@ Val Gen::assign(const Node* n, bool want) {
       c.op2(OP_MOVE, var, v.op);
       return v;
     }
-    if (n->op == Tok::UShrAssign) {
-      Val t = unsignedShift(Val{var, 0}, n->b);
-      if (!t) return t;
-      c.op2(OP_MOVE, var, t.op);
-      return t;
-    }
     // Compound assignment to a variable works in place.
     Val v = expr(n->b);
     if (!v) return v;
@@ -254,15 +248,10 @@ Val Gen::assign(const Node* n, bool want) {
     Val t = temp();
     if (!t) return t;
     c.op2(OP_MOVE, t.op, r.ref.op);
-    if (n->op == Tok::UShrAssign) {
-      t = unsignedShift(t, n->b);
-      if (!t) return t;
-    } else {
-      Val v = expr(n->b);
-      if (!v) return v;
-      c.op2(arithmeticOpcode(n->op), t.op, v.op);
-      release(v);
-    }
+    Val v = expr(n->b);
+    if (!v) return v;
+    c.op2(arithmeticOpcode(n->op), t.op, v.op);
+    release(v);
     c.op2(OP_STORE, r.ref.op, t.op);
     result = t;
   }

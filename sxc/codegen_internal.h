@@ -107,7 +107,6 @@ class Gen {
   Val functionValue(const Node* n);
   Ref refChain(const Node* n);
   Ref refBase(const Node* n);
-  Val unsignedShift(Val left, const Node* right);
   bool arguments(const std::vector<Node*>& args, std::vector<Val>* vals);
   bool emitCall(int32_t object, const std::u16string& method, const std::vector<Val>& args);
 

@@ -21,7 +21,6 @@ constexpr uint32_t kClockCheckInterval = 16;    // instructions between clock re
 constexpr long kRunTimeLimitSeconds = 5000;
 constexpr int kMaxNativeArgs = 32;
 constexpr int kMaxCallDepth = 200;              // nested script calls before a run ends
-constexpr int kMaxScanChars = 31;               // longest string toNumber/toInteger read
 constexpr size_t kMaxPathLength = 4096;         // longest member path walked
 
 constexpr size_t kCommandLineLimit = 2048;      // bytes of the compiler command line

@@ -37,6 +37,8 @@ bool execXor(JSVirtualMachine* vm, JSInstruction* in);
 bool execEq(JSVirtualMachine* vm, JSInstruction* in);
 bool execGt(JSVirtualMachine* vm, JSInstruction* in);
 bool execGe(JSVirtualMachine* vm, JSInstruction* in);
+bool execStrictEq(JSVirtualMachine* vm, JSInstruction* in);
+bool execUShr(JSVirtualMachine* vm, JSInstruction* in);
 bool execMove(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetInt(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetNum(JSVirtualMachine* vm, JSInstruction* in);

@@ -101,6 +101,8 @@ constexpr DispatchRow kHandlers[] = {
   {OP_EQ,        execEq},
   {OP_GT,        execGt},
   {OP_GE,        execGe},
+  {OP_STRICTEQ,  execStrictEq},
+  {OP_USHR,      execUShr},
   {OP_REF,       execRef},
   {OP_MEMBER,    execMember},
   {OP_ELEMENT,   execElement},

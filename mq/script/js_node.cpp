@@ -2,9 +2,6 @@
 #include "mq/script/js_node.h"
 
 #include <cstdlib>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include "mq/script/js_child_index.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_handles.h"
@@ -100,20 +97,6 @@ JSImage* functionImage(const JSNode* n) {
   JSImage* image;
   std::memcpy(&image, n->payload() + 8, sizeof image);
   return image;
-}
-
-size_t nodeTextUnits(const JSNode* n) {
-  const WChar* text = nodeText(n);
-  size_t count = nodeTextLength(n), i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 8 <= count; i += 8) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)) != 0) break;
-  }
-#endif
-  while (i < count && text[i] != 0) i++;
-  return i;
 }
 
 namespace {

@@ -65,8 +65,8 @@ inline int32_t nodeInt(const JSNode* n) { int32_t v; std::memcpy(&v, n->payload(
 inline double nodeDouble(const JSNode* n) { double v; std::memcpy(&v, n->payload(), 8); return v; }
 inline const WChar* nodeText(const JSNode* n) { return reinterpret_cast<const WChar*>(n->payload()); }
 inline uint32_t nodeTextLength(const JSNode* n) { return n->length / 2; }
-// Units before the first NUL (at most the payload's length): what wlen would count.
-size_t nodeTextUnits(const JSNode* n);
+// A string's code units; it may hold U+0000 anywhere.
+inline size_t nodeTextUnits(const JSNode* n) { return n->length / 2; }
 inline bool isTextKind(const JSNode* n) { return n->kind == JSK_STRING || n->kind == JSK_TEXT; }
 void setNodeInt(JSNode* n, uint16_t kind, int32_t v);   // integer, boolean, Infinity sign
 void setNodeDouble(JSNode* n, double v);                // JSK_NUMBER

@@ -31,9 +31,9 @@ enum JSOperand : uint8_t {
   X(WITH,     22,  5, VALUE, NONE)    /* a becomes the innermost with-object          */ \
   X(INC,      33,  5, VALUE, NONE)    /* a = a + 1                                    */ \
   X(DEC,      34,  5, VALUE, NONE)    /* a = a - 1                                    */ \
-  X(BOOL,     35,  5, VALUE, NONE)    /* a = int(a) != 0                              */ \
-  X(BNOT,     36,  5, VALUE, NONE)    /* a = ~int(a)                                  */ \
-  X(NOT,      37,  5, VALUE, NONE)    /* a = int(a) == 0                              */ \
+  X(BOOL,     35,  5, VALUE, NONE)    /* a = a is true                               */ \
+  X(BNOT,     36,  5, VALUE, NONE)    /* a = ~ToInt32(a)                             */ \
+  X(NOT,      37,  5, VALUE, NONE)    /* a = a is false                              */ \
   X(JMP,      41,  5, CODE,  NONE)    /* pc = a                                       */ \
   X(CALLADDR, 42,  5, CODE,  NONE)    /* run the code at a in the prepared frame      */ \
   X(ADD,      49,  9, VALUE, VALUE)   /* a = a + b (joins text when a is a string)    */ \
@@ -47,8 +47,10 @@ enum JSOperand : uint8_t {
   X(SUB,      57,  9, VALUE, VALUE)   /* a = a - b                                    */ \
   X(XOR,      58,  9, VALUE, VALUE)   /* a = a ^ b                                    */ \
   X(EQ,       59,  9, VALUE, VALUE)   /* a = a == b                                   */ \
-  X(GT,       60,  9, VALUE, VALUE)   /* a = trunc(a) > b                             */ \
-  X(GE,       61,  9, VALUE, VALUE)   /* a = trunc(a) >= b                            */ \
+  X(GT,       60,  9, VALUE, VALUE)   /* a = a > b                                    */ \
+  X(GE,       61,  9, VALUE, VALUE)   /* a = a >= b                                   */ \
+  X(STRICTEQ, 62,  9, VALUE, VALUE)   /* a = a === b                                  */ \
+  X(USHR,     63,  9, VALUE, VALUE)   /* a = a >>> b (unsigned)                       */ \
   X(REF,      65,  9, VALUE, VALUE)   /* a = &b (b made undefined when missing)       */ \
   X(MEMBER,   66,  9, VALUE, NAME)    /* a = a.b; when a is a reference, a = &a.b     */ \
   X(ELEMENT,  67,  9, VALUE, VALUE)   /* a = &a[b] (made undefined when missing)      */ \

@@ -62,7 +62,7 @@ TEST_F(Array, JoinTextsOfAllChildren) {
   JSNode* mixed = array({{0, I(1)}, {1, S("a")}, {2, B(true)}});
   EXPECT_EQ(call(mixed, "join"), "s:1,a,true");
   EXPECT_EQ(call(mixed, "join", {S("-")}), "s:1-a-true");
-  EXPECT_EQ(call(array({{0, D(2.5)}, {1, I(3)}}), "join"), "s:2.500000,3");
+  EXPECT_EQ(call(array({{0, D(2.5)}, {1, I(3)}}), "join"), "s:2.5,3");
   EXPECT_EQ(call(array({}), "join"), "s:");
   EXPECT_EQ(call(array({{0, I(1)}, {1, newFunction(0, nullptr)}, {2, I(2)}}), "join"), "s:1,2");
   EXPECT_EQ(call(array({{0, newArray()}, {1, I(2)}}), "join", {S("")}), "s:[Array]2");

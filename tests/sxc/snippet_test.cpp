@@ -43,7 +43,7 @@ const Snippet kSnippets[] = {
   {"number literals", 
    "print(0x1F); print(010); print(2.5); print(1e3); print(-5); print(10 / 4);"
    "print(-8 >> 1); print(-1 >>> 28); print(5 >>> 0); print(-(3));",
-   "31\n8\n2.500000\n1000\n-5\n2.500000\n-4\n15\n5\n-3\n"},
+   "31\n8\n2.5\n1000\n-5\n2.5\n-4\n15\n5\n-3\n"},
   {"string literals", 
    "print('x' + \"\\x41\\u0042\" + '\\'' + \"\\101\"); print('a' + 1 + 2); print('tab\\there');",
    "xAB'A\na12\ntab\there\n"},
