@@ -229,8 +229,7 @@ bool Gen::topLevel(const Node* root) {
   return true;
 }
 
-// Only names that resolve at run time can be used: a function sees its own frame and
-// the globals, never the variables of a function around it.
+// Names the machine cannot resolve are compile errors.
 bool Gen::checkNames(const Node* n, const NameSet& own, const NameSet& enclosing) {
   if (!n || n->kind == NodeKind::FunctionExpr || n->kind == NodeKind::FunctionDecl) return true;
   TreeDepth depth(this, n);
@@ -239,9 +238,6 @@ bool Gen::checkNames(const Node* n, const NameSet& own, const NameSet& enclosing
     std::string name(n->text.begin(), n->text.end());
     if (n->text == u"arguments")
       return error(n, "the arguments object cannot be compiled");
-    if (enclosing.count(n->text))
-      return error(n, "'" + name + "' belongs to an enclosing function; nested functions "
-                      "see only their own variables and the globals here");
   }
   for (const Node* k : {n->a, n->b, n->c, n->d})
     if (!checkNames(k, own, enclosing)) return false;
@@ -288,9 +284,11 @@ bool Gen::function(const PendingFunction& f) {
     if (!locals.count(v)) declareLocal(v, u.op);
   if (selfName) declareLocal(n->text, int32_t(f.nameIndex));
   for (const Node* inner : decls.functions) {
-    int32_t value = name(queueFunction(inner));
-    if (locals.count(inner->text)) code().op2(OP_MOVE, name(inner->text), value);
-    else declareLocal(inner->text, value);
+    Val value = functionValue(inner);
+    if (!value) return false;
+    if (locals.count(inner->text)) code().op2(OP_MOVE, name(inner->text), value.op);
+    else declareLocal(inner->text, value.op);
+    release(value);
   }
   release(u);
   if (!statements(n->list)) return false;

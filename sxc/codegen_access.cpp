@@ -1,6 +1,6 @@
 // Calls, member and element access, literals that build objects, and assignments.
 // Members and elements are written through reference chains (REF, MEMBER, ELEMENT,
-// STORE); a member read copies the object first, so that reading never creates one.
+// STORE) and read with GETMEMBER and GETELEM, which never create one.
 #include <string>
 #include "mq/script/js_opcodes.h"
 #include "sxc/codegen_internal.h"
@@ -132,22 +132,22 @@ Ref Gen::refChain(const Node* n) {
   return r;
 }
 
+// Reads copy the object's reference (not the object) and read the member in place;
+// nothing is created.
 Val Gen::memberRead(const Node* n) {
   Val t = own(expr(n->a));
   if (!t) return t;
-  code().op2(OP_MEMBER, t.op, name(n->text));
+  code().op2(OP_GETMEMBER, t.op, name(n->text));
   return t;
 }
 
-// ELEMENT stores a reference into its target, so an element is reached through a
-// reference chain and its value copied out at once.
 Val Gen::indexRead(const Node* n) {
-  Ref r = refChain(n);
-  if (!r.ref) return Val{};
-  Val t = temp();
+  Val t = own(expr(n->a));
   if (!t) return t;
-  code().op2(OP_MOVE, t.op, r.ref.op);
-  release(r);
+  Val key = expr(n->b);
+  if (!key) return key;
+  code().op2(OP_GETELEM, t.op, key.op);
+  release(key);
   return t;
 }
 

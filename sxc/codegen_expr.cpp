@@ -139,8 +139,13 @@ bool Gen::cond(const Node* n, int label, bool jumpIfTrue) {
 
 Val Gen::functionValue(const Node* n) {
   // Linking stores every function under its name; an anonymous one is read back
-  // through a synthetic name that no script can spell.
-  return Val{name(queueFunction(n)), 0};
+  // through a synthetic name that no script can spell. Inside a function, CLOSURE
+  // makes a copy that keeps the function's scope.
+  Val proto{name(queueFunction(n)), 0};
+  if (fn_->topLevel) return proto;
+  Val t = temp();
+  if (t) code().op2(OP_CLOSURE, t.op, proto.op);
+  return t;
 }
 
 Val Gen::unary(const Node* n) {

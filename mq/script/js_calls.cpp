@@ -4,6 +4,7 @@
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_path.h"
+#include "mq/script/js_share.h"
 
 namespace {
 
@@ -63,6 +64,17 @@ bool callNative(JSVirtualMachine* vm, JSPin with, JSPin object, bool hasWith, bo
   return false;
 }
 
+// A closure's call sees the scope the closure was made in.
+bool storeOuter(JSVirtualMachine* vm, JSNode* frame, JSNode* callee) {
+  JSNode* outer = referencedNode(findByIndex(callee, kIndexOuter));
+  if (!outer) return true;
+  JSNode* ref = newReferenceTo(outer);
+  if (ref && setIndexed(frame, ref, kIndexOuter)) return true;
+  freeNode(ref);
+  report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+  return false;
+}
+
 bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCode) {
   JSNode* ref = newReferenceTo(target);
   if (ref && storeOperand(vm, a, ref)) return true;
@@ -71,7 +83,6 @@ bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCod
   return false;
 }
 
-bool isRegisterNode(const JSNode* n) { return n->nameHash == 0 && n->index < kIndexNone; }
 
 }  // namespace
 
@@ -84,9 +95,10 @@ void reportUnresolved(JSVirtualMachine* vm, int32_t operand) {
   vm->report(JSVM_ERR_NOT_INITIALIZED, 1, text, operand);
 }
 
-void passReturn(JSNode* callerScope, JSNode* frame) {
+void passReturn(JSVirtualMachine* vm, JSNode* callerScope, JSNode* frame) {
   JSNode* value = findByIndex(frame, kReturnRegister);
-  JSNode* copy = value ? copyNode(value) : nullptr;
+  JSNode* target = value ? deref(vm, value) : nullptr;
+  JSNode* copy = !target ? nullptr : isSharedKind(target) ? shareValue(vm, target) : copyNode(value);
   if (!copy) copy = newUndefined();
   if (copy && !setIndexed(callerScope, copy, kReturnRegister)) freeNode(copy);
 }
@@ -114,7 +126,8 @@ bool execArg(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, a);
     return false;
   }
-  JSNode* arg = value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
+  JSNode* arg = isSharedKind(value) ? shareValue(vm, value)
+               : value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
   if (!arg) {
     report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
     return false;
@@ -182,16 +195,18 @@ bool execCallAddr(JSVirtualMachine* vm, JSInstruction* in) {
   vm->currentScope = frame;
   vm->pc = target;
   bool ok = interpret(vm);
-  if (ok) passReturn(caller, frame);
-  freeNode(frame);
+  if (ok) passReturn(vm, caller, frame);
+  endFrame(vm, frame);
   vm->currentScope = caller;
   vm->pc = savedPc;
   return ok;
 }
 
+// The reference names the variable itself, not an object it refers to, so that a
+// STORE through it changes the variable; MEMBER and ELEMENT follow to the object.
 bool execRef(JSVirtualMachine* vm, JSInstruction* in) {
   int32_t a = in->a, b = in->b;
-  JSNode* value = resolveOperand(vm, b, true);
+  JSNode* value = resolveOperand(vm, b, false);
   if (!value) {
     JSNode* u = newUndefined();
     if (!u || !storeOperand(vm, b, u)) {
@@ -199,7 +214,7 @@ bool execRef(JSVirtualMachine* vm, JSInstruction* in) {
       report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
       return false;
     }
-    value = resolveOperand(vm, b, true);
+    value = resolveOperand(vm, b, false);
     if (!value) {
       report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
       return false;
@@ -233,7 +248,7 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
     return storeReference(vm, a, member, JSVM_ERR_SET_FAILED);
   }
   JSNode* value = nullptr;
-  if (member) value = copyNode(member);
+  if (member) value = shareValue(vm, deref(vm, member));
   else if (!getProperty(vm, object, hash, &value)) value = newUndefined();
   if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
   JSNode* old = replaceNodeKeep(value, t);
@@ -252,23 +267,18 @@ bool execElement(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, b);
     return false;
   }
-  int32_t index = kIndexNone;
-  uint32_t hash = 0;
-  if (!toInteger(key, &index)) {
-    if (key->kind != JSK_STRING) return report0(vm, JSVM_ERR_INVALID_KEY), false;
-    index = kIndexNone;
-    hash = nameHash(nodeText(key));
-  }
+  JSElementKey k;
+  if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
   JSNode* object = resolveOperand(vm, a, true);
   if (!object) {
     reportUnresolved(vm, a);
     return false;
   }
-  JSNode* member = hash ? findByName(object, hash) : findByIndex(object, index);
+  JSNode* member = findElement(object, k);
   if (!member) {
     member = newUndefined();
     if (!member) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
-    if (!setMember(object, hash ? kIndexNone : index, hash, member)) {
+    if (!setMember(object, k.hash ? kIndexNone : k.index, k.hash, member)) {
       freeNode(member);
       return report0(vm, JSVM_ERR_SET_FAILED), false;
     }
@@ -308,7 +318,7 @@ bool execCall(JSVirtualMachine* vm, JSInstruction* in) {
   if (callee && callee->kind == JSK_FUNCTION && imageLoaded(vm, callee)) {
     uint32_t entry = functionEntry(callee);
     JSImage* image = functionImage(callee);
-    if (!storeThis(vm, frame, object, with)) return false;
+    if (!storeThis(vm, frame, object, with) || !storeOuter(vm, frame, callee)) return false;
     vm->currentImage = image;
     vm->pc = entry;
     vm->currentScope = frame;
@@ -324,8 +334,8 @@ bool execCall(JSVirtualMachine* vm, JSInstruction* in) {
     }
   }
   if (ok) {
-    passReturn(caller, frame);
-    if (frame != vm->globalObject) freeNode(frame);
+    passReturn(vm, caller, frame);
+    endFrame(vm, frame);
   }
   vm->currentImage = savedImage;
   vm->pc = savedPc;
@@ -348,8 +358,7 @@ bool execStore(JSVirtualMachine* vm, JSInstruction* in) {
   }
   // Resolved values always belong to some tree (or to the host, when detached), so
   // the store takes a copy or, for shared objects, a reference; never the node itself.
-  bool byReference = (v->flags & JSF_FIXED) || (v->kind >= JSK_FIRST_CLASS && isRegisterNode(target));
-  JSNode* value = byReference ? newReferenceTo(v) : copyNode(v);
+  JSNode* value = shareValue(vm, v);
   if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
   if ((target->flags & JSF_LIVE) && target->parent && target->nameHash) {
     bool ok = putProperty(vm, target->parent, target->nameHash, value);

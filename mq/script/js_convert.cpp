@@ -177,8 +177,50 @@ bool isObjectKind(const JSNode* n) {
   return n->kind == JSK_FUNCTION || n->kind == JSK_SCOPE || n->kind >= JSK_FIRST_CLASS;
 }
 
-WChar* toText(const JSNode* node) {
+namespace {
+
+constexpr int kMaxTextDepth = 16;   // arrays inside arrays joined at most this deep
+const WChar kArrayClass[] = u"Array";
+
+bool isArrayKind(const JSNode* node) {
+  const WChar* name = node->kind >= JSK_FIRST_CLASS ? classNameOf(node->kind) : nullptr;
+  return name && wcompare(name, kArrayClass) == 0;
+}
+
+const JSNode* followed(const JSNode* n) {
+  for (int hops = 0; n && n->kind == JSK_REFERENCE && hops < kMaxTextDepth; hops++) n = referencedNode(n);
+  return n;
+}
+
+WChar* textAt(const JSNode* node, int depth);
+
+// An array's text is its elements' texts joined by commas, as Array.prototype.toString.
+WChar* arrayText(const JSNode* array, int depth) {
+  int64_t length = 0;
+  for (const JSNode* c = array->firstChild; c; c = c->next)
+    if (c->nameHash == 0 && c->index >= 0 && int64_t(c->index) + 1 > length) length = int64_t(c->index) + 1;
+  std::u16string out;
+  for (int64_t i = 0; i < length && out.size() <= kMaxStringUnits; i++) {
+    if (i) out += u',';
+    const JSNode* e = followed(findByIndex(array, int32_t(i)));
+    if (!e || e->kind == JSK_UNDEFINED || depth >= kMaxTextDepth) continue;
+    if (WChar* t = textAt(e, depth + 1)) {
+      out += t;
+      std::free(t);
+    }
+  }
+  return wideDupN(out.data(), out.size());
+}
+
+}  // namespace
+
+WChar* toText(const JSNode* node) { return textAt(node, 0); }
+
+namespace {
+
+WChar* textAt(const JSNode* node, int depth) {
   if (!node) return nullptr;
+  if (isArrayKind(node)) return arrayText(node, depth);
   char buffer[kNumberTextSize];
   switch (node->kind) {
     case JSK_UNDEFINED: return dupNarrow("undefined");
@@ -206,6 +248,8 @@ WChar* toText(const JSNode* node) {
   text[n + 2] = 0;
   return text;
 }
+
+}  // namespace
 
 double toNumberValue(const JSNode* node) {
   if (!node) return NAN;

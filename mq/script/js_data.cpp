@@ -4,6 +4,7 @@
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
+#include "mq/script/js_share.h"
 
 namespace {
 
@@ -87,6 +88,19 @@ bool opAdd(JSVirtualMachine* vm, JSNode* a, JSNode* b) {
   const WChar* y = right ? right.get() : nodeText(b);
   size_t n = left ? wlen(x) : nodeTextUnits(a), m = right ? wlen(y) : nodeTextUnits(b);
   return replaceWithJoin(vm, a, x, n, y, m);
+}
+
+// dest = a + b where a is a shared object that must not change.
+bool addOver(JSVirtualMachine* vm, JSNode* dest, JSNode* a, JSNode* b) {
+  WStringPtr left(toText(a));
+  WStringPtr right(isTextKind(b) ? nullptr : toText(b));
+  if (!left || (!isTextKind(b) && !right)) {
+    vm->report(JSVM_ERR_SET_FAILED, 0, nullptr, 0);
+    return false;
+  }
+  const WChar* y = right ? right.get() : nodeText(b);
+  size_t m = right ? wlen(y) : nodeTextUnits(b);
+  return replaceWithJoin(vm, dest, left.get(), wlen(left.get()), y, m);
 }
 
 void opSub(JSNode* dest, JSNode* a, JSNode* b) {
@@ -238,11 +252,14 @@ bool execBNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opBitNot>(
 bool execNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opNot>(vm, in); }
 
 // ADD writes into the node a refers to, not over a reference that a holds.
+// A reference to a shared object is itself overwritten: the object stays as it is.
 bool execAdd(JSVirtualMachine* vm, JSInstruction* in) {
-  JSNode* a = resolveOperand(vm, in->a, true);
+  JSNode* raw = resolveOperand(vm, in->a, false);
+  JSNode* a = deref(vm, raw);
   JSNode* b = a ? resolveOperand(vm, in->b, true) : nullptr;
   if (!a || !b) return storeNew(vm, in->a, newNaN());
   if (!writable(vm, a)) return false;
+  if (raw != a && isSharedKind(a)) return addOver(vm, raw, a, b);
   return opAdd(vm, a, b);
 }
 
@@ -285,7 +302,7 @@ bool execMove(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, in->b);
     return false;
   }
-  if (!storeNew(vm, in->a, copyNode(source))) return false;
+  if (!storeNew(vm, in->a, shareValue(vm, source))) return false;
   if (in->a == kReturnRegister) in->returned = true;
   return true;
 }

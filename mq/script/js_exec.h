@@ -59,6 +59,19 @@ bool execElement(JSVirtualMachine* vm, JSInstruction* in);
 bool execCall(JSVirtualMachine* vm, JSInstruction* in);
 bool execStore(JSVirtualMachine* vm, JSInstruction* in);
 
-void passReturn(JSNode* callerScope, JSNode* frame);
+// Member and element reads that create nothing, and closures (js_access.cpp).
+bool execGetMember(JSVirtualMachine* vm, JSInstruction* in);
+bool execGetElement(JSVirtualMachine* vm, JSInstruction* in);
+bool execClosure(JSVirtualMachine* vm, JSInstruction* in);
+
+// An element key: an array index, or the hash of the key's text.
+struct JSElementKey {
+  int32_t index = kIndexNone;
+  uint32_t hash = 0;
+};
+bool elementKey(JSNode* key, JSElementKey* k);   // false when the key has no text
+JSNode* findElement(const JSNode* object, const JSElementKey& k);
+
+void passReturn(JSVirtualMachine* vm, JSNode* callerScope, JSNode* frame);
 // Reports code 4 (or 1 for an index without an entry) naming operand.
 void reportUnresolved(JSVirtualMachine* vm, int32_t operand);

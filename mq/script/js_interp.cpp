@@ -106,6 +106,8 @@ constexpr DispatchRow kHandlers[] = {
   {OP_REF,       execRef},
   {OP_MEMBER,    execMember},
   {OP_ELEMENT,   execElement},
+  {OP_GETMEMBER, execGetMember},
+  {OP_GETELEM,   execGetElement},
   {OP_JFALSE,    execJFalse},
   {OP_JTRUE,     execJTrue},
   {OP_CALL,      execCall},
@@ -115,6 +117,7 @@ constexpr DispatchRow kHandlers[] = {
   {OP_SETBOOL,   execSetBool},
   {OP_SETSTR,    execSetStr},
   {OP_STORE,     execStore},
+  {OP_CLOSURE,   execClosure},
   {OP_MARK,      execNothing},
 };
 
@@ -214,7 +217,7 @@ bool interpret(JSVirtualMachine* vm) {
       vm->instructionCounter++;
       break;
     }
-    if (vm->graveyard) freeDeferred(vm);
+    if (vm->graveyard || unreferencedPending()) freeDeferred(vm);
     if (!ok || vm->abortRun) {
       ok = false;
       break;

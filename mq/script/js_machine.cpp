@@ -11,8 +11,8 @@ namespace {
 const WChar kGlobalName[] = u"Global";
 const WChar kMathName[] = u"Math";
 
-// Indices -1..-3 key arguments, frames and with-objects; they are no registers.
-bool isRegisterIndex(int64_t index) { return index < kIndexWith && index >= INT32_MIN; }
+// Indices -1..-4 key arguments, frames, with-objects and outer scopes; no registers.
+bool isRegisterIndex(int64_t index) { return index < kIndexOuter && index >= INT32_MIN; }
 
 // A class property of obj read into a new live member of obj.
 JSNode* propertyMember(JSVirtualMachine* vm, JSNode* obj, uint32_t hash) {
@@ -33,6 +33,12 @@ struct Name {
   uint32_t hash;
   bool simple;
 };
+
+// The scope a closure's frame continues in (null at the end of the chain).
+JSNode* outerScope(const JSNode* scope) {
+  if (!scope->firstChild) return nullptr;
+  return referencedNode(findByIndex(scope, kIndexOuter));
+}
 
 JSNode* lookupIn(JSNode* scope, const Name& name) {
   if (!scope) return nullptr;
@@ -55,6 +61,8 @@ JSNode* resolveName(JSVirtualMachine* vm, const Name& name, uint32_t tableHash) 
     }
   }
   if (JSNode* n = lookupIn(vm->currentScope, name)) return n;
+  for (JSNode* s = outerScope(vm->currentScope); s; s = outerScope(s))
+    if (JSNode* n = lookupIn(s, name)) return n;
   if (JSNode* n = lookupIn(vm->globalObject, name)) return n;
   for (int i = 0; i < vm->extraScopeCount; i++) {
     if (JSNode* n = lookupIn(vm->extraScopes[i], name)) return n;
@@ -90,8 +98,9 @@ bool storeInto(JSNode* scope, const Name& name, JSNode* node) {
 JSVirtualMachine::JSVirtualMachine() {
   JSVirtualMachine* self = this;
   globalObject = newNode(JSK_SCOPE, &self, sizeof self);
+  heap = newNode(JSK_SCOPE, nullptr, 0);
   currentScope = globalObject;
-  constructed = globalObject != nullptr;
+  constructed = globalObject != nullptr && heap != nullptr;
   if (constructed) installStandardObjects();
 }
 
@@ -99,6 +108,8 @@ JSVirtualMachine::~JSVirtualMachine() {
   freeDeferred(this);
   freeImages();
   freeNode(globalObject);
+  freeNode(heap);
+  collectUnreferenced();
 }
 
 int JSVirtualMachine::report(int, int, const WChar*, int64_t) { return 0; }
@@ -137,6 +148,9 @@ bool JSVirtualMachine::resetMachine() {
     while (globalObject->firstChild) freeNode(globalObject->firstChild);
     installStandardObjects();
   }
+  if (heap)
+    while (heap->firstChild) freeNode(heap->firstChild);
+  collectUnreferenced();
   currentScope = globalObject;
   withObject = nullptr;
   freeImages();
@@ -166,6 +180,7 @@ void freeDeferred(JSVirtualMachine* vm) {
     n->next = nullptr;
     freeNode(n);
   }
+  collectUnreferenced();
 }
 
 JSNode* innermostScope(JSVirtualMachine* vm) {
@@ -198,6 +213,8 @@ bool storeOperand(JSVirtualMachine* vm, int32_t operand, JSNode* node) {
   if (info->form == JSN_REGISTER) return setIndexed(vm->currentScope, node, info->registerIndex);
   Name name = nameOf(image, uint32_t(operand), info);
   if (holdsPath(vm->currentScope, name)) return storeInto(vm->currentScope, name, node);
+  for (JSNode* s = outerScope(vm->currentScope); s; s = outerScope(s))
+    if (holdsPath(s, name)) return storeInto(s, name, node);
   if (holdsPath(vm->globalObject, name)) return storeInto(vm->globalObject, name, node);
   for (int i = 0; i < vm->extraScopeCount; i++)
     if (holdsPath(vm->extraScopes[i], name)) return storeInto(vm->extraScopes[i], name, node);

@@ -38,6 +38,7 @@ class JSVirtualMachine {
   JSImage* imageList = nullptr;
   JSNode* globalObject = nullptr;
   JSNode* currentScope = nullptr;
+  JSNode* heap = nullptr;        // shared objects and captured frames (js_share.h)
 
   int callDepth = 0;             // nested interpreter loops now running
   bool abortRun = false;         // the run must end (time-out, call depth exceeded)

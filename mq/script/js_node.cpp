@@ -43,6 +43,7 @@ JSNode* copyDepth(const JSNode* node, int depth) {
   if (!node || depth > kMaxCopyDepth) return nullptr;
   JSNode* copy = newNode(node->kind, node->payload(), node->length);
   if (!copy) return nullptr;
+  if (copy->kind == JSK_REFERENCE) countReference(copy);
   if (node->length < kNodeSlack) std::memcpy(copy->payload(), node->payload(), kNodeSlack);
   for (const JSNode* c = node->firstChild; c; c = c->next) {
     JSNode* child = copyDepth(c, depth + 1);
@@ -58,6 +59,7 @@ JSNode* copyDepth(const JSNode* node, int depth) {
 }  // namespace
 
 void setNodeInt(JSNode* n, uint16_t kind, int32_t v) {
+  if (n->kind == JSK_REFERENCE) releaseReference(n);
   std::memset(n->payload(), 0, kNodeSlack);
   std::memcpy(n->payload(), &v, 4);
   n->kind = kind;
@@ -65,6 +67,7 @@ void setNodeInt(JSNode* n, uint16_t kind, int32_t v) {
 }
 
 void setNodeDouble(JSNode* n, double v) {
+  if (n->kind == JSK_REFERENCE) releaseReference(n);
   std::memcpy(n->payload(), &v, 8);
   n->kind = JSK_NUMBER;
   n->length = 8;
@@ -76,6 +79,7 @@ void setNodeNumber(JSNode* n, double v) {
 }
 
 void setNodeEmpty(JSNode* n, uint16_t kind) {
+  if (n->kind == JSK_REFERENCE) releaseReference(n);
   std::memset(n->payload(), 0, kNodeSlack);
   n->kind = kind;
   n->length = 0;
@@ -161,7 +165,10 @@ JSNode* newReference(uint32_t handle) {
   uint32_t words[2] = {handle, 0};
   if (handle) words[1] = handleGeneration(handle);
   JSNode* n = newNode(JSK_REFERENCE, words, 4);
-  if (n) std::memcpy(n->payload() + 4, &words[1], 4);   // the slot's generation
+  if (n) {
+    std::memcpy(n->payload() + 4, &words[1], 4);   // the slot's generation
+    countReference(n);
+  }
   return n;
 }
 
@@ -222,6 +229,7 @@ void freeNode(JSNode* node) {
       up->firstChild = cur->next;
       if (cur->next) cur->next->previous = nullptr;
     }
+    if (cur->kind == JSK_REFERENCE) releaseReference(cur);
     handleRelease(cur);
     freeChildIndex(cur->childIndex);
     poolFree(cur, cur->sizeClass);

@@ -54,6 +54,8 @@ enum JSOperand : uint8_t {
   X(REF,      65,  9, VALUE, VALUE)   /* a = &b (b made undefined when missing)       */ \
   X(MEMBER,   66,  9, VALUE, NAME)    /* a = a.b; when a is a reference, a = &a.b     */ \
   X(ELEMENT,  67,  9, VALUE, VALUE)   /* a = &a[b] (made undefined when missing)      */ \
+  X(GETMEMBER,68,  9, VALUE, NAME)    /* a = value of member b of a's object          */ \
+  X(GETELEM,  69,  9, VALUE, VALUE)   /* a = value of a[b]; nothing is created        */ \
   X(JFALSE,   73,  9, VALUE, CODE)    /* if (!a) pc = b                               */ \
   X(JTRUE,    74,  9, VALUE, CODE)    /* if (a) pc = b                                */ \
   X(CALL,     75,  9, VALUE, POOL)    /* call b (pool text) of a (0: no object)       */ \
@@ -63,6 +65,7 @@ enum JSOperand : uint8_t {
   X(SETBOOL,  84,  9, VALUE, IMM)     /* a = b != 0                                   */ \
   X(SETSTR,   85,  9, VALUE, POOL)    /* a = the pool string at b                     */ \
   X(STORE,    86,  9, VALUE, VALUE)   /* *a = b (a holds a reference)                 */ \
+  X(CLOSURE,  87,  9, VALUE, VALUE)   /* a = function b keeping the current scope     */ \
   X(MARK,    241,  5, IMM,   NONE)    /* nothing; a is a marker word                  */
 
 enum JSOpcode : uint8_t {

@@ -65,7 +65,8 @@ TEST_F(Array, JoinTextsOfAllChildren) {
   EXPECT_EQ(call(array({{0, D(2.5)}, {1, I(3)}}), "join"), "s:2.5,3");
   EXPECT_EQ(call(array({}), "join"), "s:");
   EXPECT_EQ(call(array({{0, I(1)}, {1, newFunction(0, nullptr)}, {2, I(2)}}), "join"), "s:1,2");
-  EXPECT_EQ(call(array({{0, newArray()}, {1, I(2)}}), "join", {S("")}), "s:[Array]2");
+  // An array inside an array joins as its own elements joined by commas.
+  EXPECT_EQ(call(array({{0, newArray()}, {1, I(2)}}), "join", {S("")}), "s:2");
 }
 
 TEST_F(Array, ReverseRenumbersSparseIndexes) {

@@ -102,9 +102,6 @@ const Rejected kRejected[] = {
   {"x = {1.5: 2};", 1, "property key"},
   {"var $r1 = 2;", 1, "reserved for the machine's registers"},
   {"function f() {\n  return arguments.length;\n}", 2, "arguments"},
-  {"function outer() {\n  var x = 1;\n  function inner() { return x; }\n  return inner();\n}", 3,
-   "'x' belongs to an enclosing function"},
-  {"function outer(p) {\n  o.f = function () {\n    return p;\n  };\n}", 3, "'p' belongs"},
 };
 
 class RejectTest : public testing::TestWithParam<Rejected> {};

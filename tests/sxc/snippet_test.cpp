@@ -4,28 +4,11 @@
 
 #include <cstdio>
 #include <string>
-#include "tests/sxc/compile_helpers.h"
-#include "tools/jsrun/script_runner.h"
+#include "tests/sxc/run_helpers.h"
 
 namespace {
 
-ScriptRun run(const std::string& js) {
-  std::vector<uint8_t> image;
-  sxc::Diagnostic diag;
-  ScriptRun result;
-  if (!compileJs(js, &image, &diag)) {
-    result.reports = "compile error line " + std::to_string(diag.line) + ": " + diag.message;
-    return result;
-  }
-  char path[] = "/tmp/sxc-snippet-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return result;
-  bool written = write(fd, image.data(), image.size()) == ssize_t(image.size());
-  close(fd);
-  if (written) result = runImageFile(path);
-  unlink(path);
-  return result;
-}
+ScriptRun run(const std::string& js) { return runSnippet(js); }
 
 struct Snippet {
   const char* name;
