@@ -45,7 +45,7 @@ bool Gen::call(const Node* n, Val* out) {
     method = callee->text;
     if (o->kind == NodeKind::Name && !isUndefinedName(o)) {
       object = name(o->text);
-    } else if (o->kind == NodeKind::This && !fn_->topLevel) {
+    } else if (o->kind == NodeKind::This) {
       object = name(u"this");
     } else {
       // The object of a longer expression is reached by reference, so that 'this'
@@ -102,7 +102,7 @@ Ref Gen::refBase(const Node* n) {
   Ref r;
   int32_t variable = 0;
   if (n->kind == NodeKind::Name && !isUndefinedName(n)) variable = name(n->text);
-  else if (n->kind == NodeKind::This && !fn_->topLevel) variable = name(u"this");
+  else if (n->kind == NodeKind::This) variable = name(u"this");
   if (!variable) {
     // A computed base: its value is held in a temporary for as long as the chain
     // that refers to it is in use.

@@ -35,8 +35,7 @@ Val Gen::expr(const Node* n) {
     }
     case NodeKind::Null: return undefinedValue();
     case NodeKind::This:
-      // A top-level script (a handler text) has no 'this' on this machine.
-      if (fn_->topLevel) return undefinedValue();
+      // At the top level the machine's global object has "this" referring to itself.
       return Val{name(u"this"), 0};
     case NodeKind::Name:
       if (isUndefinedName(n)) return undefinedValue();

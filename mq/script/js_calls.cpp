@@ -34,19 +34,22 @@ bool storeThis(JSVirtualMachine* vm, JSNode* frame, JSNode* object, JSNode* with
   return false;
 }
 
+JSNode* findIn(JSNode* scope, const WChar* name, uint32_t hash, bool simple) {
+  if (simple) return findByName(scope, hash);
+  JSPathResult r;
+  return lookupPath(scope, name, &r) ? r.node : nullptr;
+}
+
 // A single name is found by its hash alone, as the path walk would find it.
 JSNode* findCallee(JSVirtualMachine* vm, JSNode* object, JSNode* scope, const WChar* name,
                    uint32_t hash, bool simple) {
   JSNode* callee = nullptr;
   if (object) {
     callee = findByName(object, hash);
-  } else if (simple) {
-    callee = findByName(scope, hash);
-    if (!callee) callee = findByName(vm->globalObject, hash);
   } else {
-    JSPathResult r;
-    if (lookupPath(scope, name, &r)) callee = r.node;
-    else if (lookupPath(vm->globalObject, name, &r)) callee = r.node;
+    // The frame, the scopes it continues in, then the globals.
+    for (JSNode* s = scope; s && !callee; s = outerScope(s)) callee = findIn(s, name, hash, simple);
+    if (!callee) callee = findIn(vm->globalObject, name, hash, simple);
   }
   return callee ? deref(vm, callee) : nullptr;
 }
@@ -126,7 +129,7 @@ bool execArg(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, a);
     return false;
   }
-  JSNode* arg = isSharedKind(value) ? shareValue(vm, value)
+  JSNode* arg = isSharedKind(value) || value->kind == JSK_SCOPE ? shareValue(vm, value)
                : value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
   if (!arg) {
     report0(vm, JSVM_ERR_SHORT_OF_MEMORY);

@@ -157,7 +157,7 @@ bool timedOut(JSVirtualMachine* vm) {
 
 // Normal end: without an explicit return value the activation returns its "this".
 bool finishActivation(JSVirtualMachine* vm, bool returned) {
-  if (returned) return true;
+  if (returned || vm->currentScope == vm->globalObject) return true;   // top level: no call
   static const uint32_t thisHash = nameHash(kThisName);
   JSNode* self = findByName(vm->currentScope, thisHash);
   if (!self) return true;

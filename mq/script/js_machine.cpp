@@ -34,12 +34,6 @@ struct Name {
   bool simple;
 };
 
-// The scope a closure's frame continues in (null at the end of the chain).
-JSNode* outerScope(const JSNode* scope) {
-  if (!scope->firstChild) return nullptr;
-  return referencedNode(findByIndex(scope, kIndexOuter));
-}
-
 JSNode* lookupIn(JSNode* scope, const Name& name) {
   if (!scope) return nullptr;
   if (!name.path) return findByName(scope, name.hash);
@@ -117,6 +111,9 @@ int JSVirtualMachine::report(int, int, const WChar*, int64_t) { return 0; }
 void JSVirtualMachine::installStandardObjects() {
   extraScopeCount = 0;
   jsLinkStandardClasses();
+  // Top-level code's "this" is the global object.
+  JSNode* self = newReferenceTo(globalObject);
+  if (self && !setMember(globalObject, kIndexNone, nameHash(u"this"), self)) freeNode(self);
   if (JSNode* g = newFromName(kGlobalName, 0)) {
     JSVirtualMachine* self = this;
     g->flags = JSF_FIXED;
@@ -181,6 +178,11 @@ void freeDeferred(JSVirtualMachine* vm) {
     freeNode(n);
   }
   collectUnreferenced();
+}
+
+JSNode* outerScope(const JSNode* scope) {
+  if (!scope->firstChild) return nullptr;
+  return referencedNode(findByIndex(scope, kIndexOuter));
 }
 
 JSNode* innermostScope(JSVirtualMachine* vm) {

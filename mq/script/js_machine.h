@@ -55,6 +55,8 @@ class JSVirtualMachine {
 void deferFree(JSVirtualMachine* vm, JSNode* node);
 void freeDeferred(JSVirtualMachine* vm);
 
+// The scope a closure's frame continues in (null at the end of the chain).
+JSNode* outerScope(const JSNode* scope);
 // The innermost scope: follow index -2 from the current scope.
 JSNode* innermostScope(JSVirtualMachine* vm);
 // Operand resolution and storing (interpreter internals, used by host code too).

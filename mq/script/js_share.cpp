@@ -44,6 +44,7 @@ bool ownedByScript(JSVirtualMachine* vm, const JSNode* n) {
 bool isSharedKind(const JSNode* n) { return n->kind == JSK_FUNCTION || n->kind >= JSK_FIRST_CLASS; }
 
 JSNode* shareValue(JSVirtualMachine* vm, JSNode* value) {
+  if (value->kind == JSK_SCOPE) return newReferenceTo(value);   // the global object, a frame
   if (!isSharedKind(value)) return copyNode(value);
   if (value->flags & (JSF_FIXED | JSF_HEAP)) return newReferenceTo(value);
   if (!value->parent) return copyNode(value);   // a detached value belongs to the host

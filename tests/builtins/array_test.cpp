@@ -114,15 +114,19 @@ TEST(ArrayOrder, SortStaysInBoundsWhateverTheComparisonSays) {
   for (JSNode* n : nodes) freeNode(n);
 }
 
-TEST_F(Array, LengthCountsEveryChild) {
+TEST_F(Array, LengthIsOneMoreThanTheHighestIndex) {
   JSNode* a = array({{0, I(1)}, {1, I(2)}, {2, I(3)}});
   JSNode* v = nullptr;
   ASSERT_TRUE(getProperty(&vm, a, hashOf("length"), &v));
   EXPECT_EQ(describe(v), "i:3");
   freeNode(v);
-  ASSERT_TRUE(setMember(a, kIndexNone, hashOf("name"), S("n")));
+  ASSERT_TRUE(setMember(a, kIndexNone, hashOf("name"), S("n")));   // named: not counted
   ASSERT_TRUE(getProperty(&vm, a, hashOf("length"), &v));
-  EXPECT_EQ(describe(v), "i:4");
+  EXPECT_EQ(describe(v), "i:3");
+  freeNode(v);
+  ASSERT_TRUE(setMember(a, 9, 0, I(9)));   // a hole before it
+  ASSERT_TRUE(getProperty(&vm, a, hashOf("length"), &v));
+  EXPECT_EQ(describe(v), "i:10");
   EXPECT_TRUE(putProperty(&vm, a, hashOf("length"), v));
   freeNode(v);
   ASSERT_TRUE(getProperty(&vm, array({}), hashOf("length"), &v));

@@ -32,6 +32,11 @@ const Case kReferences[] = {
   {"equality of objects is identity",
    "var a = {}; var b = {}; var c = a; print(a == b); print(a == c); print(a !== c);",
    "false\ntrue\nfalse\n"},
+  {"top-level this is the global object",
+   "var g1 = 4; print(this.g1); (function ($) { $.made = 'yes'; })(this); print(made);", "4\nyes\n"},
+  {"array length is one more than the highest index",
+   "var x = []; x[14] = 1; print(x.length); x.name = 'n'; print(x.length); var y = [];"
+   "y[(1 >> 2) - 1] = 0; print(y.length);", "15\n15\n0\n"},
   {"string characters by index", "var s = 'abc'; print(s[1]); print(s.length);", "b\n3\n"},
   {"functions stored in objects", "var o = {}; o.f = function (x) { return x * 3; };"
    "var g = o.f; print(g(2)); print(o.f(4)); print(typeof g);", "6\n12\nfunction\n"},
@@ -56,6 +61,9 @@ const Case kClosures[] = {
   {"closures made in a loop share the variable",
    "function make() { var fs = []; for (var i = 0; i < 3; i++) fs[i] = function () { return i; };"
    " return fs; } var fs = make(); print(fs[0]() + fs[2]());", "6\n"},
+  {"sibling functions of a wrapper call each other",
+   "var api = (function () { function twice(x) { return x * 2; } function run(x) { return twice(x) + 1; }"
+   " return run; })(); print(api(4));", "9\n"},
   {"globals still seen", "var g = 5; function f() { return function () { return g; }; }"
    "var h = f(); g = 6; print(h());", "6\n"},
   {"assignment to an undeclared name is global",
