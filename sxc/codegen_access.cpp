@@ -25,17 +25,18 @@ bool Gen::arguments(const std::vector<Node*>& args, std::vector<Val>* vals) {
 
 // Arguments are evaluated before FRAME: a call inside them would otherwise open
 // its frame inside ours.
-bool Gen::emitCall(int32_t object, const std::u16string& method, const std::vector<Val>& args) {
+bool Gen::emitCall(int32_t object, const std::u16string& method, const std::vector<Val>& args,
+                   uint8_t opcode) {
   CodeBuffer& c = code();
   c.op(OP_FRAME);
   for (const Val& a : args) c.op1(OP_ARG, a.op);
-  c.op2(OP_CALL, object, int32_t(pool(method)));
+  c.op2(opcode, object, int32_t(pool(method)));
   for (const Val& a : args) release(a);
   fn_->madeCall = true;
   return true;
 }
 
-bool Gen::call(const Node* n, Val* out) {
+bool Gen::call(const Node* n, Val* out, uint8_t opcode) {
   const Node* callee = n->a;
   int32_t object = 0;
   std::u16string method;
@@ -68,7 +69,7 @@ bool Gen::call(const Node* n, Val* out) {
   }
   std::vector<Val> args;
   if (!arguments(n->list, &args)) return false;
-  emitCall(object, method, args);
+  emitCall(object, method, args, opcode);
   release(chain);
   if (out) {
     *out = temp();
@@ -78,23 +79,21 @@ bool Gen::call(const Node* n, Val* out) {
   return true;
 }
 
-// new F(args) calls F without an object; a native class name runs its constructor.
-// A plain object has no class of its own and is built as an Array.
+// new F(args) runs F with a new object of F.prototype as "this"; a native class name
+// runs its constructor. A plain object has no class of its own and is built as an Array.
 bool Gen::newCall(const Node* n, Val* out) {
-  const Node* callee = n->a;
-  std::u16string method;
-  if (callee->kind == NodeKind::Name || callee->kind == NodeKind::Member) method = callee->text;
-  else return error(callee, "new needs a constructor name");
-  if (method == u"Object") method = u"Array";
-  std::vector<Val> args;
-  if (!arguments(n->list, &args)) return false;
-  emitCall(0, method, args);
-  if (out) {
-    *out = temp();
-    if (!*out) return false;
-    code().op2(OP_MOVE, out->op, kReturnOperand);
+  if (n->a->kind == NodeKind::Name && n->a->text == u"Object") {
+    std::vector<Val> args;
+    if (!arguments(n->list, &args)) return false;
+    emitCall(0, u"Array", args);
+    if (out) {
+      *out = temp();
+      if (!*out) return false;
+      code().op2(OP_MOVE, out->op, kReturnOperand);
+    }
+    return true;
   }
-  return true;
+  return call(n, out, OP_NEW);
 }
 
 Ref Gen::refBase(const Node* n) {

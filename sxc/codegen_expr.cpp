@@ -217,8 +217,6 @@ Val Gen::unary(const Node* n) {
 Val Gen::binary(const Node* n) {
   CodeBuffer& c = code();
   Tok op = n->op;
-  if (op == Tok::In) return error(n, "the 'in' operator cannot be compiled"), Val{};
-  if (op == Tok::Instanceof) return error(n, "'instanceof' cannot be compiled"), Val{};
   Val left = expr(n->a);
   if (!left) return left;
   if (op == Tok::Lt || op == Tok::Le) {
@@ -246,6 +244,8 @@ Val Gen::binary(const Node* n) {
       c.op1(OP_NOT, t.op);
       break;
     case Tok::Gt: c.op2(OP_GT, t.op, right.op); break;
+    case Tok::Instanceof: c.op2(OP_INSTOF, t.op, right.op); break;
+    case Tok::In: c.op2(OP_IN, t.op, right.op); break;
     case Tok::Ge: c.op2(OP_GE, t.op, right.op); break;
     default: {
       uint8_t code = arithmeticOpcode(op);

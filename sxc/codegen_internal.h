@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "mq/script/js_opcodes.h"
 #include "sxc/ast.h"
 #include "sxc/code_buffer.h"
 #include "sxc/diagnostic.h"
@@ -92,7 +93,7 @@ class Gen {
   Val expr(const Node* n);
   bool effect(const Node* n);
   bool cond(const Node* n, int label, bool jumpIfTrue);
-  bool call(const Node* n, Val* out);
+  bool call(const Node* n, Val* out, uint8_t opcode = OP_CALL);
   bool newCall(const Node* n, Val* out);
   Val assign(const Node* n, bool want);
   Val update(const Node* n, bool want);
@@ -108,7 +109,8 @@ class Gen {
   Ref refChain(const Node* n);
   Ref refBase(const Node* n);
   bool arguments(const std::vector<Node*>& args, std::vector<Val>* vals);
-  bool emitCall(int32_t object, const std::u16string& method, const std::vector<Val>& args);
+  bool emitCall(int32_t object, const std::u16string& method, const std::vector<Val>& args,
+                uint8_t opcode = OP_CALL);
 
   // helpers
   Val temp();

@@ -1,6 +1,5 @@
 // Reading members and elements without creating them, element keys, and closures.
 #include <cmath>
-#include <cstdio>
 #include "common/crc32.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
@@ -74,7 +73,10 @@ bool execGetMember(JSVirtualMachine* vm, JSInstruction* in) {
   if (!t || hash == 0) return report0(vm, JSVM_ERR_INVALID_OPERAND), false;
   JSNode* object = deref(vm, t);
   JSNode* value = nullptr;
-  if (JSNode* member = object ? findByName(object, hash) : nullptr) value = readValue(vm, member);
+  JSNode* member = object ? findInherited(object, hash) : nullptr;
+  if (!member && object && object->kind == JSK_FUNCTION && hash == prototypeHash())
+    member = functionPrototypeMember(vm, object);
+  if (member) value = readValue(vm, member);
   else if (!object || !getProperty(vm, object, hash, &value)) value = newUndefined();
   return storeRead(vm, in->a, value);
 }
@@ -89,7 +91,8 @@ bool execGetElement(JSVirtualMachine* vm, JSInstruction* in) {
   JSElementKey k;
   if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
   JSNode* value = nullptr;
-  if (JSNode* member = findElement(object, k)) value = readValue(vm, member);
+  JSNode* member = k.hash ? findInherited(object, k.hash) : findByIndex(object, k.index);
+  if (member) value = readValue(vm, member);
   else if (isTextKind(object)) value = k.hash && getProperty(vm, object, k.hash, &value) ? value : charAt(object, k);
   else if (!k.hash || !getProperty(vm, object, k.hash, &value)) value = newUndefined();
   return storeRead(vm, in->a, value);
@@ -114,6 +117,39 @@ bool execClosure(JSVirtualMachine* vm, JSInstruction* in) {
       freeNode(fn);
       return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
     }
+    fn->flags |= JSF_OUTER;
   }
   return storeRead(vm, in->a, adoptObject(vm, fn));
+}
+
+// a instanceof b: b's prototype is on a's prototype chain.
+bool execInstanceOf(JSVirtualMachine* vm, JSInstruction* in) {
+  JSNode* value = resolveOperand(vm, in->a, true);
+  JSNode* fn = resolveOperand(vm, in->b, true);
+  if (!value || !fn) {
+    reportUnresolved(vm, value ? in->b : in->a);
+    return false;
+  }
+  bool found = false;
+  JSNode* proto = fn->kind == JSK_FUNCTION ? functionPrototype(vm, fn) : nullptr;
+  int hops = 0;
+  for (JSNode* p = prototypeOf(value); p && proto && !found && hops < kMaxPrototypeHops;
+       p = prototypeOf(p), hops++)
+    found = p == proto;
+  return storeRead(vm, in->a, newBoolean(found ? 1 : 0));
+}
+
+// k in o: o or its prototype chain has a member k.
+bool execIn(JSVirtualMachine* vm, JSInstruction* in) {
+  JSNode* key = resolveOperand(vm, in->a, true);
+  JSNode* object = resolveOperand(vm, in->b, true);
+  if (!key || !object) {
+    reportUnresolved(vm, key ? in->b : in->a);
+    return false;
+  }
+  JSElementKey k;
+  if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
+  bool found = k.hash ? findInherited(object, k.hash) != nullptr || hasProperty(object, k.hash)
+                      : findByIndex(object, k.index) != nullptr;
+  return storeRead(vm, in->a, newBoolean(found ? 1 : 0));
 }

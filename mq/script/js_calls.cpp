@@ -9,7 +9,7 @@
 namespace {
 
 const WChar kThisName[] = u"this";
-const WChar kObjectText[] = u"Object";
+const WChar kObjectClass[] = u"Array";   // plain objects are built as arrays here
 
 uint32_t thisHash() {
   static const uint32_t hash = nameHash(kThisName);
@@ -25,9 +25,10 @@ bool imageLoaded(JSVirtualMachine* vm, const JSNode* fn) {
   return false;
 }
 
-// "this" of a call: a reference to the object, else to the with-object, else "Object".
+// "this" of a call: a reference to the object, else to the with-object, else to the
+// global object.
 bool storeThis(JSVirtualMachine* vm, JSNode* frame, JSNode* object, JSNode* with) {
-  JSNode* self = object ? newReferenceTo(object) : with ? newReferenceTo(with) : newText(kObjectText);
+  JSNode* self = newReferenceTo(object ? object : with ? with : vm->globalObject);
   if (self && setMember(frame, kIndexNone, thisHash(), self)) return true;
   freeNode(self);
   report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
@@ -45,7 +46,7 @@ JSNode* findCallee(JSVirtualMachine* vm, JSNode* object, JSNode* scope, const WC
                    uint32_t hash, bool simple) {
   JSNode* callee = nullptr;
   if (object) {
-    callee = findByName(object, hash);
+    callee = findInherited(object, hash);
   } else {
     // The frame, the scopes it continues in, then the globals.
     for (JSNode* s = scope; s && !callee; s = outerScope(s)) callee = findIn(s, name, hash, simple);
@@ -69,10 +70,13 @@ bool callNative(JSVirtualMachine* vm, JSPin with, JSPin object, bool hasWith, bo
 
 // A closure's call sees the scope the closure was made in.
 bool storeOuter(JSVirtualMachine* vm, JSNode* frame, JSNode* callee) {
-  JSNode* outer = referencedNode(findByIndex(callee, kIndexOuter));
+  JSNode* outer = outerScope(callee);
   if (!outer) return true;
   JSNode* ref = newReferenceTo(outer);
-  if (ref && setIndexed(frame, ref, kIndexOuter)) return true;
+  if (ref && setIndexed(frame, ref, kIndexOuter)) {
+    frame->flags |= JSF_OUTER;
+    return true;
+  }
   freeNode(ref);
   report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
   return false;
@@ -238,6 +242,7 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* object = deref(vm, t);
   if (!isReference) t = object;
   JSNode* member = findByName(object, hash);
+  if (!member && object->kind == JSK_FUNCTION && hash == prototypeHash()) member = functionPrototypeMember(vm, object);
   if (isReference) {
     if (!member) {
       member = newUndefined();
@@ -289,7 +294,40 @@ bool execElement(JSVirtualMachine* vm, JSInstruction* in) {
   return storeReference(vm, a, member, JSVM_ERR_SHORT_OF_MEMORY);
 }
 
-bool execCall(JSVirtualMachine* vm, JSInstruction* in) {
+// "this" of new F(): a fresh object whose prototype is F.prototype.
+bool storeNewThis(JSVirtualMachine* vm, JSNode* frame, JSNode* callee) {
+  JSNode* object = newFromName(kObjectClass, 0);
+  JSNode* proto = functionPrototype(vm, callee);
+  JSNode* link = object && proto ? newReferenceTo(proto) : nullptr;
+  if (!link || !setIndexed(object, link, kIndexProto)) {
+    freeNode(link);
+    freeNode(object);
+    report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+    return false;
+  }
+  object->flags |= JSF_PROTO;
+  JSNode* self = adoptObject(vm, object);
+  if (self && setMember(frame, kIndexNone, thisHash(), self)) return true;
+  freeNode(self);
+  report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+  return false;
+}
+
+// new F() gives what F returned when that is an object, else the new object.
+bool constructedResult(JSVirtualMachine* vm, JSNode* frame) {
+  JSNode* result = findByIndex(frame, kReturnRegister);
+  JSNode* value = result ? deref(vm, result) : nullptr;
+  if (value && isSharedKind(value)) return true;
+  JSNode* self = findByName(frame, thisHash());
+  JSNode* copy = self ? copyNode(self) : nullptr;
+  if (copy && setIndexed(frame, copy, kReturnRegister)) return true;
+  freeNode(copy);
+  report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+  return false;
+}
+
+// CALL and NEW: b names the function, a is the object it is found on (0: none).
+bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
   JSNode* object = nullptr;
   if (in->a != 0) {
     object = resolveOperand(vm, in->a, true);
@@ -321,12 +359,14 @@ bool execCall(JSVirtualMachine* vm, JSInstruction* in) {
   if (callee && callee->kind == JSK_FUNCTION && imageLoaded(vm, callee)) {
     uint32_t entry = functionEntry(callee);
     JSImage* image = functionImage(callee);
-    if (!storeThis(vm, frame, object, with) || !storeOuter(vm, frame, callee)) return false;
+    bool self = construct ? storeNewThis(vm, frame, callee) : storeThis(vm, frame, object, with);
+    if (!self || !storeOuter(vm, frame, callee)) return false;
     vm->currentImage = image;
     vm->pc = entry;
     vm->currentScope = frame;
     interpret(vm);   // a failing script function does not fail its caller
     ok = !vm->abortRun;
+    if (ok && construct) ok = constructedResult(vm, frame);
   } else {
     if (!storeThis(vm, frame, object, with)) return false;
     vm->currentScope = frame;
@@ -345,6 +385,9 @@ bool execCall(JSVirtualMachine* vm, JSInstruction* in) {
   vm->currentScope = caller;
   return ok;
 }
+
+bool execCall(JSVirtualMachine* vm, JSInstruction* in) { return callFunction(vm, in, false); }
+bool execNew(JSVirtualMachine* vm, JSInstruction* in) { return callFunction(vm, in, true); }
 
 bool execStore(JSVirtualMachine* vm, JSInstruction* in) {
   int32_t a = in->a, b = in->b;

@@ -57,12 +57,15 @@ bool execRef(JSVirtualMachine* vm, JSInstruction* in);
 bool execMember(JSVirtualMachine* vm, JSInstruction* in);
 bool execElement(JSVirtualMachine* vm, JSInstruction* in);
 bool execCall(JSVirtualMachine* vm, JSInstruction* in);
+bool execNew(JSVirtualMachine* vm, JSInstruction* in);
 bool execStore(JSVirtualMachine* vm, JSInstruction* in);
 
 // Member and element reads that create nothing, and closures (js_access.cpp).
 bool execGetMember(JSVirtualMachine* vm, JSInstruction* in);
 bool execGetElement(JSVirtualMachine* vm, JSInstruction* in);
 bool execClosure(JSVirtualMachine* vm, JSInstruction* in);
+bool execInstanceOf(JSVirtualMachine* vm, JSInstruction* in);
+bool execIn(JSVirtualMachine* vm, JSInstruction* in);
 
 // An element key: an array index, or the hash of the key's text.
 struct JSElementKey {

@@ -9,8 +9,6 @@
 
 namespace {
 
-const WChar kThisName[] = u"this";
-
 int32_t wordAt(const unsigned char* p) { return int32_t(readWord(p)); }
 
 // The operands of the instruction at pc, as its opcode's row describes them.
@@ -111,6 +109,9 @@ constexpr DispatchRow kHandlers[] = {
   {OP_JFALSE,    execJFalse},
   {OP_JTRUE,     execJTrue},
   {OP_CALL,      execCall},
+  {OP_NEW,       execNew},
+  {OP_INSTOF,    execInstanceOf},
+  {OP_IN,        execIn},
   {OP_MOVE,      execMove},
   {OP_SETINT,    execSetInt},
   {OP_SETNUM,    execSetNum},
@@ -155,16 +156,13 @@ bool timedOut(JSVirtualMachine* vm) {
   return vm->clock(nullptr) - vm->runClock > kRunTimeLimitSeconds;
 }
 
-// Normal end: without an explicit return value the activation returns its "this".
+// Normal end: without an explicit return value a call gives undefined (new puts its
+// object there afterwards).
 bool finishActivation(JSVirtualMachine* vm, bool returned) {
   if (returned || vm->currentScope == vm->globalObject) return true;   // top level: no call
-  static const uint32_t thisHash = nameHash(kThisName);
-  JSNode* self = findByName(vm->currentScope, thisHash);
-  if (!self) return true;
-  JSNode* copy = copyNode(self);
-  if (!copy) return false;
-  if (setIndexed(vm->currentScope, copy, kReturnRegister)) return true;
-  freeNode(copy);
+  JSNode* u = newUndefined();
+  if (u && setIndexed(vm->currentScope, u, kReturnRegister)) return true;
+  freeNode(u);
   return false;
 }
 

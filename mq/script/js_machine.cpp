@@ -11,8 +11,9 @@ namespace {
 const WChar kGlobalName[] = u"Global";
 const WChar kMathName[] = u"Math";
 
-// Indices -1..-4 key arguments, frames, with-objects and outer scopes; no registers.
-bool isRegisterIndex(int64_t index) { return index < kIndexOuter && index >= INT32_MIN; }
+// Indices -1..-5 key arguments, frames, with-objects, outer scopes and prototypes;
+// they are no registers.
+bool isRegisterIndex(int64_t index) { return index < kIndexProto && index >= INT32_MIN; }
 
 // A class property of obj read into a new live member of obj.
 JSNode* propertyMember(JSVirtualMachine* vm, JSNode* obj, uint32_t hash) {
@@ -181,8 +182,20 @@ void freeDeferred(JSVirtualMachine* vm) {
 }
 
 JSNode* outerScope(const JSNode* scope) {
-  if (!scope->firstChild) return nullptr;
+  if (!(scope->flags & JSF_OUTER)) return nullptr;   // most scopes have none: no list walk
   return referencedNode(findByIndex(scope, kIndexOuter));
+}
+
+JSNode* prototypeOf(const JSNode* object) {
+  if (!(object->flags & JSF_PROTO)) return nullptr;
+  return referencedNode(findByIndex(object, kIndexProto));
+}
+
+JSNode* findInherited(const JSNode* object, uint32_t hash) {
+  int hops = 0;
+  for (const JSNode* o = object; o && hops < kMaxPrototypeHops; o = prototypeOf(o), hops++)
+    if (JSNode* m = findByName(o, hash)) return m;
+  return nullptr;
 }
 
 JSNode* innermostScope(JSVirtualMachine* vm) {

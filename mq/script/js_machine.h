@@ -57,6 +57,10 @@ void freeDeferred(JSVirtualMachine* vm);
 
 // The scope a closure's frame continues in (null at the end of the chain).
 JSNode* outerScope(const JSNode* scope);
+// An object's prototype (null when it has none), and a member found on the object or
+// along its prototype chain.
+JSNode* prototypeOf(const JSNode* object);
+JSNode* findInherited(const JSNode* object, uint32_t hash);
 // The innermost scope: follow index -2 from the current scope.
 JSNode* innermostScope(JSVirtualMachine* vm);
 // Operand resolution and storing (interpreter internals, used by host code too).

@@ -240,7 +240,7 @@ void freeNode(JSNode* node) {
 
 JSNode* copyNode(const JSNode* node) {
   JSNode* copy = copyDepth(node, 0);
-  if (copy) copy->flags = 0;
+  if (copy) copy->flags = node->flags & (JSF_OUTER | JSF_PROTO);   // their children were copied
   return copy;
 }
 

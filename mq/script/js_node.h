@@ -31,12 +31,15 @@ constexpr uint16_t JSF_FIXED = 1;   // installed, shared object: never replaced,
 constexpr uint16_t JSF_LIVE = 2;    // value of a native property; re-read on deref
 constexpr uint16_t JSF_COUNTED = 4; // references to it are counted in refCount
 constexpr uint16_t JSF_HEAP = 8;    // shared object in the machine's heap: freed at count 0
+constexpr uint16_t JSF_OUTER = 16;  // has an enclosing-scope child (kIndexOuter)
+constexpr uint16_t JSF_PROTO = 32;  // has a prototype child (kIndexProto)
 
 // Index keys.
 constexpr int32_t kIndexNone = -1;        // no index (an unnamed one is a call argument)
 constexpr int32_t kIndexFrame = -2;       // pending call frame below a scope
 constexpr int32_t kIndexWith = -3;        // with-object reference
 constexpr int32_t kIndexOuter = -4;       // a closure's or frame's enclosing scope
+constexpr int32_t kIndexProto = -5;       // an object's prototype (made by new)
 constexpr int32_t kRegisterBase = INT32_MIN;  // register n is kRegisterBase + n
 constexpr int32_t kReturnRegister = kRegisterBase;
 

@@ -59,6 +59,9 @@ enum JSOperand : uint8_t {
   X(JFALSE,   73,  9, VALUE, CODE)    /* if (!a) pc = b                               */ \
   X(JTRUE,    74,  9, VALUE, CODE)    /* if (a) pc = b                                */ \
   X(CALL,     75,  9, VALUE, POOL)    /* call b (pool text) of a (0: no object)       */ \
+  X(NEW,      76,  9, VALUE, POOL)    /* as CALL; "this" a new object of b.prototype  */ \
+  X(INSTOF,   77,  9, VALUE, VALUE)   /* a = a instanceof b                           */ \
+  X(IN,       78,  9, VALUE, VALUE)   /* a = a in b (a member name)                   */ \
   X(MOVE,     81,  9, VALUE, VALUE)   /* a = copy of b                                */ \
   X(SETINT,   82,  9, VALUE, IMM)     /* a = integer b                                */ \
   X(SETNUM,   83, 13, VALUE, DOUBLE)  /* a = number b                                 */ \

@@ -8,14 +8,22 @@ namespace {
 
 thread_local std::vector<JSPin> tUnreferenced;
 
+// A reference made before its target was counted is not counted when it goes: the
+// mark sits in the payload's slack, past the handle and generation words.
+constexpr size_t kCountedMark = 8;
+
 }  // namespace
 
 void countReference(JSNode* reference) {
   JSNode* target = referencedNode(reference);
-  if (target && (target->flags & JSF_COUNTED)) target->refCount++;
+  if (!target || !(target->flags & JSF_COUNTED)) return;
+  target->refCount++;
+  reference->payload()[kCountedMark] = 1;
 }
 
 void releaseReference(JSNode* reference) {
+  if (reference->payload()[kCountedMark] != 1) return;
+  reference->payload()[kCountedMark] = 0;
   JSNode* target = referencedNode(reference);
   if (!target || !(target->flags & JSF_COUNTED) || target->refCount == 0) return;
   if (--target->refCount == 0 && (target->flags & JSF_HEAP)) tUnreferenced.push_back(pinNode(target));

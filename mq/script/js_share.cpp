@@ -2,7 +2,9 @@
 #include "mq/script/js_share.h"
 
 #include <cstring>
+#include "common/crc32.h"
 #include "mq/script/js_handles.h"
+#include "mq/script/js_object.h"
 
 namespace {
 
@@ -60,6 +62,31 @@ JSNode* adoptObject(JSVirtualMachine* vm, JSNode* object) {
   }
   markHeap(object);
   return newReferenceTo(object);
+}
+
+uint32_t prototypeHash() {
+  static const uint32_t hash = nameHash(u"prototype");
+  return hash;
+}
+
+JSNode* functionPrototypeMember(JSVirtualMachine* vm, JSNode* fn) {
+  if (JSNode* m = findByName(fn, prototypeHash())) return m;
+  static const uint32_t constructorHash = nameHash(u"constructor");
+  JSNode* proto = newFromName(u"Array", 0);
+  JSNode* back = proto ? newReferenceTo(fn) : nullptr;
+  if (!back || !setMember(proto, kIndexNone, constructorHash, back)) {
+    freeNode(back);
+    freeNode(proto);
+    return nullptr;
+  }
+  JSNode* ref = adoptObject(vm, proto);
+  if (ref && setMember(fn, kIndexNone, prototypeHash(), ref)) return ref;
+  freeNode(ref);
+  return nullptr;
+}
+
+JSNode* functionPrototype(JSVirtualMachine* vm, JSNode* fn) {
+  return deref(vm, functionPrototypeMember(vm, fn));
 }
 
 void captureScope(JSNode* scope) { scope->flags |= JSF_COUNTED; }

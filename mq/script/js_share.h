@@ -14,5 +14,10 @@ JSNode* adoptObject(JSVirtualMachine* vm, JSNode* object);
 // The end of a call: a frame that closures captured moves into the heap, where it
 // lives while they do; any other frame is freed.
 void endFrame(JSVirtualMachine* vm, JSNode* frame);
+// F.prototype, made (an object whose constructor is F) when F has none yet; the
+// member node, or the object itself (null when memory ran out).
+uint32_t prototypeHash();
+JSNode* functionPrototypeMember(JSVirtualMachine* vm, JSNode* fn);
+JSNode* functionPrototype(JSVirtualMachine* vm, JSNode* fn);
 // Makes references to scope counted, so that a closure keeps it.
 void captureScope(JSNode* scope);

@@ -72,8 +72,11 @@ const Case kCases[] = {
      ".func f @f\nSETINT a 4; SETINT b 5; FRAME; ARG a; ARG b; CALL 0 \"f\"; MOVE x %0; RET\n"
      "f: PARAM p; PARAM q; MOVE r p; SUB r q; MOVE %0 r",
      true, "1:-1", {}},
-    {"a plain call without a return value gives \"Object\"",
-     ".func f @f\nFRAME; CALL 0 \"f\"; MOVE x %0; RET\nf: SETINT local 1", true, "10:Object", {}},
+    {"a plain call without a return value gives undefined",
+     ".func f @f\nFRAME; CALL 0 \"f\"; MOVE x %0; RET\nf: SETINT local 1", true, "0:undefined", {}},
+    {"this of a plain call is the global object",
+     ".func f @f\nFRAME; CALL 0 \"f\"; RET\nf: REF t this; MEMBER t x; SETINT v 3; STORE t v", true,
+     "1:3", {}},
     {"a function defined after the code that calls it",
      "FRAME; CALL 0 \"late\"; MOVE x %0; RET\n.func late @late\nlate: SETINT r 5; MOVE %0 r",
      true, "1:5", {}},
@@ -146,10 +149,9 @@ TEST(Calls, MethodCallReturnsAReferenceToItsObject) {
   HostMachine vm;
   ASSERT_TRUE(runAsm(&vm,
                      "SETINT o 0; REF t o; MEMBER t m; STORE t fn\n"
-                     "FRAME; CALL o \"m\"; RET\n.func fn @fn\nfn: NOP"));
-  JSNode* x = returnValue(vm.globalObject);
-  ASSERT_EQ(x->kind, JSK_REFERENCE);
-  EXPECT_EQ(referencedNode(x), global(&vm, "o"));
+                     "FRAME; CALL o \"m\"; RET\n.func fn @fn\n"
+                     "fn: REF s this; MEMBER s tag; SETINT v 7; STORE s v"));
+  EXPECT_EQ(describe(member(global(&vm, "o"), "tag")), "1:7");   // this was o itself
 }
 
 TEST(Calls, ConstructorResultHasTheClassKind) {
@@ -217,10 +219,9 @@ TEST(Calls, LivePropertiesReadAndWriteThroughTheClass) {
 
 TEST(Calls, ThisOfTheWithObject) {
   HostMachine vm;
-  ASSERT_TRUE(runAsm(&vm, ".func f @f\nSETINT o 0; WITH o; FRAME; CALL 0 \"f\"; ENDWITH; RET\nf: NOP"));
-  JSNode* x = returnValue(vm.globalObject);
-  ASSERT_EQ(x->kind, JSK_REFERENCE);
-  EXPECT_EQ(referencedNode(x), global(&vm, "o"));
+  ASSERT_TRUE(runAsm(&vm, ".func f @f\nSETINT o 0; WITH o; FRAME; CALL 0 \"f\"; ENDWITH; RET\n"
+                          "f: REF s this; MEMBER s tag; SETINT v 7; STORE s v"));
+  EXPECT_EQ(describe(member(global(&vm, "o"), "tag")), "1:7");   // this was the with-object
 }
 
 TEST(Calls, ReplacedWithObjectIsNotRestored) {

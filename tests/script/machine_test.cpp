@@ -115,12 +115,12 @@ TEST(Machine, ReferenceTargetsFollowTheRules) {
   EXPECT_EQ(describe(global(&vm, "y")), "1:2");
 }
 
-TEST(Machine, EmptyImageReturnsThis) {
+TEST(Machine, EmptyCallGivesUndefined) {
   RecordingMachine vm;
   JSNode* scope = newNode(JSK_SCOPE, nullptr, 0);
   setMember(scope, kIndexNone, nameHash(u"this"), newText(u"Object"));
   EXPECT_TRUE(runAsm(&vm, "", scope));
-  EXPECT_EQ(describe(returnValue(scope)), "10:Object");
+  EXPECT_EQ(describe(returnValue(scope)), "0:undefined");
   freeNode(scope);
 }
 

@@ -114,6 +114,29 @@ const Case kBitOperators[] = {
    "-2147483648\n1460850314\n3\n"},
 };
 
+const Case kPrototypes[] = {
+  {"methods of F.prototype", "function F(x) { this.x = x; } F.prototype.m = function () { return this.x * 2; };"
+   "var f = new F(4); print(f.m()); print(f.x); print(f instanceof F); print(f.constructor === F);",
+   "8\n4\ntrue\ntrue\n"},
+  {"prototype chains", "function F(x) { this.x = x; } F.prototype.m = function () { return this.x * 2; };"
+   "function G() {} G.prototype = new F(10); G.prototype.g = function () { return 'g' + this.x; };"
+   "var g = new G(); print(g.m()); print(g.g()); print(g instanceof F); print(g instanceof G);"
+   "print(new F(1) instanceof G);", "20\ng10\ntrue\ntrue\nfalse\n"},
+  {"new of a member", "var ns = {}; ns.Klass = function (a) { this.a = a; }; print(new ns.Klass(3).a);",
+   "3\n"},
+  {"in", "function F() { this.x = 1; } F.prototype.m = 2; var f = new F();"
+   "print('x' in f); print('m' in f); print('zz' in f); print(0 in [5]); print(1 in [5]);",
+   "true\ntrue\nfalse\ntrue\nfalse\n"},
+  {"a constructor returning an object", "function R() { this.q = 1; return {r: 1}; } var r = new R();"
+   "print(r.r); print(r.q);", "1\nundefined\n"},
+  {"this in calls", "function nothing() {} print(nothing());"
+   "var o = {v: 5, get: function () { return this.v; }}; print(o.get());"
+   "function gl() { return this.gv; } var gv = 'global'; print(gl());",
+   "undefined\n5\nglobal\n"},
+  {"instances do not share own members", "function P() { this.items = []; } var a = new P(); var b = new P();"
+   "a.items[0] = 1; print(b.items.length); print(a.items.length);", "0\n1\n"},
+};
+
 class LanguageTest : public testing::TestWithParam<Case> {};
 
 TEST_P(LanguageTest, PrintsWhatDukPrints) {
@@ -135,6 +158,7 @@ std::string caseName(const testing::TestParamInfo<Case>& info) {
 INSTANTIATE_TEST_SUITE_P(References, LanguageTest, testing::ValuesIn(kReferences), caseName);
 INSTANTIATE_TEST_SUITE_P(Closures, LanguageTest, testing::ValuesIn(kClosures), caseName);
 INSTANTIATE_TEST_SUITE_P(Conversions, LanguageTest, testing::ValuesIn(kConversions), caseName);
+INSTANTIATE_TEST_SUITE_P(Prototypes, LanguageTest, testing::ValuesIn(kPrototypes), caseName);
 INSTANTIATE_TEST_SUITE_P(BitOperators, LanguageTest, testing::ValuesIn(kBitOperators), caseName);
 
 }  // namespace
