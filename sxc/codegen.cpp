@@ -389,20 +389,66 @@ bool Gen::statement(const Node* n) {
     case NodeKind::Switch: return switchStatement(n);
     case NodeKind::Labelled: return labelled(n);
     case NodeKind::Throw: {
-      // No exceptions on this machine: the value is computed and the activation ends.
       Val v = expr(n->a);
       if (!v) return false;
+      c.op1(OP_THROW, v.op);
       release(v);
-      for (int w = 0; w < fn_->withDepth; w++) c.op(OP_ENDWITH);
-      c.op(OP_RET);
       return true;
     }
-    case NodeKind::Try:
-      // The catch block could only run on an exception, which cannot happen here.
-      return statement(n->a) && (!n->c || statement(n->c));
+    case NodeKind::Try: return tryStatement(n);
     default:
       return error(n, "statement cannot be compiled");
   }
+}
+
+// body runs with a handler at label handler; a normal end closes it.
+bool Gen::guarded(const Node* body, int handler) {
+  code().jumpOp(OP_TRY, handler);
+  fn_->tryDepth++;
+  bool ok = statement(body);
+  fn_->tryDepth--;
+  code().op(OP_ENDTRY);
+  return ok;
+}
+
+// try { A } catch (e) { B } finally { C }: A runs under a handler that catches into e
+// and runs B; the whole of that runs under one that runs C and throws again.
+bool Gen::tryStatement(const Node* n) {
+  CodeBuffer& c = code();
+  int end = c.newLabel();
+  auto tryCatch = [&]() {
+    int handler = c.newLabel(), done = c.newLabel();
+    if (!guarded(n->a, handler)) return false;
+    c.jump(done);
+    place(handler);
+    c.op1(OP_CATCH, name(n->b->text));
+    if (!statement(n->b)) return false;
+    place(done);
+    return true;
+  };
+  if (!n->c) {
+    if (!tryCatch()) return false;
+    place(end);
+    return true;
+  }
+  int handler = c.newLabel();
+  c.jumpOp(OP_TRY, handler);
+  fn_->tryDepth++;
+  bool ok = n->b ? tryCatch() : statement(n->a);
+  fn_->tryDepth--;
+  if (!ok) return false;
+  c.op(OP_ENDTRY);
+  if (!statement(n->c)) return false;
+  c.jump(end);
+  place(handler);
+  Val saved = temp();
+  if (!saved) return false;
+  c.op1(OP_CATCH, saved.op);
+  if (!statement(n->c)) return false;
+  c.op1(OP_THROW, saved.op);
+  release(saved);
+  place(end);
+  return true;
 }
 
 bool Gen::varStatement(const Node* n) {
@@ -438,6 +484,7 @@ bool Gen::jumpTo(const Node* n) {
     }
     if (!match) continue;
     for (int w = fn_->withDepth; w > t.withDepth; w--) code().op(OP_ENDWITH);
+    for (int d = fn_->tryDepth; d > t.tryDepth; d--) code().op(OP_ENDTRY);
     code().jump(isBreak ? t.breakLabel : t.continueLabel);
     return true;
   }

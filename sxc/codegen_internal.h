@@ -39,6 +39,7 @@ struct JumpTarget {
   int breakLabel = -1;
   int continueLabel = -1;     // -1: not a loop
   int withDepth = 0;
+  int tryDepth = 0;
   bool implicitBreak = false; // loops and switch take an unlabelled break
 };
 
@@ -49,6 +50,7 @@ struct FunctionState {
   int highRegister = 0;       // registers 1..highRegister exist (0 is the return value)
   int lastLine = -1;
   int withDepth = 0;
+  int tryDepth = 0;           // try blocks open here: a jump out closes them (ENDTRY)
   std::shared_ptr<const NameSet> visible;     // enclosing names plus this function's
   bool madeCall = false;
   std::vector<JumpTarget> targets;
@@ -85,6 +87,8 @@ class Gen {
   bool jumpTo(const Node* n);
   bool returnStatement(const Node* n);
   bool withStatement(const Node* n);
+  bool tryStatement(const Node* n);
+  bool guarded(const Node* body, int handler);
   bool switchStatement(const Node* n);
   bool labelled(const Node* n);
   bool varStatement(const Node* n);

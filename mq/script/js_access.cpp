@@ -72,6 +72,7 @@ bool execGetMember(JSVirtualMachine* vm, JSInstruction* in) {
   uint32_t hash = in->b > 0 ? imageNameHash(vm->currentImage, uint32_t(in->b)) : 0;
   if (!t || hash == 0) return report0(vm, JSVM_ERR_INVALID_OPERAND), false;
   JSNode* object = deref(vm, t);
+  if (!object || object->kind == JSK_UNDEFINED) return reportUnresolved(vm, in->b), false;
   JSNode* value = nullptr;
   JSNode* member = object ? findInherited(object, hash) : nullptr;
   if (!member && object && object->kind == JSK_FUNCTION && hash == prototypeHash())
@@ -84,7 +85,7 @@ bool execGetMember(JSVirtualMachine* vm, JSInstruction* in) {
 bool execGetElement(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* key = resolveOperand(vm, in->b, true);
   JSNode* object = resolveOperand(vm, in->a, true);
-  if (!key || !object) {
+  if (!key || !object || object->kind == JSK_UNDEFINED) {
     reportUnresolved(vm, key ? in->a : in->b);
     return false;
   }

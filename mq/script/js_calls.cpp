@@ -241,6 +241,8 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
   bool isReference = t->kind == JSK_REFERENCE;
   JSNode* object = deref(vm, t);
   if (!isReference) t = object;
+  // A member of undefined is an error (catchable), not a member made under it.
+  if (isReference && object->kind == JSK_UNDEFINED) return reportUnresolved(vm, in->b), false;
   JSNode* member = findByName(object, hash);
   if (!member && object->kind == JSK_FUNCTION && hash == prototypeHash()) member = functionPrototypeMember(vm, object);
   if (isReference) {
@@ -278,7 +280,7 @@ bool execElement(JSVirtualMachine* vm, JSInstruction* in) {
   JSElementKey k;
   if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
   JSNode* object = resolveOperand(vm, a, true);
-  if (!object) {
+  if (!object || object->kind == JSK_UNDEFINED) {
     reportUnresolved(vm, a);
     return false;
   }
@@ -364,8 +366,14 @@ bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
     vm->currentImage = image;
     vm->pc = entry;
     vm->currentScope = frame;
-    interpret(vm);   // a failing script function does not fail its caller
-    ok = !vm->abortRun;
+    // A failing script function fails its caller only when a handler is open to
+    // catch what it threw; otherwise the caller goes on as before.
+    bool ran = interpret(vm);
+    ok = !vm->abortRun && (ran || vm->handlerCount == 0);
+    if (!ran && ok) {
+      freeNode(vm->thrown);
+      vm->thrown = nullptr;
+    }
     if (ok && construct) ok = constructedResult(vm, frame);
   } else {
     if (!storeThis(vm, frame, object, with)) return false;
@@ -376,10 +384,8 @@ bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
       ok = false;
     }
   }
-  if (ok) {
-    passReturn(vm, caller, frame);
-    endFrame(vm, frame);
-  }
+  if (ok) passReturn(vm, caller, frame);
+  if (ok || !vm->abortRun) endFrame(vm, frame);
   vm->currentImage = savedImage;
   vm->pc = savedPc;
   vm->currentScope = caller;

@@ -75,6 +75,11 @@ struct JSElementKey {
 bool elementKey(JSNode* key, JSElementKey* k);   // false when the key has no text
 JSNode* findElement(const JSNode* object, const JSElementKey& k);
 
+// Exceptions (js_throw.cpp).
+bool execThrow(JSVirtualMachine* vm, JSInstruction* in);
+bool execCatch(JSVirtualMachine* vm, JSInstruction* in);
+JSNode* newErrorValue(JSVirtualMachine* vm);   // detached: a reference to a new Error object
+
 void passReturn(JSVirtualMachine* vm, JSNode* callerScope, JSNode* frame);
 // Reports code 4 (or 1 for an index without an entry) naming operand.
 void reportUnresolved(JSVirtualMachine* vm, int32_t operand);

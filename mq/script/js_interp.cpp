@@ -58,6 +58,24 @@ bool jumpIf(JSVirtualMachine* vm, JSInstruction* in, bool when) {
   return true;
 }
 
+bool execTry(JSVirtualMachine* vm, JSInstruction* in) {
+  if (!jumpTarget(vm, in->a)) return false;
+  if (vm->handlerCount >= kMaxHandlers) {
+    vm->report(JSVM_ERR_SET_FAILED, 0, nullptr, 0);
+    return false;
+  }
+  vm->handlerPc[vm->handlerCount] = uint32_t(in->a);
+  vm->handlerCallDepth[vm->handlerCount] = vm->callDepth;
+  vm->handlerCount++;
+  return true;
+}
+
+bool execEndTry(JSVirtualMachine* vm, JSInstruction*) {
+  if (vm->handlerCount > 0 && vm->handlerCallDepth[vm->handlerCount - 1] == vm->callDepth)
+    vm->handlerCount--;
+  return true;
+}
+
 bool execJFalse(JSVirtualMachine* vm, JSInstruction* in) { return jumpIf(vm, in, false); }
 bool execJTrue(JSVirtualMachine* vm, JSInstruction* in) { return jumpIf(vm, in, true); }
 
@@ -73,6 +91,10 @@ constexpr DispatchRow kHandlers[] = {
   {OP_FRAME,     execFrame},
   {OP_RET,       execRet},
   {OP_ENDWITH,   execEndWith},
+  {OP_ENDTRY,    execEndTry},
+  {OP_TRY,       execTry},
+  {OP_THROW,     execThrow},
+  {OP_CATCH,     execCatch},
   {OP_SKIP,      execNothing},
   {OP_ARG,       execArg},
   {OP_DECLARE,   execDeclare},
@@ -166,6 +188,23 @@ bool finishActivation(JSVirtualMachine* vm, bool returned) {
   return false;
 }
 
+// A failed instruction goes to this activation's innermost handler, if it has one;
+// an error of the machine itself is thrown as an Error object.
+bool enterHandler(JSVirtualMachine* vm) {
+  int top = vm->handlerCount - 1;
+  if (top < 0 || vm->handlerCallDepth[top] != vm->callDepth || vm->abortRun) return false;
+  vm->handlerCount--;
+  if (!vm->thrown) vm->thrown = newErrorValue(vm);
+  vm->pc = vm->handlerPc[top];
+  return true;
+}
+
+// Handlers of an activation that ended go with it.
+void dropHandlers(JSVirtualMachine* vm) {
+  while (vm->handlerCount > 0 && vm->handlerCallDepth[vm->handlerCount - 1] >= vm->callDepth)
+    vm->handlerCount--;
+}
+
 struct DepthGuard {
   JSVirtualMachine* vm;
   explicit DepthGuard(JSVirtualMachine* m) : vm(m) { vm->callDepth++; }
@@ -216,6 +255,10 @@ bool interpret(JSVirtualMachine* vm) {
       break;
     }
     if (vm->graveyard || unreferencedPending()) freeDeferred(vm);
+    if (!ok && enterHandler(vm)) {
+      vm->instructionCounter++;
+      continue;
+    }
     if (!ok || vm->abortRun) {
       ok = false;
       break;
@@ -224,6 +267,7 @@ bool interpret(JSVirtualMachine* vm) {
     if (!in.jumped) vm->pc = next;
     vm->instructionCounter++;
   }
+  dropHandlers(vm);
   // A with-object freed meanwhile (its scope was replaced) is not restored.
   vm->withObject = pinnedNode(savedWith);
   if (!ok) return false;

@@ -102,6 +102,7 @@ JSVirtualMachine::JSVirtualMachine() {
 JSVirtualMachine::~JSVirtualMachine() {
   freeDeferred(this);
   freeImages();
+  freeNode(thrown);
   freeNode(globalObject);
   freeNode(heap);
   collectUnreferenced();

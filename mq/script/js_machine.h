@@ -41,6 +41,12 @@ class JSVirtualMachine {
   JSNode* heap = nullptr;        // shared objects and captured frames (js_share.h)
 
   int callDepth = 0;             // nested interpreter loops now running
+  // Open exception handlers of all running activations, innermost last: where the
+  // handler's code starts and the call depth of its activation.
+  uint32_t handlerPc[kMaxHandlers] = {};
+  int handlerCallDepth[kMaxHandlers] = {};
+  int handlerCount = 0;
+  JSNode* thrown = nullptr;      // the value being thrown (detached, owned here)
   bool abortRun = false;         // the run must end (time-out, call depth exceeded)
   JSNode* graveyard = nullptr;   // replaced nodes freed after the current instruction
   bool constructed = false;      // false when the global object could not be made

@@ -23,12 +23,15 @@ enum JSOperand : uint8_t {
   X(FRAME,     1,  1, NONE,  NONE)    /* open an empty call frame                     */ \
   X(RET,       2,  1, NONE,  NONE)    /* end the activation                           */ \
   X(ENDWITH,   3,  1, NONE,  NONE)    /* drop the innermost with-object               */ \
+  X(ENDTRY,    4,  1, NONE,  NONE)    /* drop the innermost exception handler         */ \
   X(SKIP,     17,  5, IMM,   NONE)    /* nothing; a is skipped                        */ \
   X(ARG,      18,  5, VALUE, NONE)    /* append a to the frame (objects by reference) */ \
   X(DECLARE,  19,  5, VALUE, NONE)    /* register a = undefined                       */ \
   X(LINE,     20,  5, IMM,   NONE)    /* source line = a                              */ \
   X(PARAM,    21,  5, NAME,  NONE)    /* the first unnamed argument is called a       */ \
   X(WITH,     22,  5, VALUE, NONE)    /* a becomes the innermost with-object          */ \
+  X(THROW,    23,  5, VALUE, NONE)    /* throw a: the innermost handler runs          */ \
+  X(CATCH,    24,  5, VALUE, NONE)    /* a = the value thrown                         */ \
   X(INC,      33,  5, VALUE, NONE)    /* a = a + 1                                    */ \
   X(DEC,      34,  5, VALUE, NONE)    /* a = a - 1                                    */ \
   X(BOOL,     35,  5, VALUE, NONE)    /* a = a is true                               */ \
@@ -36,6 +39,7 @@ enum JSOperand : uint8_t {
   X(NOT,      37,  5, VALUE, NONE)    /* a = a is false                              */ \
   X(JMP,      41,  5, CODE,  NONE)    /* pc = a                                       */ \
   X(CALLADDR, 42,  5, CODE,  NONE)    /* run the code at a in the prepared frame      */ \
+  X(TRY,      43,  5, CODE,  NONE)    /* an exception until ENDTRY jumps to a         */ \
   X(ADD,      49,  9, VALUE, VALUE)   /* a = a + b (joins text when a is a string)    */ \
   X(AND,      50,  9, VALUE, VALUE)   /* a = a & b                                    */ \
   X(DIV,      51,  9, VALUE, VALUE)   /* a = a / b                                    */ \

@@ -137,6 +137,26 @@ const Case kPrototypes[] = {
    "a.items[0] = 1; print(b.items.length); print(a.items.length);", "0\n1\n"},
 };
 
+const Case kExceptions[] = {
+  {"throw and catch", "try { throw 'boom'; } catch (e) { print('caught ' + e); } print('after');",
+   "caught boom\nafter\n"},
+  {"thrown across calls", "function f() { throw {code: 7}; } function g() { f(); print('no'); }"
+   "try { g(); print('no'); } catch (e) { print(e.code); }", "7\n"},
+  {"finally runs on both paths", "try { print('body'); } finally { print('finally'); }"
+   "function g() { try { throw 2; } finally { print('g finally'); } }"
+   "try { g(); } catch (e) { print('outer ' + e); }", "body\nfinally\ng finally\nouter 2\n"},
+  {"rethrow from catch with finally", "try { try { throw 1; } catch (a) { throw a + 1; }"
+   " finally { print('inner finally'); } } catch (b) { print(b); }", "inner finally\n2\n"},
+  {"machine errors are Error objects", "try { var u; u.x.y = 1; } catch (e) { print(typeof e); }"
+   "try { nofunc(); } catch (e) { print(typeof e.message); }"
+   "try { var n; print(n.length); } catch (e) { print('caught'); }", "object\nstring\ncaught\n"},
+  {"break out of a try block", "for (var i = 0; i < 3; i++) { try { if (i == 1) break; } catch (e) {} }"
+   "print(i); try { throw 'later'; } catch (e) { print(e); }", "1\nlater\n"},
+  {"catch of a nested loop body", "var log = ''; for (var i = 0; i < 3; i++) {"
+   " try { if (i % 2) throw i; log += 'ok' + i; } catch (e) { log += 'err' + e; } } print(log);",
+   "ok0err1ok2\n"},
+};
+
 class LanguageTest : public testing::TestWithParam<Case> {};
 
 TEST_P(LanguageTest, PrintsWhatDukPrints) {
@@ -159,6 +179,7 @@ INSTANTIATE_TEST_SUITE_P(References, LanguageTest, testing::ValuesIn(kReferences
 INSTANTIATE_TEST_SUITE_P(Closures, LanguageTest, testing::ValuesIn(kClosures), caseName);
 INSTANTIATE_TEST_SUITE_P(Conversions, LanguageTest, testing::ValuesIn(kConversions), caseName);
 INSTANTIATE_TEST_SUITE_P(Prototypes, LanguageTest, testing::ValuesIn(kPrototypes), caseName);
+INSTANTIATE_TEST_SUITE_P(Exceptions, LanguageTest, testing::ValuesIn(kExceptions), caseName);
 INSTANTIATE_TEST_SUITE_P(BitOperators, LanguageTest, testing::ValuesIn(kBitOperators), caseName);
 
 }  // namespace
