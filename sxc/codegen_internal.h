@@ -88,6 +88,7 @@ class Gen {
   bool returnStatement(const Node* n);
   bool withStatement(const Node* n);
   bool tryStatement(const Node* n);
+  bool forIn(const Node* n);
   bool guarded(const Node* body, int handler);
   bool switchStatement(const Node* n);
   bool labelled(const Node* n);
@@ -137,6 +138,7 @@ class Gen {
   FunctionState* fn_ = nullptr;
   std::vector<PendingFunction> pending_;
   int functionCounter_ = 0;
+  bool usesArguments_ = false;   // the function being compiled reads 'arguments' 
   int depth_ = 0;
   const Node* at_ = nullptr;   // the node being compiled, for diagnostics without one
 };

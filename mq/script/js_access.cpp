@@ -29,6 +29,7 @@ bool textKey(const WChar* s, size_t n, JSElementKey* k) {
   if (indexText(s, n, &k->index)) return true;
   k->index = kIndexNone;
   k->hash = textHash(s, n);
+  if (k->hash) rememberKeyText(k->hash, s, n);
   return k->hash != 0;
 }
 

@@ -75,6 +75,12 @@ struct JSElementKey {
 bool elementKey(JSNode* key, JSElementKey* k);   // false when the key has no text
 JSNode* findElement(const JSNode* object, const JSElementKey& k);
 
+// for-in keys and the arguments object (js_keys.cpp).
+bool execKeys(JSVirtualMachine* vm, JSInstruction* in);
+bool execArgs(JSVirtualMachine* vm, JSInstruction* in);
+// A key text made at run time, so that for-in can name members made under it.
+void rememberKeyText(uint32_t hash, const WChar* text, size_t length);
+
 // Exceptions (js_throw.cpp).
 bool execThrow(JSVirtualMachine* vm, JSInstruction* in);
 bool execCatch(JSVirtualMachine* vm, JSInstruction* in);

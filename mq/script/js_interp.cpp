@@ -95,6 +95,8 @@ constexpr DispatchRow kHandlers[] = {
   {OP_TRY,       execTry},
   {OP_THROW,     execThrow},
   {OP_CATCH,     execCatch},
+  {OP_KEYS,      execKeys},
+  {OP_ARGS,      execArgs},
   {OP_SKIP,      execNothing},
   {OP_ARG,       execArg},
   {OP_DECLARE,   execDeclare},

@@ -32,6 +32,8 @@ enum JSOperand : uint8_t {
   X(WITH,     22,  5, VALUE, NONE)    /* a becomes the innermost with-object          */ \
   X(THROW,    23,  5, VALUE, NONE)    /* throw a: the innermost handler runs          */ \
   X(CATCH,    24,  5, VALUE, NONE)    /* a = the value thrown                         */ \
+  X(KEYS,     25,  5, VALUE, NONE)    /* a = array of the keys for-in visits in a     */ \
+  X(ARGS,     26,  5, VALUE, NONE)    /* a = array of the call's arguments            */ \
   X(INC,      33,  5, VALUE, NONE)    /* a = a + 1                                    */ \
   X(DEC,      34,  5, VALUE, NONE)    /* a = a - 1                                    */ \
   X(BOOL,     35,  5, VALUE, NONE)    /* a = a is true                               */ \

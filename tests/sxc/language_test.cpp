@@ -137,6 +137,22 @@ const Case kPrototypes[] = {
    "a.items[0] = 1; print(b.items.length); print(a.items.length);", "0\n1\n"},
 };
 
+const Case kEnumeration[] = {
+  {"for-in over an object", "var o = {a: 1, b: 'two', c: [3]}; var ks = '';"
+   "for (var k in o) ks += k + '=' + o[k] + ';'; print(ks);", "a=1;b=two;c=3;\n"},
+  {"for-in over an array", "var arr = [5, 6, 7]; var s = 0; for (var i in arr) s += arr[i]; print(s);", "18\n"},
+  {"for-in sees inherited members", "function F() { this.own = 1; } F.prototype.inherited = 2;"
+   "var l = []; for (var p in new F()) l[l.length] = p; print(l.join(','));", "own,inherited\n"},
+  {"for-in over computed keys", "var dyn = {}; for (var j = 0; j < 3; j++) dyn['k' + j] = j;"
+   "var t = ''; for (var q in dyn) t += q; print(t); var n = 0; for (var z in undefined) n++; print(n);",
+   "k0k1k2\n0\n"},
+  {"for-in into a member", "var obj = {}; for (obj.key in {m: 1}) {} print(obj.key);", "m\n"},
+  {"arguments", "function sum() { var t = 0; for (var x = 0; x < arguments.length; x++) t += arguments[x];"
+   " return t; } print(sum(1, 2, 3)); print(sum());"
+   "function two(a, b) { return arguments.length + ':' + a + ':' + b; } print(two(1)); print(two(1, 2, 3));",
+   "6\n0\n1:1:undefined\n3:1:2\n"},
+};
+
 const Case kExceptions[] = {
   {"throw and catch", "try { throw 'boom'; } catch (e) { print('caught ' + e); } print('after');",
    "caught boom\nafter\n"},
@@ -179,6 +195,7 @@ INSTANTIATE_TEST_SUITE_P(References, LanguageTest, testing::ValuesIn(kReferences
 INSTANTIATE_TEST_SUITE_P(Closures, LanguageTest, testing::ValuesIn(kClosures), caseName);
 INSTANTIATE_TEST_SUITE_P(Conversions, LanguageTest, testing::ValuesIn(kConversions), caseName);
 INSTANTIATE_TEST_SUITE_P(Prototypes, LanguageTest, testing::ValuesIn(kPrototypes), caseName);
+INSTANTIATE_TEST_SUITE_P(Enumeration, LanguageTest, testing::ValuesIn(kEnumeration), caseName);
 INSTANTIATE_TEST_SUITE_P(Exceptions, LanguageTest, testing::ValuesIn(kExceptions), caseName);
 INSTANTIATE_TEST_SUITE_P(BitOperators, LanguageTest, testing::ValuesIn(kBitOperators), caseName);
 

@@ -72,8 +72,8 @@ const Rejected kRejected[] = {
   {"x = ;", 1, "expected expression"},
   {"\n\nif (x { }", 3, "expected ')'"},
   {"a b", 1, "expected ';'"},
-  {"x = 1;\nfor (k in o) {}", 2, "for-in"},
-  {"x = 1;\nfor (var k in o) {}", 2, "for-in"},
+  {"x = 1;\nfor (k + 1 in o) {}", 2, "one variable or member before 'in'"},
+  {"x = 1;\nfor (var a, b in o) {}", 2, "one variable or member before 'in'"},
   {"s = \"abc\n", 1, "unterminated string"},
   {"x = 1;\n/* never closed", 2, "unterminated comment"},
   {"x = 1 +\n\n", 3, "expected expression"},
@@ -98,7 +98,6 @@ const Rejected kRejected[] = {
   {"{", 1, "expected '}'"},
   {"x = {1.5: 2};", 1, "property key"},
   {"var $r1 = 2;", 1, "reserved for the machine's registers"},
-  {"function f() {\n  return arguments.length;\n}", 2, "arguments"},
 };
 
 class RejectTest : public testing::TestWithParam<Rejected> {};
