@@ -328,6 +328,42 @@ bool constructedResult(JSVirtualMachine* vm, JSNode* frame) {
   return false;
 }
 
+JSNode* firstArgument(JSNode* frame) {
+  for (JSNode* c = frame->firstChild; c; c = c->next)
+    if (c->nameHash == 0 && c->index == kIndexNone) return c;
+  return nullptr;
+}
+
+// f.call(self, a, b) and f.apply(self, [a, b]): the first argument leaves the list
+// (it stays in the frame under a name no script can spell) and becomes "this".
+bool callOrApply(JSVirtualMachine* vm, JSNode* frame, uint32_t hash, JSNode** self) {
+  static const uint32_t callHash = nameHash(u"call"), applyHash = nameHash(u"apply");
+  static const uint32_t keptHash = nameHash(u"@self"), listHash = nameHash(u"@list");
+  if (hash != callHash && hash != applyHash) return false;
+  JSNode* first = firstArgument(frame);
+  JSNode* target = first ? deref(vm, first) : nullptr;
+  if (first) renameChild(first, keptHash);
+  *self = target && target->kind != JSK_UNDEFINED ? target : vm->globalObject;
+  if (hash == applyHash) {
+    JSNode* list = firstArgument(frame);
+    JSNode* array = list ? deref(vm, list) : nullptr;
+    if (list) renameChild(list, listHash);
+    int64_t n = 0;
+    for (JSNode* c = array ? array->firstChild : nullptr; c; c = c->next)
+      if (c->nameHash == 0 && c->index >= 0 && int64_t(c->index) + 1 > n) n = int64_t(c->index) + 1;
+    for (int64_t i = 0; i < n; i++) {
+      JSNode* e = findByIndex(array, int32_t(i));
+      JSNode* value = e ? deref(vm, e) : nullptr;
+      JSNode* arg = value ? shareValue(vm, value) : newUndefined();
+      if (!arg || !appendMember(frame, arg)) {
+        freeNode(arg);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
 // CALL and NEW: b names the function, a is the object it is found on (0: none).
 bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
   JSNode* object = nullptr;
@@ -357,6 +393,11 @@ bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
   bool simple = false;
   uint32_t hash = imagePoolHash(vm->currentImage, uint32_t(in->b), &simple);
   JSNode* callee = findCallee(vm, object, caller, name, hash, simple);
+  if (!callee && !construct && object && object->kind == JSK_FUNCTION &&
+      callOrApply(vm, frame, hash, &object)) {
+    callee = objectPin.node;   // f.call(self, ...) runs f itself with self as "this"
+    with = nullptr;
+  }
   bool ok = true;
   if (callee && callee->kind == JSK_FUNCTION && imageLoaded(vm, callee)) {
     uint32_t entry = functionEntry(callee);

@@ -133,6 +133,10 @@ const Case kPrototypes[] = {
    "var o = {v: 5, get: function () { return this.v; }}; print(o.get());"
    "function gl() { return this.gv; } var gv = 'global'; print(gl());",
    "undefined\n5\nglobal\n"},
+  {"call and apply", "function P(n) { this.n = n; } function C(n) { P.call(this, n); this.c = 1; }"
+   "var c = new C(5); print(c.n + c.c); function add(a, b) { return a + b + this.k; }"
+   "print(add.apply({k: 1}, [2, 3])); print(add.call({k: 10}, 1, 2));"
+   "(function () { this.wrapped = 'w'; }).call(this); print(wrapped);", "6\n6\n13\nw\n"},
   {"instances do not share own members", "function P() { this.items = []; } var a = new P(); var b = new P();"
    "a.items[0] = 1; print(b.items.length); print(a.items.length);", "0\n1\n"},
 };
