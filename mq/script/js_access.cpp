@@ -49,6 +49,15 @@ JSNode* charAt(JSNode* text, const JSElementKey& k) {
   return newString(nodeText(text) + k.index, 1);
 }
 
+// Both operands' values; an unresolved one is reported.
+bool resolvePair(JSVirtualMachine* vm, JSInstruction* in, JSNode** a, JSNode** b) {
+  *a = resolveOperand(vm, in->a, true);
+  *b = resolveOperand(vm, in->b, true);
+  if (*a && *b) return true;
+  reportUnresolved(vm, *a ? in->b : in->a);
+  return false;
+}
+
 }  // namespace
 
 bool elementKey(JSNode* key, JSElementKey* k) {
@@ -126,12 +135,8 @@ bool execClosure(JSVirtualMachine* vm, JSInstruction* in) {
 
 // a instanceof b: b's prototype is on a's prototype chain.
 bool execInstanceOf(JSVirtualMachine* vm, JSInstruction* in) {
-  JSNode* value = resolveOperand(vm, in->a, true);
-  JSNode* fn = resolveOperand(vm, in->b, true);
-  if (!value || !fn) {
-    reportUnresolved(vm, value ? in->b : in->a);
-    return false;
-  }
+  JSNode *value, *fn;
+  if (!resolvePair(vm, in, &value, &fn)) return false;
   bool found = false;
   JSNode* proto = fn->kind == JSK_FUNCTION ? functionPrototype(vm, fn) : nullptr;
   int hops = 0;
@@ -143,12 +148,8 @@ bool execInstanceOf(JSVirtualMachine* vm, JSInstruction* in) {
 
 // k in o: o or its prototype chain has a member k.
 bool execIn(JSVirtualMachine* vm, JSInstruction* in) {
-  JSNode* key = resolveOperand(vm, in->a, true);
-  JSNode* object = resolveOperand(vm, in->b, true);
-  if (!key || !object) {
-    reportUnresolved(vm, key ? in->b : in->a);
-    return false;
-  }
+  JSNode *key, *object;
+  if (!resolvePair(vm, in, &key, &object)) return false;
   JSElementKey k;
   if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
   bool found = k.hash ? findInherited(object, k.hash) != nullptr || hasProperty(object, k.hash)

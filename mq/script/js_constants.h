@@ -20,6 +20,7 @@ constexpr int kMaxExtraScopes = 15;
 constexpr uint32_t kClockCheckInterval = 16;    // instructions between clock reads
 constexpr long kRunTimeLimitSeconds = 5000;
 constexpr int kMaxNativeArgs = 32;
+constexpr size_t kMaxForInKeys = 1 << 14;     // keys one for-in visits at most
 constexpr int kMaxHandlers = 32;              // nested try blocks open in one activation
 constexpr int kMaxPrototypeHops = 64;         // prototype chain links followed at most
 constexpr int kMaxCallDepth = 200;              // nested script calls before a run ends

@@ -45,16 +45,16 @@ bool appendKey(JSNode* array, int32_t at, const std::u16string& text) {
 
 // Own elements in index order, then named members in the order they were made,
 // then those of the prototypes; members of the machine (native property values,
-// a prototype's constructor) are left out.
+// a prototype's constructor) are left out. At most kMaxForInKeys keys.
 bool collectKeys(JSVirtualMachine* vm, JSNode* object, std::vector<std::u16string>* keys) {
   std::vector<int32_t> indices;
   if (isTextKind(object))
-    for (uint32_t i = 0; i < nodeTextUnits(object); i++) indices.push_back(int32_t(i));
+    for (uint32_t i = 0; i < nodeTextUnits(object) && i < kMaxForInKeys; i++) indices.push_back(int32_t(i));
   std::unordered_set<uint32_t> seen;
   static const uint32_t constructorHash = nameHash(u"constructor");
   int hops = 0;
   for (JSNode* o = object; o && hops < kMaxPrototypeHops; o = prototypeOf(o), hops++) {
-    for (JSNode* c = o->firstChild; c; c = c->next) {
+    for (JSNode* c = o->firstChild; c && indices.size() + keys->size() < kMaxForInKeys; c = c->next) {
       if (c->nameHash == 0) {
         if (o == object && c->index >= 0) indices.push_back(c->index);
         continue;
