@@ -112,7 +112,12 @@ void passReturn(JSVirtualMachine* vm, JSNode* callerScope, JSNode* frame) {
 
 bool execFrame(JSVirtualMachine* vm, JSInstruction*) {
   JSNode* frame = newNode(JSK_SCOPE, nullptr, 0);
-  if (frame && setIndexed(innermostScope(vm), frame, kIndexFrame)) return true;
+  JSNode* scope = innermostScope(vm);
+  if (frame && setIndexed(scope, frame, kIndexFrame)) {
+    frame->flags = 0;   // a replaced frame's marks are not this one's
+    scope->flags |= JSF_FRAMED;
+    return true;
+  }
   freeNode(frame);
   return false;
 }

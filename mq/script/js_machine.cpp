@@ -200,8 +200,16 @@ JSNode* findInherited(const JSNode* object, uint32_t hash) {
 }
 
 JSNode* innermostScope(JSVirtualMachine* vm) {
+  // Only scopes that FRAME marked are searched: a miss would walk the whole list.
   JSNode* s = vm->currentScope;
-  while (JSNode* f = findByIndex(s, kIndexFrame)) s = f;
+  while (s->flags & JSF_FRAMED) {
+    JSNode* f = findByIndex(s, kIndexFrame);
+    if (!f) {
+      s->flags &= uint16_t(~JSF_FRAMED);
+      break;
+    }
+    s = f;
+  }
   return s;
 }
 

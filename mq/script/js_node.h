@@ -33,6 +33,7 @@ constexpr uint16_t JSF_COUNTED = 4; // references to it are counted in refCount
 constexpr uint16_t JSF_HEAP = 8;    // shared object in the machine's heap: freed at count 0
 constexpr uint16_t JSF_OUTER = 16;  // has an enclosing-scope child (kIndexOuter)
 constexpr uint16_t JSF_PROTO = 32;  // has a prototype child (kIndexProto)
+constexpr uint16_t JSF_FRAMED = 64; // may have a pending call frame (kIndexFrame)
 
 // Index keys.
 constexpr int32_t kIndexNone = -1;        // no index (an unnamed one is a call argument)
