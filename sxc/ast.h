@@ -14,7 +14,7 @@ enum class NodeKind : uint8_t {
   FunctionExpr, Unary, Update, Binary, Logical, Assign, Conditional, Comma, Call, New,
   Member, Index,
   // statements
-  Var, Declarator, ExprStmt, Block, Empty, If, For, While, DoWhile, Continue, Break,
+  Var, Declarator, ExprStmt, Block, Empty, If, For, ForIn, While, DoWhile, Continue, Break,
   Return, With, Switch, Case, Labelled, Throw, Try, FunctionDecl,
 };
 

@@ -49,9 +49,11 @@ bool CodeBuffer::place(int label) {
   return line_ >= 0 && (l.originLine == -1 || l.originLine == line_);
 }
 
-void CodeBuffer::jump(int label) {
+void CodeBuffer::jump(int label) { jumpOp(OP_JMP, label); }
+
+void CodeBuffer::jumpOp(uint8_t opcode, int label) {
   noteOrigin(label);
-  bytes_.push_back(OP_JMP);
+  bytes_.push_back(opcode);
   fixups_.push_back({bytes_.size(), label});
   word(0);
 }

@@ -21,6 +21,7 @@ class CodeBuffer {
   bool place(int label);
   void setLine(int line) { line_ = line; }
   void jump(int label);                                  // JMP
+  void jumpOp(uint8_t opcode, int label);                // one code operand: JMP, TRY
   void condJump(uint8_t opcode, int32_t a, int label);   // JFALSE / JTRUE
 
   size_t size() const { return bytes_.size(); }

@@ -38,7 +38,7 @@ void collectDeclarations(const Node* n, Declarations* out) {
       collectDeclarations(n->b, out);
       collectDeclarations(n->c, out);
       break;
-    case NodeKind::For:
+    case NodeKind::For: case NodeKind::ForIn:
       collectDeclarations(n->a, out);
       collectDeclarations(n->d, out);
       break;
@@ -229,20 +229,13 @@ bool Gen::topLevel(const Node* root) {
   return true;
 }
 
-// Only names that resolve at run time can be used: a function sees its own frame and
-// the globals, never the variables of a function around it.
+// Notes a use of the arguments object (nested functions have their own).
 bool Gen::checkNames(const Node* n, const NameSet& own, const NameSet& enclosing) {
   if (!n || n->kind == NodeKind::FunctionExpr || n->kind == NodeKind::FunctionDecl) return true;
   TreeDepth depth(this, n);
   if (!depth.ok) return false;
-  if (n->kind == NodeKind::Name && !own.count(n->text)) {
-    std::string name(n->text.begin(), n->text.end());
-    if (n->text == u"arguments")
-      return error(n, "the arguments object cannot be compiled");
-    if (enclosing.count(n->text))
-      return error(n, "'" + name + "' belongs to an enclosing function; nested functions "
-                      "see only their own variables and the globals here");
-  }
+  if (n->kind == NodeKind::Name && !own.count(n->text) && n->text == u"arguments")
+    usesArguments_ = true;
   for (const Node* k : {n->a, n->b, n->c, n->d})
     if (!checkNames(k, own, enclosing)) return false;
   for (const Node* k : n->list)
@@ -261,12 +254,15 @@ bool Gen::function(const PendingFunction& f) {
   selfName = selfName && !decls.declared.count(n->text);
   for (const Node* inner : decls.functions) selfName = selfName && inner->text != n->text;
   static const NameSet kNone;
+  usesArguments_ = false;
   for (const Node* s : n->list)
     if (!checkNames(s, own, f.enclosing ? *f.enclosing : kNone)) return false;
   auto visible = std::make_shared<NameSet>(f.enclosing ? *f.enclosing : kNone);
   visible->insert(own.begin(), own.end());
   fn_->visible = visible;
   line(n->line);
+  // Before the padding below: the arguments object holds what the caller passed.
+  if (usesArguments_) code().op1(OP_ARGS, name(u"arguments"));
   std::set<std::u16string> locals(n->params.begin(), n->params.end());
   Val u;
   if (!n->params.empty() || !decls.vars.empty() || !decls.functions.empty() || selfName) {
@@ -288,9 +284,11 @@ bool Gen::function(const PendingFunction& f) {
     if (!locals.count(v)) declareLocal(v, u.op);
   if (selfName) declareLocal(n->text, int32_t(f.nameIndex));
   for (const Node* inner : decls.functions) {
-    int32_t value = name(queueFunction(inner));
-    if (locals.count(inner->text)) code().op2(OP_MOVE, name(inner->text), value);
-    else declareLocal(inner->text, value);
+    Val value = functionValue(inner);
+    if (!value) return false;
+    if (locals.count(inner->text)) code().op2(OP_MOVE, name(inner->text), value.op);
+    else declareLocal(inner->text, value.op);
+    release(value);
   }
   release(u);
   if (!statements(n->list)) return false;
@@ -325,7 +323,7 @@ bool Gen::statement(const Node* n) {
       n->kind != NodeKind::FunctionDecl && n->kind != NodeKind::Labelled &&
       n->kind != NodeKind::While && n->kind != NodeKind::DoWhile)
     line(n->line);
-  if (n->kind != NodeKind::Labelled && n->kind != NodeKind::For &&
+  if (n->kind != NodeKind::Labelled && n->kind != NodeKind::For && n->kind != NodeKind::ForIn &&
       n->kind != NodeKind::While && n->kind != NodeKind::DoWhile &&
       n->kind != NodeKind::Switch)
     fn_->pendingLabels.clear();
@@ -349,6 +347,7 @@ bool Gen::statement(const Node* n) {
       }
       return true;
     }
+    case NodeKind::ForIn: return forIn(n);
     case NodeKind::For: {
       std::vector<std::u16string> labels = std::move(fn_->pendingLabels);
       fn_->pendingLabels.clear();
@@ -391,20 +390,111 @@ bool Gen::statement(const Node* n) {
     case NodeKind::Switch: return switchStatement(n);
     case NodeKind::Labelled: return labelled(n);
     case NodeKind::Throw: {
-      // No exceptions on this machine: the value is computed and the activation ends.
       Val v = expr(n->a);
       if (!v) return false;
+      c.op1(OP_THROW, v.op);
       release(v);
-      for (int w = 0; w < fn_->withDepth; w++) c.op(OP_ENDWITH);
-      c.op(OP_RET);
       return true;
     }
-    case NodeKind::Try:
-      // The catch block could only run on an exception, which cannot happen here.
-      return statement(n->a) && (!n->c || statement(n->c));
+    case NodeKind::Try: return tryStatement(n);
     default:
       return error(n, "statement cannot be compiled");
   }
+}
+
+// for (k in o): KEYS makes the array of o's keys, which the loop walks by index.
+bool Gen::forIn(const Node* n) {
+  CodeBuffer& c = code();
+  std::vector<std::u16string> labels = std::move(fn_->pendingLabels);
+  fn_->pendingLabels.clear();
+  Val keys = own(expr(n->b));
+  Val i = temp(), count = temp();
+  if (!keys || !i || !count) return false;
+  c.op1(OP_KEYS, keys.op);
+  c.op2(OP_SETINT, i.op, 0);
+  c.op2(OP_MOVE, count.op, keys.op);
+  c.op2(OP_GETMEMBER, count.op, name(u"length"));
+  int test = c.newLabel(), next = c.newLabel(), end = c.newLabel();
+  placeLoopHead(test, n->line);
+  Val more = temp();
+  if (!more) return false;
+  c.op2(OP_MOVE, more.op, count.op);
+  c.op2(OP_GT, more.op, i.op);
+  c.condJump(OP_JFALSE, more.op, end);
+  c.op2(OP_MOVE, more.op, keys.op);
+  c.op2(OP_GETELEM, more.op, i.op);
+  const Node* target = n->a->kind == NodeKind::Var ? nullptr : n->a;
+  if (!target) {
+    c.op2(OP_MOVE, name(n->a->list[0]->text), more.op);
+  } else if (target->kind == NodeKind::Name) {
+    c.op2(OP_MOVE, name(target->text), more.op);
+  } else {
+    Ref r = refChain(target);
+    if (!r.ref) return false;
+    c.op2(OP_STORE, r.ref.op, more.op);
+    release(r);
+  }
+  release(more);
+  fn_->pendingLabels = std::move(labels);
+  if (!loopBody(n->d, end, next)) return false;
+  place(next);
+  c.op1(OP_INC, i.op);
+  c.jump(test);
+  place(end);
+  release(count);
+  release(i);
+  release(keys);
+  return true;
+}
+
+// body runs with a handler at label handler; a normal end closes it.
+bool Gen::guarded(const Node* body, int handler) {
+  code().jumpOp(OP_TRY, handler);
+  fn_->tryDepth++;
+  bool ok = statement(body);
+  fn_->tryDepth--;
+  code().op(OP_ENDTRY);
+  return ok;
+}
+
+// try { A } catch (e) { B } finally { C }: A runs under a handler that catches into e
+// and runs B; the whole of that runs under one that runs C and throws again.
+bool Gen::tryStatement(const Node* n) {
+  CodeBuffer& c = code();
+  int end = c.newLabel();
+  auto tryCatch = [&]() {
+    int handler = c.newLabel(), done = c.newLabel();
+    if (!guarded(n->a, handler)) return false;
+    c.jump(done);
+    place(handler);
+    c.op1(OP_CATCH, name(n->b->text));
+    if (!statement(n->b)) return false;
+    place(done);
+    return true;
+  };
+  if (!n->c) {
+    if (!tryCatch()) return false;
+    place(end);
+    return true;
+  }
+  int handler = c.newLabel();
+  c.jumpOp(OP_TRY, handler);
+  fn_->tryDepth++;
+  bool ok = n->b ? tryCatch() : statement(n->a);
+  fn_->tryDepth--;
+  if (!ok) return false;
+  c.op(OP_ENDTRY);
+  if (!statement(n->c)) return false;
+  c.jump(end);
+  place(handler);
+  Val saved = temp();
+  if (!saved) return false;
+  c.op1(OP_CATCH, saved.op);
+  if (!statement(n->c)) return false;
+  c.op1(OP_THROW, saved.op);
+  release(saved);
+  place(end);
+  return true;
 }
 
 bool Gen::varStatement(const Node* n) {
@@ -440,6 +530,7 @@ bool Gen::jumpTo(const Node* n) {
     }
     if (!match) continue;
     for (int w = fn_->withDepth; w > t.withDepth; w--) code().op(OP_ENDWITH);
+    for (int d = fn_->tryDepth; d > t.tryDepth; d--) code().op(OP_ENDTRY);
     code().jump(isBreak ? t.breakLabel : t.continueLabel);
     return true;
   }
@@ -531,7 +622,7 @@ bool Gen::switchStatement(const Node* n) {
 bool Gen::labelled(const Node* n) {
   fn_->pendingLabels.push_back(n->text);
   NodeKind k = n->a->kind;
-  if (k == NodeKind::For || k == NodeKind::While || k == NodeKind::DoWhile ||
+  if (k == NodeKind::For || k == NodeKind::ForIn || k == NodeKind::While || k == NodeKind::DoWhile ||
       k == NodeKind::Switch || k == NodeKind::Labelled)
     return statement(n->a);
   JumpTarget t;

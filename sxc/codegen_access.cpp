@@ -1,6 +1,6 @@
 // Calls, member and element access, literals that build objects, and assignments.
 // Members and elements are written through reference chains (REF, MEMBER, ELEMENT,
-// STORE); a member read copies the object first, so that reading never creates one.
+// STORE) and read with GETMEMBER and GETELEM, which never create one.
 #include <string>
 #include "mq/script/js_opcodes.h"
 #include "sxc/codegen_internal.h"
@@ -25,17 +25,18 @@ bool Gen::arguments(const std::vector<Node*>& args, std::vector<Val>* vals) {
 
 // Arguments are evaluated before FRAME: a call inside them would otherwise open
 // its frame inside ours.
-bool Gen::emitCall(int32_t object, const std::u16string& method, const std::vector<Val>& args) {
+bool Gen::emitCall(int32_t object, const std::u16string& method, const std::vector<Val>& args,
+                   uint8_t opcode) {
   CodeBuffer& c = code();
   c.op(OP_FRAME);
   for (const Val& a : args) c.op1(OP_ARG, a.op);
-  c.op2(OP_CALL, object, int32_t(pool(method)));
+  c.op2(opcode, object, int32_t(pool(method)));
   for (const Val& a : args) release(a);
   fn_->madeCall = true;
   return true;
 }
 
-bool Gen::call(const Node* n, Val* out) {
+bool Gen::call(const Node* n, Val* out, uint8_t opcode) {
   const Node* callee = n->a;
   int32_t object = 0;
   std::u16string method;
@@ -45,7 +46,7 @@ bool Gen::call(const Node* n, Val* out) {
     method = callee->text;
     if (o->kind == NodeKind::Name && !isUndefinedName(o)) {
       object = name(o->text);
-    } else if (o->kind == NodeKind::This && !fn_->topLevel) {
+    } else if (o->kind == NodeKind::This) {
       object = name(u"this");
     } else {
       // The object of a longer expression is reached by reference, so that 'this'
@@ -68,7 +69,7 @@ bool Gen::call(const Node* n, Val* out) {
   }
   std::vector<Val> args;
   if (!arguments(n->list, &args)) return false;
-  emitCall(object, method, args);
+  emitCall(object, method, args, opcode);
   release(chain);
   if (out) {
     *out = temp();
@@ -78,23 +79,21 @@ bool Gen::call(const Node* n, Val* out) {
   return true;
 }
 
-// new F(args) calls F without an object; a native class name runs its constructor.
-// A plain object has no class of its own and is built as an Array.
+// new F(args) runs F with a new object of F.prototype as "this"; a native class name
+// runs its constructor. A plain object has no class of its own and is built as an Array.
 bool Gen::newCall(const Node* n, Val* out) {
-  const Node* callee = n->a;
-  std::u16string method;
-  if (callee->kind == NodeKind::Name || callee->kind == NodeKind::Member) method = callee->text;
-  else return error(callee, "new needs a constructor name");
-  if (method == u"Object") method = u"Array";
-  std::vector<Val> args;
-  if (!arguments(n->list, &args)) return false;
-  emitCall(0, method, args);
-  if (out) {
-    *out = temp();
-    if (!*out) return false;
-    code().op2(OP_MOVE, out->op, kReturnOperand);
+  if (n->a->kind == NodeKind::Name && n->a->text == u"Object") {
+    std::vector<Val> args;
+    if (!arguments(n->list, &args)) return false;
+    emitCall(0, u"Array", args);
+    if (out) {
+      *out = temp();
+      if (!*out) return false;
+      code().op2(OP_MOVE, out->op, kReturnOperand);
+    }
+    return true;
   }
-  return true;
+  return call(n, out, OP_NEW);
 }
 
 Ref Gen::refBase(const Node* n) {
@@ -102,7 +101,7 @@ Ref Gen::refBase(const Node* n) {
   Ref r;
   int32_t variable = 0;
   if (n->kind == NodeKind::Name && !isUndefinedName(n)) variable = name(n->text);
-  else if (n->kind == NodeKind::This && !fn_->topLevel) variable = name(u"this");
+  else if (n->kind == NodeKind::This) variable = name(u"this");
   if (!variable) {
     // A computed base: its value is held in a temporary for as long as the chain
     // that refers to it is in use.
@@ -132,22 +131,22 @@ Ref Gen::refChain(const Node* n) {
   return r;
 }
 
+// Reads copy the object's reference (not the object) and read the member in place;
+// nothing is created.
 Val Gen::memberRead(const Node* n) {
   Val t = own(expr(n->a));
   if (!t) return t;
-  code().op2(OP_MEMBER, t.op, name(n->text));
+  code().op2(OP_GETMEMBER, t.op, name(n->text));
   return t;
 }
 
-// ELEMENT stores a reference into its target, so an element is reached through a
-// reference chain and its value copied out at once.
 Val Gen::indexRead(const Node* n) {
-  Ref r = refChain(n);
-  if (!r.ref) return Val{};
-  Val t = temp();
+  Val t = own(expr(n->a));
   if (!t) return t;
-  code().op2(OP_MOVE, t.op, r.ref.op);
-  release(r);
+  Val key = expr(n->b);
+  if (!key) return key;
+  code().op2(OP_GETELEM, t.op, key.op);
+  release(key);
   return t;
 }
 
@@ -230,12 +229,6 @@ Val Gen::assign(const Node* n, bool want) {
       c.op2(OP_MOVE, var, v.op);
       return v;
     }
-    if (n->op == Tok::UShrAssign) {
-      Val t = unsignedShift(Val{var, 0}, n->b);
-      if (!t) return t;
-      c.op2(OP_MOVE, var, t.op);
-      return t;
-    }
     // Compound assignment to a variable works in place.
     Val v = expr(n->b);
     if (!v) return v;
@@ -254,15 +247,10 @@ Val Gen::assign(const Node* n, bool want) {
     Val t = temp();
     if (!t) return t;
     c.op2(OP_MOVE, t.op, r.ref.op);
-    if (n->op == Tok::UShrAssign) {
-      t = unsignedShift(t, n->b);
-      if (!t) return t;
-    } else {
-      Val v = expr(n->b);
-      if (!v) return v;
-      c.op2(arithmeticOpcode(n->op), t.op, v.op);
-      release(v);
-    }
+    Val v = expr(n->b);
+    if (!v) return v;
+    c.op2(arithmeticOpcode(n->op), t.op, v.op);
+    release(v);
     c.op2(OP_STORE, r.ref.op, t.op);
     result = t;
   }

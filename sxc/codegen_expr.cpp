@@ -35,11 +35,16 @@ Val Gen::expr(const Node* n) {
     }
     case NodeKind::Null: return undefinedValue();
     case NodeKind::This:
-      // A top-level script (a handler text) has no 'this' on this machine.
-      if (fn_->topLevel) return undefinedValue();
+      // At the top level the machine's global object has "this" referring to itself.
       return Val{name(u"this"), 0};
     case NodeKind::Name:
       if (isUndefinedName(n)) return undefinedValue();
+      if (n->text == u"NaN" || n->text == u"Infinity") {
+        // The global constants, as numbers the machine's SETNUM holds.
+        Val t = temp();
+        if (t) c.setNum(t.op, n->text == u"NaN" ? NAN : INFINITY);
+        return t;
+      }
       return Val{name(n->text), 0};
     case NodeKind::FunctionExpr: return functionValue(n);
     case NodeKind::ArrayLit: return arrayLiteral(n);
@@ -133,8 +138,13 @@ bool Gen::cond(const Node* n, int label, bool jumpIfTrue) {
 
 Val Gen::functionValue(const Node* n) {
   // Linking stores every function under its name; an anonymous one is read back
-  // through a synthetic name that no script can spell.
-  return Val{name(queueFunction(n)), 0};
+  // through a synthetic name that no script can spell. Inside a function, CLOSURE
+  // makes a copy that keeps the function's scope.
+  Val proto{name(queueFunction(n)), 0};
+  if (fn_->topLevel) return proto;
+  Val t = temp();
+  if (t) code().op2(OP_CLOSURE, t.op, proto.op);
+  return t;
 }
 
 Val Gen::unary(const Node* n) {
@@ -158,11 +168,12 @@ Val Gen::unary(const Node* n) {
       }
       [[fallthrough]];
     case Tok::Plus: {
+      // ToNumber by multiplying: 0 + x would join text when x is a string.
       Val v = expr(n->a);
       Val t = temp();
       if (!v || !t) return Val{};
-      c.op2(OP_SETINT, t.op, 0);
-      c.op2(n->op == Tok::Minus ? OP_SUB : OP_ADD, t.op, v.op);
+      c.op2(OP_SETINT, t.op, n->op == Tok::Minus ? -1 : 1);
+      c.op2(OP_MUL, t.op, v.op);
       release(v);
       return t;
     }
@@ -203,64 +214,11 @@ Val Gen::unary(const Node* n) {
   }
 }
 
-// x >>> n: SHR sign-extends, so the top n bits are masked off afterwards; a shift by
-// zero only turns a negative number into its unsigned value.
-Val Gen::unsignedShift(Val left, const Node* right) {
-  CodeBuffer& c = code();
-  Val t = own(left);
-  Val s = own(expr(right));
-  Val m = temp();
-  Val w = temp();
-  if (!t || !s || !m || !w) return Val{};
-  int zero = c.newLabel(), end = c.newLabel();
-  c.op2(OP_SETINT, m.op, 31);
-  c.op2(OP_AND, s.op, m.op);
-  c.condJump(OP_JFALSE, s.op, zero);
-  c.op2(OP_SHR, t.op, s.op);
-  c.op2(OP_SETINT, w.op, 32);
-  c.op2(OP_SUB, w.op, s.op);
-  c.op2(OP_SETINT, m.op, -1);
-  c.op2(OP_SHL, m.op, w.op);
-  c.op1(OP_BNOT, m.op);
-  c.op2(OP_AND, t.op, m.op);
-  c.jump(end);
-  place(zero);
-  c.op2(OP_SETINT, m.op, 0);
-  c.op2(OP_GT, m.op, t.op);
-  c.condJump(OP_JFALSE, m.op, end);
-  c.setNum(w.op, 4294967296.0);
-  c.op2(OP_ADD, t.op, w.op);
-  place(end);
-  release(s);
-  release(m);
-  release(w);
-  return t;
-}
-
 Val Gen::binary(const Node* n) {
   CodeBuffer& c = code();
   Tok op = n->op;
-  if (op == Tok::In) return error(n, "the 'in' operator cannot be compiled"), Val{};
-  if (op == Tok::Instanceof) return error(n, "'instanceof' cannot be compiled"), Val{};
-  if (op == Tok::Plus && isStaticString(n->b) && !isStaticString(n->a)) {
-    // ADD of a number and a string adds numerically; JavaScript concatenates. With
-    // a string on the right known here, the left is turned into text first.
-    Val t = temp();
-    if (!t) return t;
-    c.op2(OP_SETSTR, t.op, int32_t(pool(u"")));
-    Val left = expr(n->a);
-    if (!left) return left;
-    c.op2(OP_ADD, t.op, left.op);
-    release(left);
-    Val right = expr(n->b);
-    if (!right) return right;
-    c.op2(OP_ADD, t.op, right.op);
-    release(right);
-    return t;
-  }
   Val left = expr(n->a);
   if (!left) return left;
-  if (op == Tok::UShr) return unsignedShift(left, n->b);
   if (op == Tok::Lt || op == Tok::Le) {
     // There is no less-than: a < b is b > a (and a <= b is b >= a).
     if (left.reg == 0 && !isPure(n->b)) left = own(left);
@@ -275,12 +233,19 @@ Val Gen::binary(const Node* n) {
   Val right = expr(n->b);
   if (!right) return right;
   switch (op) {
-    case Tok::Eq: case Tok::StrictEq: c.op2(OP_EQ, t.op, right.op); break;
-    case Tok::Ne: case Tok::StrictNe:
+    case Tok::Eq: c.op2(OP_EQ, t.op, right.op); break;
+    case Tok::StrictEq: c.op2(OP_STRICTEQ, t.op, right.op); break;
+    case Tok::Ne:
       c.op2(OP_EQ, t.op, right.op);
-      c.op1(OP_NOT, t.op);   // EQ gives a boolean, which NOT reads correctly
+      c.op1(OP_NOT, t.op);
+      break;
+    case Tok::StrictNe:
+      c.op2(OP_STRICTEQ, t.op, right.op);
+      c.op1(OP_NOT, t.op);
       break;
     case Tok::Gt: c.op2(OP_GT, t.op, right.op); break;
+    case Tok::Instanceof: c.op2(OP_INSTOF, t.op, right.op); break;
+    case Tok::In: c.op2(OP_IN, t.op, right.op); break;
     case Tok::Ge: c.op2(OP_GE, t.op, right.op); break;
     default: {
       uint8_t code = arithmeticOpcode(op);

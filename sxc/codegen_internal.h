@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 #include <vector>
+#include "mq/script/js_opcodes.h"
 #include "sxc/ast.h"
 #include "sxc/code_buffer.h"
 #include "sxc/diagnostic.h"
@@ -38,6 +39,7 @@ struct JumpTarget {
   int breakLabel = -1;
   int continueLabel = -1;     // -1: not a loop
   int withDepth = 0;
+  int tryDepth = 0;
   bool implicitBreak = false; // loops and switch take an unlabelled break
 };
 
@@ -48,6 +50,7 @@ struct FunctionState {
   int highRegister = 0;       // registers 1..highRegister exist (0 is the return value)
   int lastLine = -1;
   int withDepth = 0;
+  int tryDepth = 0;           // try blocks open here: a jump out closes them (ENDTRY)
   std::shared_ptr<const NameSet> visible;     // enclosing names plus this function's
   bool madeCall = false;
   std::vector<JumpTarget> targets;
@@ -84,6 +87,9 @@ class Gen {
   bool jumpTo(const Node* n);
   bool returnStatement(const Node* n);
   bool withStatement(const Node* n);
+  bool tryStatement(const Node* n);
+  bool forIn(const Node* n);
+  bool guarded(const Node* body, int handler);
   bool switchStatement(const Node* n);
   bool labelled(const Node* n);
   bool varStatement(const Node* n);
@@ -92,7 +98,7 @@ class Gen {
   Val expr(const Node* n);
   bool effect(const Node* n);
   bool cond(const Node* n, int label, bool jumpIfTrue);
-  bool call(const Node* n, Val* out);
+  bool call(const Node* n, Val* out, uint8_t opcode = OP_CALL);
   bool newCall(const Node* n, Val* out);
   Val assign(const Node* n, bool want);
   Val update(const Node* n, bool want);
@@ -107,9 +113,9 @@ class Gen {
   Val functionValue(const Node* n);
   Ref refChain(const Node* n);
   Ref refBase(const Node* n);
-  Val unsignedShift(Val left, const Node* right);
   bool arguments(const std::vector<Node*>& args, std::vector<Val>* vals);
-  bool emitCall(int32_t object, const std::u16string& method, const std::vector<Val>& args);
+  bool emitCall(int32_t object, const std::u16string& method, const std::vector<Val>& args,
+                uint8_t opcode = OP_CALL);
 
   // helpers
   Val temp();
@@ -132,6 +138,7 @@ class Gen {
   FunctionState* fn_ = nullptr;
   std::vector<PendingFunction> pending_;
   int functionCounter_ = 0;
+  bool usesArguments_ = false;   // the function being compiled reads 'arguments' 
   int depth_ = 0;
   const Node* at_ = nullptr;   // the node being compiled, for diagnostics without one
 };

@@ -43,6 +43,7 @@ inline uint8_t arithmeticOpcode(Tok op) {
     case Tok::Caret: case Tok::CaretAssign: return OP_XOR;
     case Tok::Shl: case Tok::ShlAssign: return OP_SHL;
     case Tok::Shr: case Tok::ShrAssign: return OP_SHR;
+    case Tok::UShr: case Tok::UShrAssign: return OP_USHR;
     default: return OP_NOP;
   }
 }

@@ -19,15 +19,13 @@ constexpr const char* kUsage =
     "Compiles a page script (UTF-16LE text without byte-order mark) into an image.\n"
     "  --silent  print nothing but errors\n"
     "  --list    print the compiled instructions on standard output\n"
-    "The language is the JavaScript of web pages (ECMAScript 3). The machine has no\n"
-    "exceptions: in try/catch/finally the try block runs, the catch block never does,\n"
-    "then the finally block runs; throw ends the current function. for-in, 'in' and\n"
-    "'instanceof' and the arguments object are compile errors. Scopes are not\n"
-    "captured: a nested function sees its own variables and the globals only, and\n"
-    "using a variable of an enclosing function is a compile error. A call through a\n"
-    "computed callee (a[i](), (f)()) has no 'this' object. Regular-expression\n"
-    "literals become the string of their pattern. At the top level 'this' is\n"
-    "undefined, and 'return' ends the script with its value.\n";
+    "The language is the JavaScript of web pages (ECMAScript 3): objects are shared\n"
+    "by reference, nested functions keep their enclosing scopes, try/catch/finally\n"
+    "catch what is thrown across calls (an exception nobody catches ends only the\n"
+    "function it was thrown in). A call through a computed callee (a[i](), (f)()) has\n"
+    "the global object as 'this'. Regular-expression literals become the string of\n"
+    "their pattern. At the top level 'this' is the global object, and 'return' ends\n"
+    "the script with its value.\n";
 
 bool writeImage(const char* path, const std::vector<uint8_t>& image) {
   int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);

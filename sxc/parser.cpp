@@ -165,9 +165,17 @@ class Parser {
     } else if (!is(Tok::Semicolon)) {
       if (!(n->a = expression(true))) return nullptr;
     }
-    if (is(Tok::In))
-      return unsupported("for-in loops cannot be compiled: the machine cannot enumerate "
-                         "members"), nullptr;
+    if (is(Tok::In)) {
+      // for (k in o) and for (var k in o): a gets each key, b is the object.
+      bool oneVar = n->a && n->a->kind == NodeKind::Var && n->a->list.size() == 1 && !n->a->list[0]->a;
+      bool target = n->a && (n->a->kind == NodeKind::Name || n->a->kind == NodeKind::Member ||
+                             n->a->kind == NodeKind::Index);
+      if (!oneVar && !target) return expectedHere("one variable or member before 'in'"), nullptr;
+      n->kind = NodeKind::ForIn;
+      if (!advance() || !(n->b = expression(false))) return nullptr;
+      if (!expect(Tok::RParen) || !(n->d = statement())) return nullptr;
+      return n;
+    }
     if (!expect(Tok::Semicolon)) return nullptr;
     if (!is(Tok::Semicolon) && !(n->b = expression(false))) return nullptr;
     if (!expect(Tok::Semicolon)) return nullptr;

@@ -4,11 +4,12 @@
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_path.h"
+#include "mq/script/js_share.h"
 
 namespace {
 
 const WChar kThisName[] = u"this";
-const WChar kObjectText[] = u"Object";
+const WChar kObjectClass[] = u"Array";   // plain objects are built as arrays here
 
 uint32_t thisHash() {
   static const uint32_t hash = nameHash(kThisName);
@@ -24,13 +25,20 @@ bool imageLoaded(JSVirtualMachine* vm, const JSNode* fn) {
   return false;
 }
 
-// "this" of a call: a reference to the object, else to the with-object, else "Object".
+// "this" of a call: a reference to the object, else to the with-object, else to the
+// global object.
 bool storeThis(JSVirtualMachine* vm, JSNode* frame, JSNode* object, JSNode* with) {
-  JSNode* self = object ? newReferenceTo(object) : with ? newReferenceTo(with) : newText(kObjectText);
+  JSNode* self = newReferenceTo(object ? object : with ? with : vm->globalObject);
   if (self && setMember(frame, kIndexNone, thisHash(), self)) return true;
   freeNode(self);
   report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
   return false;
+}
+
+JSNode* findIn(JSNode* scope, const WChar* name, uint32_t hash, bool simple) {
+  if (simple) return findByName(scope, hash);
+  JSPathResult r;
+  return lookupPath(scope, name, &r) ? r.node : nullptr;
 }
 
 // A single name is found by its hash alone, as the path walk would find it.
@@ -38,14 +46,11 @@ JSNode* findCallee(JSVirtualMachine* vm, JSNode* object, JSNode* scope, const WC
                    uint32_t hash, bool simple) {
   JSNode* callee = nullptr;
   if (object) {
-    callee = findByName(object, hash);
-  } else if (simple) {
-    callee = findByName(scope, hash);
-    if (!callee) callee = findByName(vm->globalObject, hash);
+    callee = findInherited(object, hash);
   } else {
-    JSPathResult r;
-    if (lookupPath(scope, name, &r)) callee = r.node;
-    else if (lookupPath(vm->globalObject, name, &r)) callee = r.node;
+    // The frame, the scopes it continues in, then the globals.
+    for (JSNode* s = scope; s && !callee; s = outerScope(s)) callee = findIn(s, name, hash, simple);
+    if (!callee) callee = findIn(vm->globalObject, name, hash, simple);
   }
   return callee ? deref(vm, callee) : nullptr;
 }
@@ -63,6 +68,20 @@ bool callNative(JSVirtualMachine* vm, JSPin with, JSPin object, bool hasWith, bo
   return false;
 }
 
+// A closure's call sees the scope the closure was made in.
+bool storeOuter(JSVirtualMachine* vm, JSNode* frame, JSNode* callee) {
+  JSNode* outer = outerScope(callee);
+  if (!outer) return true;
+  JSNode* ref = newReferenceTo(outer);
+  if (ref && setIndexed(frame, ref, kIndexOuter)) {
+    frame->flags |= JSF_OUTER;
+    return true;
+  }
+  freeNode(ref);
+  report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+  return false;
+}
+
 bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCode) {
   JSNode* ref = newReferenceTo(target);
   if (ref && storeOperand(vm, a, ref)) return true;
@@ -71,7 +90,6 @@ bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCod
   return false;
 }
 
-bool isRegisterNode(const JSNode* n) { return n->nameHash == 0 && n->index < kIndexNone; }
 
 }  // namespace
 
@@ -84,16 +102,22 @@ void reportUnresolved(JSVirtualMachine* vm, int32_t operand) {
   vm->report(JSVM_ERR_NOT_INITIALIZED, 1, text, operand);
 }
 
-void passReturn(JSNode* callerScope, JSNode* frame) {
+void passReturn(JSVirtualMachine* vm, JSNode* callerScope, JSNode* frame) {
   JSNode* value = findByIndex(frame, kReturnRegister);
-  JSNode* copy = value ? copyNode(value) : nullptr;
+  JSNode* target = value ? deref(vm, value) : nullptr;
+  JSNode* copy = !target ? nullptr : isSharedKind(target) ? shareValue(vm, target) : copyNode(value);
   if (!copy) copy = newUndefined();
   if (copy && !setIndexed(callerScope, copy, kReturnRegister)) freeNode(copy);
 }
 
 bool execFrame(JSVirtualMachine* vm, JSInstruction*) {
   JSNode* frame = newNode(JSK_SCOPE, nullptr, 0);
-  if (frame && setIndexed(innermostScope(vm), frame, kIndexFrame)) return true;
+  JSNode* scope = innermostScope(vm);
+  if (frame && setIndexed(scope, frame, kIndexFrame)) {
+    frame->flags = 0;   // a replaced frame's marks are not this one's
+    scope->flags |= JSF_FRAMED;
+    return true;
+  }
   freeNode(frame);
   return false;
 }
@@ -114,7 +138,8 @@ bool execArg(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, a);
     return false;
   }
-  JSNode* arg = value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
+  JSNode* arg = isSharedKind(value) || value->kind == JSK_SCOPE ? shareValue(vm, value)
+               : value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
   if (!arg) {
     report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
     return false;
@@ -182,16 +207,18 @@ bool execCallAddr(JSVirtualMachine* vm, JSInstruction* in) {
   vm->currentScope = frame;
   vm->pc = target;
   bool ok = interpret(vm);
-  if (ok) passReturn(caller, frame);
-  freeNode(frame);
+  if (ok) passReturn(vm, caller, frame);
+  endFrame(vm, frame);
   vm->currentScope = caller;
   vm->pc = savedPc;
   return ok;
 }
 
+// The reference names the variable itself, not an object it refers to, so that a
+// STORE through it changes the variable; MEMBER and ELEMENT follow to the object.
 bool execRef(JSVirtualMachine* vm, JSInstruction* in) {
   int32_t a = in->a, b = in->b;
-  JSNode* value = resolveOperand(vm, b, true);
+  JSNode* value = resolveOperand(vm, b, false);
   if (!value) {
     JSNode* u = newUndefined();
     if (!u || !storeOperand(vm, b, u)) {
@@ -199,7 +226,7 @@ bool execRef(JSVirtualMachine* vm, JSInstruction* in) {
       report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
       return false;
     }
-    value = resolveOperand(vm, b, true);
+    value = resolveOperand(vm, b, false);
     if (!value) {
       report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
       return false;
@@ -219,7 +246,10 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
   bool isReference = t->kind == JSK_REFERENCE;
   JSNode* object = deref(vm, t);
   if (!isReference) t = object;
+  // A member of undefined is an error (catchable), not a member made under it.
+  if (isReference && object->kind == JSK_UNDEFINED) return reportUnresolved(vm, in->b), false;
   JSNode* member = findByName(object, hash);
+  if (!member && object->kind == JSK_FUNCTION && hash == prototypeHash()) member = functionPrototypeMember(vm, object);
   if (isReference) {
     if (!member) {
       member = newUndefined();
@@ -233,7 +263,7 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
     return storeReference(vm, a, member, JSVM_ERR_SET_FAILED);
   }
   JSNode* value = nullptr;
-  if (member) value = copyNode(member);
+  if (member) value = shareValue(vm, deref(vm, member));
   else if (!getProperty(vm, object, hash, &value)) value = newUndefined();
   if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
   JSNode* old = replaceNodeKeep(value, t);
@@ -252,23 +282,18 @@ bool execElement(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, b);
     return false;
   }
-  int32_t index = kIndexNone;
-  uint32_t hash = 0;
-  if (!toInteger(key, &index)) {
-    if (key->kind != JSK_STRING) return report0(vm, JSVM_ERR_INVALID_KEY), false;
-    index = kIndexNone;
-    hash = nameHash(nodeText(key));
-  }
+  JSElementKey k;
+  if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
   JSNode* object = resolveOperand(vm, a, true);
-  if (!object) {
+  if (!object || object->kind == JSK_UNDEFINED) {
     reportUnresolved(vm, a);
     return false;
   }
-  JSNode* member = hash ? findByName(object, hash) : findByIndex(object, index);
+  JSNode* member = findElement(object, k);
   if (!member) {
     member = newUndefined();
     if (!member) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
-    if (!setMember(object, hash ? kIndexNone : index, hash, member)) {
+    if (!setMember(object, k.hash ? kIndexNone : k.index, k.hash, member)) {
       freeNode(member);
       return report0(vm, JSVM_ERR_SET_FAILED), false;
     }
@@ -276,7 +301,76 @@ bool execElement(JSVirtualMachine* vm, JSInstruction* in) {
   return storeReference(vm, a, member, JSVM_ERR_SHORT_OF_MEMORY);
 }
 
-bool execCall(JSVirtualMachine* vm, JSInstruction* in) {
+// "this" of new F(): a fresh object whose prototype is F.prototype.
+bool storeNewThis(JSVirtualMachine* vm, JSNode* frame, JSNode* callee) {
+  JSNode* object = newFromName(kObjectClass, 0);
+  JSNode* proto = functionPrototype(vm, callee);
+  JSNode* link = object && proto ? newReferenceTo(proto) : nullptr;
+  if (!link || !setIndexed(object, link, kIndexProto)) {
+    freeNode(link);
+    freeNode(object);
+    report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+    return false;
+  }
+  object->flags |= JSF_PROTO;
+  JSNode* self = adoptObject(vm, object);
+  if (self && setMember(frame, kIndexNone, thisHash(), self)) return true;
+  freeNode(self);
+  report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+  return false;
+}
+
+// new F() gives what F returned when that is an object, else the new object.
+bool constructedResult(JSVirtualMachine* vm, JSNode* frame) {
+  JSNode* result = findByIndex(frame, kReturnRegister);
+  JSNode* value = result ? deref(vm, result) : nullptr;
+  if (value && isSharedKind(value)) return true;
+  JSNode* self = findByName(frame, thisHash());
+  JSNode* copy = self ? copyNode(self) : nullptr;
+  if (copy && setIndexed(frame, copy, kReturnRegister)) return true;
+  freeNode(copy);
+  report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
+  return false;
+}
+
+JSNode* firstArgument(JSNode* frame) {
+  for (JSNode* c = frame->firstChild; c; c = c->next)
+    if (c->nameHash == 0 && c->index == kIndexNone) return c;
+  return nullptr;
+}
+
+// f.call(self, a, b) and f.apply(self, [a, b]): the first argument leaves the list
+// (it stays in the frame under a name no script can spell) and becomes "this".
+bool callOrApply(JSVirtualMachine* vm, JSNode* frame, uint32_t hash, JSNode** self) {
+  static const uint32_t callHash = nameHash(u"call"), applyHash = nameHash(u"apply");
+  static const uint32_t keptHash = nameHash(u"@self"), listHash = nameHash(u"@list");
+  if (hash != callHash && hash != applyHash) return false;
+  JSNode* first = firstArgument(frame);
+  JSNode* target = first ? deref(vm, first) : nullptr;
+  if (first) renameChild(first, keptHash);
+  *self = target && target->kind != JSK_UNDEFINED ? target : vm->globalObject;
+  if (hash == applyHash) {
+    JSNode* list = firstArgument(frame);
+    JSNode* array = list ? deref(vm, list) : nullptr;
+    if (list) renameChild(list, listHash);
+    int64_t n = 0;
+    for (JSNode* c = array ? array->firstChild : nullptr; c; c = c->next)
+      if (c->nameHash == 0 && c->index >= 0 && int64_t(c->index) + 1 > n) n = int64_t(c->index) + 1;
+    for (int64_t i = 0; i < n; i++) {
+      JSNode* e = findByIndex(array, int32_t(i));
+      JSNode* value = e ? deref(vm, e) : nullptr;
+      JSNode* arg = value ? shareValue(vm, value) : newUndefined();
+      if (!arg || !appendMember(frame, arg)) {
+        freeNode(arg);
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+// CALL and NEW: b names the function, a is the object it is found on (0: none).
+bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
   JSNode* object = nullptr;
   if (in->a != 0) {
     object = resolveOperand(vm, in->a, true);
@@ -304,16 +398,29 @@ bool execCall(JSVirtualMachine* vm, JSInstruction* in) {
   bool simple = false;
   uint32_t hash = imagePoolHash(vm->currentImage, uint32_t(in->b), &simple);
   JSNode* callee = findCallee(vm, object, caller, name, hash, simple);
+  if (!callee && !construct && object && object->kind == JSK_FUNCTION &&
+      callOrApply(vm, frame, hash, &object)) {
+    callee = objectPin.node;   // f.call(self, ...) runs f itself with self as "this"
+    with = nullptr;
+  }
   bool ok = true;
   if (callee && callee->kind == JSK_FUNCTION && imageLoaded(vm, callee)) {
     uint32_t entry = functionEntry(callee);
     JSImage* image = functionImage(callee);
-    if (!storeThis(vm, frame, object, with)) return false;
+    bool self = construct ? storeNewThis(vm, frame, callee) : storeThis(vm, frame, object, with);
+    if (!self || !storeOuter(vm, frame, callee)) return false;
     vm->currentImage = image;
     vm->pc = entry;
     vm->currentScope = frame;
-    interpret(vm);   // a failing script function does not fail its caller
-    ok = !vm->abortRun;
+    // A failing script function fails its caller only when a handler is open to
+    // catch what it threw; otherwise the caller goes on as before.
+    bool ran = interpret(vm);
+    ok = !vm->abortRun && (ran || vm->handlerCount == 0);
+    if (!ran && ok) {
+      freeNode(vm->thrown);
+      vm->thrown = nullptr;
+    }
+    if (ok && construct) ok = constructedResult(vm, frame);
   } else {
     if (!storeThis(vm, frame, object, with)) return false;
     vm->currentScope = frame;
@@ -323,15 +430,16 @@ bool execCall(JSVirtualMachine* vm, JSInstruction* in) {
       ok = false;
     }
   }
-  if (ok) {
-    passReturn(caller, frame);
-    if (frame != vm->globalObject) freeNode(frame);
-  }
+  if (ok) passReturn(vm, caller, frame);
+  if (ok || !vm->abortRun) endFrame(vm, frame);
   vm->currentImage = savedImage;
   vm->pc = savedPc;
   vm->currentScope = caller;
   return ok;
 }
+
+bool execCall(JSVirtualMachine* vm, JSInstruction* in) { return callFunction(vm, in, false); }
+bool execNew(JSVirtualMachine* vm, JSInstruction* in) { return callFunction(vm, in, true); }
 
 bool execStore(JSVirtualMachine* vm, JSInstruction* in) {
   int32_t a = in->a, b = in->b;
@@ -348,8 +456,7 @@ bool execStore(JSVirtualMachine* vm, JSInstruction* in) {
   }
   // Resolved values always belong to some tree (or to the host, when detached), so
   // the store takes a copy or, for shared objects, a reference; never the node itself.
-  bool byReference = (v->flags & JSF_FIXED) || (v->kind >= JSK_FIRST_CLASS && isRegisterNode(target));
-  JSNode* value = byReference ? newReferenceTo(v) : copyNode(v);
+  JSNode* value = shareValue(vm, v);
   if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
   if ((target->flags & JSF_LIVE) && target->parent && target->nameHash) {
     bool ok = putProperty(vm, target->parent, target->nameHash, value);

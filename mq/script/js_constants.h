@@ -20,8 +20,10 @@ constexpr int kMaxExtraScopes = 15;
 constexpr uint32_t kClockCheckInterval = 16;    // instructions between clock reads
 constexpr long kDefaultRunLimitSeconds = 10;   // a run's limit unless its owner sets one
 constexpr int kMaxNativeArgs = 32;
+constexpr size_t kMaxForInKeys = 1 << 14;     // keys one for-in visits at most
+constexpr int kMaxHandlers = 32;              // nested try blocks open in one activation
+constexpr int kMaxPrototypeHops = 64;         // prototype chain links followed at most
 constexpr int kMaxCallDepth = 200;              // nested script calls before a run ends
-constexpr int kMaxScanChars = 31;               // longest string toNumber/toInteger read
 constexpr size_t kMaxPathLength = 4096;         // longest member path walked
 
 constexpr size_t kCommandLineLimit = 2048;      // bytes of the compiler command line

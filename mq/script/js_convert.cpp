@@ -1,9 +1,11 @@
-// Kind conversions. Strings are read like a C scan of their start: "%f" into a
-// single-precision float, or "%d"; only decimal forms are read.
+// Kind conversions as JavaScript defines them.
 #include "mq/script/js_convert.h"
 
+#include <charconv>
 #include <climits>
+#include <string>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include "common/ascii.h"
@@ -12,83 +14,214 @@
 
 namespace {
 
-constexpr size_t kNumberTextRoom = 400;   // "%f" of the largest double fits
+// White space and line ends that ToNumber trims from both ends.
+bool isJSSpace(WChar c) {
+  return c == 9 || c == 10 || c == 11 || c == 12 || c == 13 || c == 32 || c == 0xA0 ||
+         c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+         c == 0x202F || c == 0x205F || c == 0x3000 || c == 0xFEFF;
+}
 
-// The node's string as narrow text, when it holds 1 to kMaxScanChars characters.
-bool scanText(const JSNode* node, char* buffer) {
-  if (node->kind != JSK_STRING) return false;
-  size_t count = wlen(nodeText(node));
-  if (count == 0 || count > size_t(kMaxScanChars)) return false;
-  wideToNarrow(buffer, nodeText(node), count);
+int hexDigit(WChar c) {
+  if (c >= u'0' && c <= u'9') return c - u'0';
+  if (c >= u'a' && c <= u'f') return c - u'a' + 10;
+  if (c >= u'A' && c <= u'F') return c - u'A' + 10;
+  return -1;
+}
+
+bool isDigit(WChar c) { return c >= u'0' && c <= u'9'; }
+
+// The decimal literal grammar over s[0..n): the whole text or nothing.
+bool decimalText(const WChar* s, size_t n, std::string* out) {
+  size_t i = 0, digits = 0;
+  if (i < n && (s[i] == u'+' || s[i] == u'-')) i++;
+  while (i < n && isDigit(s[i])) { i++; digits++; }
+  if (i < n && s[i] == u'.') {
+    i++;
+    while (i < n && isDigit(s[i])) { i++; digits++; }
+  }
+  if (digits == 0) return false;
+  if (i < n && (s[i] == u'e' || s[i] == u'E')) {
+    i++;
+    if (i < n && (s[i] == u'+' || s[i] == u'-')) i++;
+    if (i >= n || !isDigit(s[i])) return false;
+    while (i < n && isDigit(s[i])) i++;
+  }
+  if (i != n) return false;
+  out->assign(n, '\0');
+  for (size_t k = 0; k < n; k++) (*out)[k] = char(s[k]);
   return true;
 }
 
-bool isTrueFalse(const char* text, int32_t* out) {
-  if (narrowCompareNI(text, "true", 5) == 0) { *out = 1; return true; }
-  if (narrowCompareNI(text, "false", 6) == 0) { *out = 0; return true; }
-  return false;
-}
-
-// Length of the decimal float at the start of s (after blanks), 0 when none.
-size_t floatPrefix(const char* s) {
-  size_t i = 0;
-  while (isCSpace(s[i])) i++;
-  size_t start = i;
-  if (s[i] == '+' || s[i] == '-') i++;
-  size_t digits = 0;
-  while (isAsciiDigit(s[i])) { i++; digits++; }
-  if (s[i] == '.') {
-    i++;
-    while (isAsciiDigit(s[i])) { i++; digits++; }
-  }
-  if (digits == 0) return 0;
-  if (s[i] == 'e' || s[i] == 'E') {
-    size_t j = i + 1;
-    if (s[j] == '+' || s[j] == '-') j++;
-    if (isAsciiDigit(s[j])) {
-      while (isAsciiDigit(s[j])) j++;
-      i = j;
+double stringToNumber(const WChar* s, size_t n) {
+  while (n > 0 && isJSSpace(s[0])) { s++; n--; }
+  while (n > 0 && isJSSpace(s[n - 1])) n--;
+  if (n == 0) return 0;
+  if (n > 2 && s[0] == u'0' && (s[1] == u'x' || s[1] == u'X')) {
+    double v = 0;
+    for (size_t i = 2; i < n; i++) {
+      int d = hexDigit(s[i]);
+      if (d < 0) return NAN;
+      v = v * 16 + d;
     }
+    return v;
   }
-  return i > start ? i : 0;
-}
-
-bool scanFloat(const char* s, double* out) {
-  size_t n = floatPrefix(s);
-  if (n == 0) return false;
-  char part[kMaxScanChars + 1];
-  std::memcpy(part, s, n);
-  part[n] = 0;
-  float f = std::strtof(part, nullptr);
-  *out = double(f);
-  return true;
-}
-
-bool scanInt(const char* s, int32_t* out) {
-  size_t i = 0;
-  while (isCSpace(s[i])) i++;
-  bool negative = s[i] == '-';
-  if (s[i] == '+' || s[i] == '-') i++;
-  if (!isAsciiDigit(s[i])) return false;
-  int64_t v = 0;
-  while (isAsciiDigit(s[i])) {
-    if (v <= int64_t(INT32_MAX) + 1) v = v * 10 + (s[i] - '0');
-    i++;
-  }
-  if (negative) v = -v;
-  if (v > INT32_MAX) v = INT32_MAX;
-  if (v < INT32_MIN) v = INT32_MIN;
-  *out = int32_t(v);
-  return true;
+  size_t sign = (s[0] == u'+' || s[0] == u'-') ? 1 : 0;
+  static const WChar kInf[] = u"Infinity";
+  if (n - sign == 8 && std::memcmp(s + sign, kInf, 16) == 0)
+    return s[0] == u'-' ? -INFINITY : INFINITY;
+  std::string text;
+  if (!decimalText(s, n, &text)) return NAN;
+  return std::strtod(text.c_str(), nullptr);
 }
 
 WChar* dupNarrow(const char* s) { return wideFromNarrow(s); }
 
+// A value's text for the parse functions, with leading white space skipped.
+std::u16string parseText(const JSNode* node) {
+  std::u16string text;
+  if (node && isTextKind(node)) {
+    text.assign(nodeText(node), nodeTextUnits(node));
+  } else if (WChar* w = toText(node)) {
+    text = w;
+    std::free(w);
+  }
+  size_t i = 0;
+  while (i < text.size() && isJSSpace(text[i])) i++;
+  return text.substr(i);
+}
+
 }  // namespace
 
-WChar* toText(const JSNode* node) {
+double parseFloatPrefix(const JSNode* node) {
+  std::u16string t = parseText(node);
+  size_t sign = !t.empty() && (t[0] == u'+' || t[0] == u'-') ? 1 : 0;
+  if (t.compare(sign, 8, u"Infinity") == 0) return t[0] == u'-' ? -INFINITY : INFINITY;
+  // The longest prefix that is a decimal literal.
+  for (size_t n = t.size(); n > sign; n--) {
+    std::string text;
+    if (decimalText(t.data(), n, &text)) return std::strtod(text.c_str(), nullptr);
+  }
+  return NAN;
+}
+
+double parseIntPrefix(const JSNode* node, int radix) {
+  std::u16string t = parseText(node);
+  size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == u'+' || t[i] == u'-')) negative = t[i++] == u'-';
+  if ((radix == 0 || radix == 16) && i + 1 < t.size() && t[i] == u'0' &&
+      (t[i + 1] == u'x' || t[i + 1] == u'X')) {
+    i += 2;
+    radix = 16;
+  }
+  if (radix == 0) radix = 10;
+  if (radix < 2 || radix > 36) return NAN;
+  double v = 0;
+  size_t start = i;
+  for (; i < t.size(); i++) {
+    WChar c = t[i];
+    int d = c >= u'0' && c <= u'9' ? c - u'0' : c >= u'a' && c <= u'z' ? c - u'a' + 10
+          : c >= u'A' && c <= u'Z' ? c - u'A' + 10 : 99;
+    if (d >= radix) break;
+    v = v * radix + d;
+  }
+  if (i == start) return NAN;
+  return negative ? -v : v;
+}
+
+void formatNumber(double v, char* out) {
+  if (std::isnan(v)) { std::strcpy(out, "NaN"); return; }
+  if (v == 0) { std::strcpy(out, "0"); return; }
+  if (std::isinf(v)) { std::strcpy(out, v < 0 ? "-Infinity" : "Infinity"); return; }
+  char sci[32];
+  auto r = std::to_chars(sci, sci + sizeof sci, std::fabs(v), std::chars_format::scientific);
+  *r.ptr = 0;
+  // sci is "d[.ddd]e[+-]xx": the shortest digits and the exponent.
+  char digits[24];
+  int k = 0;
+  const char* p = sci;
+  for (; *p && *p != 'e'; p++)
+    if (*p != '.') digits[k++] = *p;
+  int n = std::atoi(p + 1) + 1;
+  std::string s = v < 0 ? "-" : "";
+  if (k <= n && n <= 21) {
+    s.append(digits, size_t(k));
+    s.append(size_t(n - k), '0');
+  } else if (0 < n && n <= 21) {
+    s.append(digits, size_t(n));
+    s += '.';
+    s.append(digits + n, size_t(k - n));
+  } else if (-6 < n && n <= 0) {
+    s += "0.";
+    s.append(size_t(-n), '0');
+    s.append(digits, size_t(k));
+  } else {
+    s += digits[0];
+    if (k > 1) {
+      s += '.';
+      s.append(digits + 1, size_t(k - 1));
+    }
+    s += 'e';
+    s += n - 1 >= 0 ? '+' : '-';
+    s += std::to_string(std::abs(n - 1));
+  }
+  std::memcpy(out, s.c_str(), s.size() + 1);
+}
+
+bool isNumberKind(const JSNode* n) {
+  return n->kind == JSK_INTEGER || n->kind == JSK_NUMBER || n->kind == JSK_NAN ||
+         n->kind == JSK_INFINITY;
+}
+
+bool isObjectKind(const JSNode* n) {
+  return n->kind == JSK_FUNCTION || n->kind == JSK_SCOPE || n->kind >= JSK_FIRST_CLASS;
+}
+
+namespace {
+
+constexpr int kMaxTextDepth = 16;   // arrays inside arrays joined at most this deep
+const WChar kArrayClass[] = u"Array";
+
+bool isArrayKind(const JSNode* node) {
+  const WChar* name = node->kind >= JSK_FIRST_CLASS ? classNameOf(node->kind) : nullptr;
+  return name && wcompare(name, kArrayClass) == 0;
+}
+
+const JSNode* followed(const JSNode* n) {
+  for (int hops = 0; n && n->kind == JSK_REFERENCE && hops < kMaxTextDepth; hops++) n = referencedNode(n);
+  return n;
+}
+
+WChar* textAt(const JSNode* node, int depth);
+
+// An array's text is its elements' texts joined by commas, as Array.prototype.toString.
+WChar* arrayText(const JSNode* array, int depth) {
+  int64_t length = 0;
+  for (const JSNode* c = array->firstChild; c; c = c->next)
+    if (c->nameHash == 0 && c->index >= 0 && int64_t(c->index) + 1 > length) length = int64_t(c->index) + 1;
+  std::u16string out;
+  for (int64_t i = 0; i < length && out.size() <= kMaxStringUnits; i++) {
+    if (i) out += u',';
+    const JSNode* e = followed(findByIndex(array, int32_t(i)));
+    if (!e || e->kind == JSK_UNDEFINED || depth >= kMaxTextDepth) continue;
+    if (WChar* t = textAt(e, depth + 1)) {
+      out += t;
+      std::free(t);
+    }
+  }
+  return wideDupN(out.data(), out.size());
+}
+
+}  // namespace
+
+WChar* toText(const JSNode* node) { return textAt(node, 0); }
+
+namespace {
+
+WChar* textAt(const JSNode* node, int depth) {
   if (!node) return nullptr;
-  char buffer[kNumberTextRoom];
+  if (isArrayKind(node)) return arrayText(node, depth);
+  char buffer[kNumberTextSize];
   switch (node->kind) {
     case JSK_UNDEFINED: return dupNarrow("undefined");
     case JSK_INTEGER:
@@ -97,10 +230,10 @@ WChar* toText(const JSNode* node) {
     case JSK_STRING:
     case JSK_TEXT: return wideDupN(nodeText(node), nodeTextUnits(node));
     case JSK_NAN: return dupNarrow("NaN");
-    case JSK_INFINITY: return dupNarrow("Infinity");
+    case JSK_INFINITY: return dupNarrow(nodeInt(node) < 0 ? "-Infinity" : "Infinity");
     case JSK_BOOLEAN: return dupNarrow(nodeInt(node) ? "true" : "false");
     case JSK_NUMBER:
-      std::snprintf(buffer, sizeof buffer, "%f", nodeDouble(node));
+      formatNumber(nodeDouble(node), buffer);
       return dupNarrow(buffer);
     default: break;
   }
@@ -116,43 +249,52 @@ WChar* toText(const JSNode* node) {
   return text;
 }
 
-bool toNumber(const JSNode* node, double* out) {
-  if (!node) return false;
-  char text[kMaxScanChars + 1];
-  int32_t flag;
+}  // namespace
+
+double toNumberValue(const JSNode* node) {
+  if (!node) return NAN;
   switch (node->kind) {
     case JSK_INTEGER:
-    case JSK_BOOLEAN: *out = nodeInt(node); return true;
-    case JSK_NUMBER: *out = nodeDouble(node); return true;
+    case JSK_BOOLEAN: return nodeInt(node);
+    case JSK_NUMBER: return nodeDouble(node);
+    case JSK_INFINITY: return nodeInt(node) < 0 ? -INFINITY : INFINITY;
     case JSK_STRING:
-      if (!scanText(node, text)) return false;
-      if (scanFloat(text, out)) return true;
-      if (!isTrueFalse(text, &flag)) return false;
-      *out = flag;
-      return true;
-    default: return false;
+    case JSK_TEXT: return stringToNumber(nodeText(node), nodeTextUnits(node));
+    default: return NAN;
   }
 }
 
-bool toInteger(const JSNode* node, int32_t* out) {
-  if (!node) return false;
-  char text[kMaxScanChars + 1];
-  switch (node->kind) {
-    case JSK_INTEGER:
-    case JSK_BOOLEAN: *out = nodeInt(node); return true;
-    case JSK_NUMBER: {
-      // Truncation toward zero; values with no 32-bit form give INT32_MIN as the
-      // processor's conversion does.
-      double d = std::trunc(nodeDouble(node));
-      *out = (d >= -2147483648.0 && d <= 2147483647.0) ? int32_t(d) : INT32_MIN;
-      return true;
-    }
-    case JSK_STRING:
-      if (!scanText(node, text)) return false;
-      return scanInt(text, out) || isTrueFalse(text, out);
-    default: return false;
-  }
+bool toNumber(const JSNode* node, double* out) {
+  *out = toNumberValue(node);
+  return !std::isnan(*out);
 }
+
+bool toInteger(const JSNode* node, int32_t* out) {
+  if (node && (node->kind == JSK_INTEGER || node->kind == JSK_BOOLEAN)) {
+    *out = nodeInt(node);
+    return true;
+  }
+  double d = toNumberValue(node);
+  if (std::isnan(d)) return false;
+  d = std::trunc(d);
+  *out = d <= -2147483648.0 ? INT32_MIN : d >= 2147483647.0 ? INT32_MAX : int32_t(d);
+  return true;
+}
+
+int32_t doubleToInt32(double v) {
+  if (!std::isfinite(v)) return 0;
+  if (v >= -2147483648.0 && v <= 2147483647.0) return int32_t(v);
+  double m = std::fmod(std::trunc(v), 4294967296.0);
+  if (m < 0) m += 4294967296.0;
+  return int32_t(uint32_t(m));
+}
+
+int32_t toInt32(const JSNode* node) {
+  if (node && node->kind == JSK_INTEGER) return nodeInt(node);
+  return doubleToInt32(toNumberValue(node));
+}
+
+uint32_t toUint32(const JSNode* node) { return uint32_t(toInt32(node)); }
 
 bool truthValue(const JSNode* node) {
   if (!node) return false;
@@ -161,8 +303,11 @@ bool truthValue(const JSNode* node) {
     case JSK_NAN: return false;
     case JSK_INTEGER:
     case JSK_BOOLEAN: return nodeInt(node) != 0;
-    case JSK_STRING: return nodeText(node)[0] != 0;
-    case JSK_NUMBER: return nodeDouble(node) != 0.0;
+    case JSK_STRING: return node->length != 0;
+    case JSK_NUMBER: {
+      double v = nodeDouble(node);
+      return v == v && v != 0.0;
+    }
     default: return true;
   }
 }

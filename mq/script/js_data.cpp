@@ -1,8 +1,10 @@
 // The data operations: each writes its result in place into the target node.
 #include <cmath>
+#include <cstring>
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
+#include "mq/script/js_share.h"
 
 namespace {
 
@@ -41,107 +43,77 @@ bool writable(JSVirtualMachine* vm, const JSNode* n) {
   return false;
 }
 
-int32_t infinitySign(const JSNode* n) { return nodeInt(n) < 0 ? -1 : 1; }
-
 void setBool(JSNode* n, bool v) { setNodeInt(n, JSK_BOOLEAN, v ? 1 : 0); }
 
-// Truncation toward zero as the processor converts: no 32-bit form gives INT32_MIN.
-int32_t truncate32(double d) {
-  double t = std::trunc(d);
-  return (t >= -2147483648.0 && t <= 2147483647.0) ? int32_t(t) : INT32_MIN;
+// A number result: NaN and the infinities have kinds of their own.
+void setNumeric(JSNode* dest, double v) {
+  if (std::isnan(v)) setNodeEmpty(dest, JSK_NAN);
+  else if (std::isinf(v)) setNodeInt(dest, JSK_INFINITY, v < 0 ? -1 : 1);
+  else setNodeNumber(dest, v);
 }
 
-void numericResult(JSNode* dest, bool ok, double v) {
-  if (ok) setNodeNumber(dest, v);
-  else setNodeEmpty(dest, JSK_NAN);
-}
+bool isTextValue(const JSNode* n) { return isTextKind(n) || isObjectKind(n); }
 
-bool opAdd(JSVirtualMachine* vm, JSNode* a, JSNode* b) {
-  if (a->kind == JSK_INFINITY) return true;
-  if (b->kind == JSK_INFINITY) {
-    setNodeInt(a, JSK_INFINITY, infinitySign(b));
-    return true;
+bool replaceWithJoin(JSVirtualMachine* vm, JSNode* a, const WChar* x, size_t n, const WChar* y,
+                     size_t m) {
+  JSNode* joined = newStringJoin(x, n, y, m);
+  if (!joined) {
+    vm->report(JSVM_ERR_SHORT_OF_MEMORY, 0, nullptr, 0);
+    return false;
   }
-  if (a->kind == JSK_STRING) {
-    // Text operands are joined straight from their payloads, without a copy.
-    WStringPtr converted(isTextKind(b) ? nullptr : toText(b));
-    if (!isTextKind(b) && !converted) {
-      vm->report(JSVM_ERR_SET_FAILED, 0, nullptr, 0);
-      return false;
-    }
-    const WChar* tail = converted ? converted.get() : nodeText(b);
-    size_t n = nodeTextUnits(a), m = converted ? wlen(tail) : nodeTextUnits(b);
-    JSNode* joined = newStringJoin(nodeText(a), n, tail, m);
-    if (!joined) {
-      vm->report(JSVM_ERR_SHORT_OF_MEMORY, 0, nullptr, 0);
-      return false;
-    }
-    JSNode* old = replaceNodeKeep(joined, a);
-    if (!old) {
-      freeNode(joined);
-      vm->report(JSVM_ERR_SET_FAILED, 0, nullptr, 0);
-      return false;
-    }
-    deferFree(vm, old);
-    return true;
+  JSNode* old = replaceNodeKeep(joined, a);
+  if (!old) {
+    freeNode(joined);
+    vm->report(JSVM_ERR_SET_FAILED, 0, nullptr, 0);
+    return false;
   }
-  double x, y;
-  bool ok = toNumber(a, &x) && toNumber(b, &y);
-  numericResult(a, ok, ok ? x + y : 0);
+  deferFree(vm, old);
   return true;
 }
 
+// + joins text when either side is a string or an object (ToPrimitive gives text).
+bool opAdd(JSVirtualMachine* vm, JSNode* a, JSNode* b) {
+  if (!isTextValue(a) && !isTextValue(b)) {
+    setNumeric(a, toNumberValue(a) + toNumberValue(b));
+    return true;
+  }
+  // Text operands are joined straight from their payloads, without a copy.
+  WStringPtr left(isTextKind(a) ? nullptr : toText(a));
+  WStringPtr right(isTextKind(b) ? nullptr : toText(b));
+  if ((!isTextKind(a) && !left) || (!isTextKind(b) && !right)) {
+    vm->report(JSVM_ERR_SET_FAILED, 0, nullptr, 0);
+    return false;
+  }
+  const WChar* x = left ? left.get() : nodeText(a);
+  const WChar* y = right ? right.get() : nodeText(b);
+  size_t n = left ? wlen(x) : nodeTextUnits(a), m = right ? wlen(y) : nodeTextUnits(b);
+  return replaceWithJoin(vm, a, x, n, y, m);
+}
+
+// dest = a + b where a is a shared object that must not change.
+bool addOver(JSVirtualMachine* vm, JSNode* dest, JSNode* a, JSNode* b) {
+  WStringPtr left(toText(a));
+  WStringPtr right(isTextKind(b) ? nullptr : toText(b));
+  if (!left || (!isTextKind(b) && !right)) {
+    vm->report(JSVM_ERR_SET_FAILED, 0, nullptr, 0);
+    return false;
+  }
+  const WChar* y = right ? right.get() : nodeText(b);
+  size_t m = right ? wlen(y) : nodeTextUnits(b);
+  return replaceWithJoin(vm, dest, left.get(), wlen(left.get()), y, m);
+}
+
 void opSub(JSNode* dest, JSNode* a, JSNode* b) {
-  if (a->kind == JSK_INFINITY) return setNodeInt(dest, JSK_INFINITY, infinitySign(a));
-  if (b->kind == JSK_INFINITY) return setNodeInt(dest, JSK_INFINITY, -infinitySign(b));
-  double x, y;
-  bool ok = toNumber(a, &x) && toNumber(b, &y);
-  numericResult(dest, ok, ok ? x - y : 0);
+  setNumeric(dest, toNumberValue(a) - toNumberValue(b));
 }
-
-bool isNegative(const JSNode* n) {
-  if (n->kind == JSK_INFINITY) return infinitySign(n) < 0;
-  double v;
-  return toNumber(n, &v) && v < 0;
-}
-
 void opMul(JSNode* dest, JSNode* a, JSNode* b) {
-  if (a->kind == JSK_INFINITY || b->kind == JSK_INFINITY)
-    return setNodeInt(dest, JSK_INFINITY, isNegative(a) != isNegative(b) ? -1 : 1);
-  double x, y;
-  bool ok = toNumber(a, &x) && toNumber(b, &y);
-  numericResult(dest, ok, ok ? x * y : 0);
+  setNumeric(dest, toNumberValue(a) * toNumberValue(b));
 }
-
-bool unreadable(const JSNode* n) {
-  double v;
-  return n->kind == JSK_NAN || (n->kind == JSK_STRING && !toNumber(n, &v));
-}
-
 void opDiv(JSNode* dest, JSNode* a, JSNode* b) {
-  double x, y;
-  bool ax = toNumber(a, &x), by = toNumber(b, &y);
-  bool aInf = a->kind == JSK_INFINITY, bInf = b->kind == JSK_INFINITY;
-  if (ax && by) {
-    if (y != 0) return setNodeNumber(dest, x / y);
-    if (x == 0) return setNodeInt(dest, JSK_INTEGER, 0);
-    return setNodeInt(dest, JSK_INFINITY, x < 0 ? -1 : 1);
-  }
-  if (unreadable(a) || unreadable(b)) return setNodeEmpty(dest, JSK_NAN);
-  if (aInf && bInf) return setNodeInt(dest, JSK_INTEGER, infinitySign(a) * infinitySign(b));
-  if (aInf && by) {
-    int32_t sign = infinitySign(a);
-    if (y < 0) sign = -sign;
-    return setNodeInt(dest, JSK_INFINITY, sign);
-  }
-  if (ax && bInf) return setNodeInt(dest, JSK_INTEGER, 0);
-  setNodeEmpty(dest, JSK_NAN);
+  setNumeric(dest, toNumberValue(a) / toNumberValue(b));
 }
-
 void opMod(JSNode* dest, JSNode* a, JSNode* b) {
-  double x, y;
-  bool ok = toNumber(a, &x) && toNumber(b, &y) && y != 0;
-  numericResult(dest, ok, ok ? std::fmod(x, y) : 0);
+  setNumeric(dest, std::fmod(toNumberValue(a), toNumberValue(b)));
 }
 
 int32_t bitAnd(int32_t x, int32_t y) { return x & y; }
@@ -152,73 +124,100 @@ int32_t shiftRight(int32_t x, int32_t y) { return x >> (y & 31); }
 
 template <int32_t (*F)(int32_t, int32_t)>
 void opInteger(JSNode* dest, JSNode* a, JSNode* b) {
-  int32_t x, y;
-  if (!toInteger(a, &x) || !toInteger(b, &y)) return setNodeEmpty(dest, JSK_NAN);
-  setNodeInt(dest, JSK_INTEGER, F(x, y));
+  setNodeInt(dest, JSK_INTEGER, F(toInt32(a), toInt32(b)));
 }
 
-bool opEq(JSNode* a, JSNode* b) {
-  uint16_t k = a->kind;
-  if ((k & 1) || k == JSK_BOOLEAN) {
-    int32_t y;
-    return toInteger(b, &y) && nodeInt(a) == y;
+void opUnsignedShift(JSNode* dest, JSNode* a, JSNode* b) {
+  setNodeNumber(dest, double(toUint32(a) >> (toUint32(b) & 31)));
+}
+
+bool sameText(const JSNode* a, const JSNode* b) {
+  size_t n = nodeTextUnits(a);
+  return n == nodeTextUnits(b) && std::memcmp(nodeText(a), nodeText(b), n * 2) == 0;
+}
+
+// Code-unit order of two strings: negative, zero or positive.
+int compareText(const JSNode* a, const JSNode* b) {
+  size_t n = nodeTextUnits(a), m = nodeTextUnits(b);
+  const WChar* x = nodeText(a);
+  const WChar* y = nodeText(b);
+  for (size_t i = 0; i < n && i < m; i++)
+    if (x[i] != y[i]) return x[i] < y[i] ? -1 : 1;
+  return n < m ? -1 : n > m ? 1 : 0;
+}
+
+// An object compared with a primitive is compared by its text.
+bool primitiveEqual(JSNode* object, JSNode* other) {
+  WStringPtr text(toText(object));
+  if (!text) return false;
+  JSNode* s = newString(text.get(), wlen(text.get()));
+  if (!s) return false;
+  bool equal = isTextKind(other) ? sameText(s, other) : toNumberValue(s) == toNumberValue(other);
+  freeNode(s);
+  return equal;
+}
+
+bool looseEqual(JSNode* a, JSNode* b) {
+  bool au = a->kind == JSK_UNDEFINED, bu = b->kind == JSK_UNDEFINED;
+  if (au || bu) return au && bu;
+  bool ao = isObjectKind(a), bo = isObjectKind(b);
+  if (ao && bo) return a == b;
+  if (ao) return primitiveEqual(a, b);
+  if (bo) return primitiveEqual(b, a);
+  if (isTextKind(a) && isTextKind(b)) return sameText(a, b);
+  return toNumberValue(a) == toNumberValue(b);
+}
+
+int typeClass(const JSNode* n) {
+  if (isNumberKind(n)) return 1;
+  if (isTextKind(n)) return 2;
+  if (isObjectKind(n)) return 3;
+  return n->kind == JSK_BOOLEAN ? 4 : 0;
+}
+
+bool strictEqual(JSNode* a, JSNode* b) {
+  int t = typeClass(a);
+  if (t != typeClass(b)) return false;
+  switch (t) {
+    case 1: return toNumberValue(a) == toNumberValue(b);
+    case 2: return sameText(a, b);
+    case 3: return a == b;
+    case 4: return nodeInt(a) == nodeInt(b);
+    default: return true;
   }
-  if (k == JSK_NUMBER) {
-    double y;
-    return toNumber(b, &y) && nodeDouble(a) == y;
+}
+
+// The abstract relational comparison: text order for two strings, else numbers
+// (NaN compares false); objects compare by their text.
+bool above(JSNode* a, JSNode* b, bool orEqual) {
+  WStringPtr at(isObjectKind(a) ? toText(a) : nullptr), bt(isObjectKind(b) ? toText(b) : nullptr);
+  JSNode* x = at ? newString(at.get(), wlen(at.get())) : a;
+  JSNode* y = bt ? newString(bt.get(), wlen(bt.get())) : b;
+  bool result = false;
+  if (x && y) {
+    if (isTextKind(x) && isTextKind(y)) {
+      int c = compareText(x, y);
+      result = orEqual ? c >= 0 : c > 0;
+    } else {
+      double p = toNumberValue(x), q = toNumberValue(y);
+      result = orEqual ? p >= q : p > q;
+    }
   }
-  if (k & 2) {
-    if (b->kind != JSK_STRING) return false;
-    return wcompare(nodeText(a), nodeText(b)) == 0 &&
-           wlen(nodeText(a)) == wlen(nodeText(b));
-  }
-  if (b->kind != k) return false;
-  return k == JSK_UNDEFINED || a == b;
+  if (x != a) freeNode(x);
+  if (y != b) freeNode(y);
+  return result;
 }
 
-// The left side is compared as a truncated integer.
-bool truncatedAbove(JSNode* a, JSNode* b, bool orEqual) {
-  double x, y;
-  if (!toNumber(a, &x) || !toNumber(b, &y)) return false;
-  double ax = truncate32(x);
-  return orEqual ? ax >= y : ax > y;
-}
+void opEqual(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, looseEqual(a, b)); }
+void opStrictEqual(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, strictEqual(a, b)); }
+void opGreater(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, above(a, b, false)); }
+void opGreaterEqual(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, above(a, b, true)); }
 
-void opEqual(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, opEq(a, b)); }
-void opGreater(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, truncatedAbove(a, b, false)); }
-void opGreaterEqual(JSNode* dest, JSNode* a, JSNode* b) {
-  setBool(dest, truncatedAbove(a, b, true));
-}
-
-void opIncrement(JSNode* dest, JSNode* v) {
-  double x;
-  if (!toNumber(v, &x)) setNodeEmpty(dest, JSK_NAN);
-  else setNodeNumber(dest, x + 1);
-}
-
-void opDecrement(JSNode* dest, JSNode* v) {
-  double x;
-  if (!toNumber(v, &x)) setNodeEmpty(dest, JSK_NAN);
-  else setNodeNumber(dest, x - 1);
-}
-
-void opBool(JSNode* dest, JSNode* v) {
-  int32_t i;
-  if (!toInteger(v, &i)) setNodeEmpty(dest, JSK_NAN);
-  else setBool(dest, i != 0);
-}
-
-void opBitNot(JSNode* dest, JSNode* v) {
-  int32_t i;
-  if (!toInteger(v, &i)) setNodeEmpty(dest, JSK_NAN);
-  else setNodeInt(dest, JSK_INTEGER, ~i);
-}
-
-void opNot(JSNode* dest, JSNode* v) {
-  int32_t i;
-  if (!toInteger(v, &i)) setNodeEmpty(dest, JSK_NAN);
-  else setBool(dest, i == 0);
-}
+void opIncrement(JSNode* dest, JSNode* v) { setNumeric(dest, toNumberValue(v) + 1); }
+void opDecrement(JSNode* dest, JSNode* v) { setNumeric(dest, toNumberValue(v) - 1); }
+void opBool(JSNode* dest, JSNode* v) { setBool(dest, truthValue(v)); }
+void opBitNot(JSNode* dest, JSNode* v) { setNodeInt(dest, JSK_INTEGER, ~toInt32(v)); }
+void opNot(JSNode* dest, JSNode* v) { setBool(dest, !truthValue(v)); }
 
 // A unary operator rewrites a in place; an unresolved a becomes undefined.
 template <void (*Op)(JSNode* dest, JSNode* value)>
@@ -253,11 +252,14 @@ bool execBNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opBitNot>(
 bool execNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opNot>(vm, in); }
 
 // ADD writes into the node a refers to, not over a reference that a holds.
+// A reference to a shared object is itself overwritten: the object stays as it is.
 bool execAdd(JSVirtualMachine* vm, JSInstruction* in) {
-  JSNode* a = resolveOperand(vm, in->a, true);
+  JSNode* raw = resolveOperand(vm, in->a, false);
+  JSNode* a = deref(vm, raw);
   JSNode* b = a ? resolveOperand(vm, in->b, true) : nullptr;
   if (!a || !b) return storeNew(vm, in->a, newNaN());
   if (!writable(vm, a)) return false;
+  if (raw != a && isSharedKind(a)) return addOver(vm, raw, a, b);
   return opAdd(vm, a, b);
 }
 
@@ -287,6 +289,12 @@ bool execGt(JSVirtualMachine* vm, JSInstruction* in) { return binary<newFalse, o
 bool execGe(JSVirtualMachine* vm, JSInstruction* in) {
   return binary<newFalse, opGreaterEqual>(vm, in);
 }
+bool execStrictEq(JSVirtualMachine* vm, JSInstruction* in) {
+  return binary<newFalse, opStrictEqual>(vm, in);
+}
+bool execUShr(JSVirtualMachine* vm, JSInstruction* in) {
+  return binary<newUndefined, opUnsignedShift>(vm, in);
+}
 
 bool execMove(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* source = resolveOperand(vm, in->b, true);
@@ -294,7 +302,7 @@ bool execMove(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, in->b);
     return false;
   }
-  if (!storeNew(vm, in->a, copyNode(source))) return false;
+  if (!storeNew(vm, in->a, shareValue(vm, source))) return false;
   if (in->a == kReturnRegister) in->returned = true;
   return true;
 }
@@ -304,7 +312,9 @@ bool execSetInt(JSVirtualMachine* vm, JSInstruction* in) {
 }
 
 bool execSetNum(JSVirtualMachine* vm, JSInstruction* in) {
-  return storeNew(vm, in->a, newNumber(in->d));
+  JSNode* n = newNumber(in->d);
+  if (n && !std::isfinite(in->d)) setNumeric(n, in->d);
+  return storeNew(vm, in->a, n);
 }
 
 bool execSetBool(JSVirtualMachine* vm, JSInstruction* in) {

@@ -37,6 +37,8 @@ bool execXor(JSVirtualMachine* vm, JSInstruction* in);
 bool execEq(JSVirtualMachine* vm, JSInstruction* in);
 bool execGt(JSVirtualMachine* vm, JSInstruction* in);
 bool execGe(JSVirtualMachine* vm, JSInstruction* in);
+bool execStrictEq(JSVirtualMachine* vm, JSInstruction* in);
+bool execUShr(JSVirtualMachine* vm, JSInstruction* in);
 bool execMove(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetInt(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetNum(JSVirtualMachine* vm, JSInstruction* in);
@@ -55,8 +57,35 @@ bool execRef(JSVirtualMachine* vm, JSInstruction* in);
 bool execMember(JSVirtualMachine* vm, JSInstruction* in);
 bool execElement(JSVirtualMachine* vm, JSInstruction* in);
 bool execCall(JSVirtualMachine* vm, JSInstruction* in);
+bool execNew(JSVirtualMachine* vm, JSInstruction* in);
 bool execStore(JSVirtualMachine* vm, JSInstruction* in);
 
-void passReturn(JSNode* callerScope, JSNode* frame);
+// Member and element reads that create nothing, and closures (js_access.cpp).
+bool execGetMember(JSVirtualMachine* vm, JSInstruction* in);
+bool execGetElement(JSVirtualMachine* vm, JSInstruction* in);
+bool execClosure(JSVirtualMachine* vm, JSInstruction* in);
+bool execInstanceOf(JSVirtualMachine* vm, JSInstruction* in);
+bool execIn(JSVirtualMachine* vm, JSInstruction* in);
+
+// An element key: an array index, or the hash of the key's text.
+struct JSElementKey {
+  int32_t index = kIndexNone;
+  uint32_t hash = 0;
+};
+bool elementKey(JSNode* key, JSElementKey* k);   // false when the key has no text
+JSNode* findElement(const JSNode* object, const JSElementKey& k);
+
+// for-in keys and the arguments object (js_keys.cpp).
+bool execKeys(JSVirtualMachine* vm, JSInstruction* in);
+bool execArgs(JSVirtualMachine* vm, JSInstruction* in);
+// A key text made at run time, so that for-in can name members made under it.
+void rememberKeyText(uint32_t hash, const WChar* text, size_t length);
+
+// Exceptions (js_throw.cpp).
+bool execThrow(JSVirtualMachine* vm, JSInstruction* in);
+bool execCatch(JSVirtualMachine* vm, JSInstruction* in);
+JSNode* newErrorValue(JSVirtualMachine* vm);   // detached: a reference to a new Error object
+
+void passReturn(JSVirtualMachine* vm, JSNode* callerScope, JSNode* frame);
 // Reports code 4 (or 1 for an index without an entry) naming operand.
 void reportUnresolved(JSVirtualMachine* vm, int32_t operand);

@@ -9,8 +9,6 @@
 
 namespace {
 
-const WChar kThisName[] = u"this";
-
 int32_t wordAt(const unsigned char* p) { return int32_t(readWord(p)); }
 
 // The operands of the instruction at pc, as its opcode's row describes them.
@@ -60,6 +58,24 @@ bool jumpIf(JSVirtualMachine* vm, JSInstruction* in, bool when) {
   return true;
 }
 
+bool execTry(JSVirtualMachine* vm, JSInstruction* in) {
+  if (!jumpTarget(vm, in->a)) return false;
+  if (vm->handlerCount >= kMaxHandlers) {
+    vm->report(JSVM_ERR_SET_FAILED, 0, nullptr, 0);
+    return false;
+  }
+  vm->handlerPc[vm->handlerCount] = uint32_t(in->a);
+  vm->handlerCallDepth[vm->handlerCount] = vm->callDepth;
+  vm->handlerCount++;
+  return true;
+}
+
+bool execEndTry(JSVirtualMachine* vm, JSInstruction*) {
+  if (vm->handlerCount > 0 && vm->handlerCallDepth[vm->handlerCount - 1] == vm->callDepth)
+    vm->handlerCount--;
+  return true;
+}
+
 bool execJFalse(JSVirtualMachine* vm, JSInstruction* in) { return jumpIf(vm, in, false); }
 bool execJTrue(JSVirtualMachine* vm, JSInstruction* in) { return jumpIf(vm, in, true); }
 
@@ -75,6 +91,12 @@ constexpr DispatchRow kHandlers[] = {
   {OP_FRAME,     execFrame},
   {OP_RET,       execRet},
   {OP_ENDWITH,   execEndWith},
+  {OP_ENDTRY,    execEndTry},
+  {OP_TRY,       execTry},
+  {OP_THROW,     execThrow},
+  {OP_CATCH,     execCatch},
+  {OP_KEYS,      execKeys},
+  {OP_ARGS,      execArgs},
   {OP_SKIP,      execNothing},
   {OP_ARG,       execArg},
   {OP_DECLARE,   execDeclare},
@@ -101,18 +123,26 @@ constexpr DispatchRow kHandlers[] = {
   {OP_EQ,        execEq},
   {OP_GT,        execGt},
   {OP_GE,        execGe},
+  {OP_STRICTEQ,  execStrictEq},
+  {OP_USHR,      execUShr},
   {OP_REF,       execRef},
   {OP_MEMBER,    execMember},
   {OP_ELEMENT,   execElement},
+  {OP_GETMEMBER, execGetMember},
+  {OP_GETELEM,   execGetElement},
   {OP_JFALSE,    execJFalse},
   {OP_JTRUE,     execJTrue},
   {OP_CALL,      execCall},
+  {OP_NEW,       execNew},
+  {OP_INSTOF,    execInstanceOf},
+  {OP_IN,        execIn},
   {OP_MOVE,      execMove},
   {OP_SETINT,    execSetInt},
   {OP_SETNUM,    execSetNum},
   {OP_SETBOOL,   execSetBool},
   {OP_SETSTR,    execSetStr},
   {OP_STORE,     execStore},
+  {OP_CLOSURE,   execClosure},
   {OP_MARK,      execNothing},
 };
 
@@ -152,17 +182,31 @@ int runMustEnd(JSVirtualMachine* vm) {
   return vm->clock(nullptr) - vm->runClock > vm->runLimitSeconds ? JSVM_ERR_TIMEOUT : 0;
 }
 
-// Normal end: without an explicit return value the activation returns its "this".
+// Normal end: without an explicit return value a call gives undefined (new puts its
+// object there afterwards).
 bool finishActivation(JSVirtualMachine* vm, bool returned) {
-  if (returned) return true;
-  static const uint32_t thisHash = nameHash(kThisName);
-  JSNode* self = findByName(vm->currentScope, thisHash);
-  if (!self) return true;
-  JSNode* copy = copyNode(self);
-  if (!copy) return false;
-  if (setIndexed(vm->currentScope, copy, kReturnRegister)) return true;
-  freeNode(copy);
+  if (returned || vm->currentScope == vm->globalObject) return true;   // top level: no call
+  JSNode* u = newUndefined();
+  if (u && setIndexed(vm->currentScope, u, kReturnRegister)) return true;
+  freeNode(u);
   return false;
+}
+
+// A failed instruction goes to this activation's innermost handler, if it has one;
+// an error of the machine itself is thrown as an Error object.
+bool enterHandler(JSVirtualMachine* vm) {
+  int top = vm->handlerCount - 1;
+  if (top < 0 || vm->handlerCallDepth[top] != vm->callDepth || vm->abortRun) return false;
+  vm->handlerCount--;
+  if (!vm->thrown) vm->thrown = newErrorValue(vm);
+  vm->pc = vm->handlerPc[top];
+  return true;
+}
+
+// Handlers of an activation that ended go with it.
+void dropHandlers(JSVirtualMachine* vm) {
+  while (vm->handlerCount > 0 && vm->handlerCallDepth[vm->handlerCount - 1] >= vm->callDepth)
+    vm->handlerCount--;
 }
 
 struct DepthGuard {
@@ -214,7 +258,11 @@ bool interpret(JSVirtualMachine* vm) {
       vm->instructionCounter++;
       break;
     }
-    if (vm->graveyard) freeDeferred(vm);
+    if (vm->graveyard || unreferencedPending()) freeDeferred(vm);
+    if (!ok && enterHandler(vm)) {
+      vm->instructionCounter++;
+      continue;
+    }
     if (!ok || vm->abortRun) {
       ok = false;
       break;
@@ -223,6 +271,7 @@ bool interpret(JSVirtualMachine* vm) {
     if (!in.jumped) vm->pc = next;
     vm->instructionCounter++;
   }
+  dropHandlers(vm);
   // A with-object freed meanwhile (its scope was replaced) is not restored.
   vm->withObject = pinnedNode(savedWith);
   if (!ok) return false;

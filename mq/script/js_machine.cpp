@@ -11,8 +11,9 @@ namespace {
 const WChar kGlobalName[] = u"Global";
 const WChar kMathName[] = u"Math";
 
-// Indices -1..-3 key arguments, frames and with-objects; they are no registers.
-bool isRegisterIndex(int64_t index) { return index < kIndexWith && index >= INT32_MIN; }
+// Indices -1..-5 key arguments, frames, with-objects, outer scopes and prototypes;
+// they are no registers.
+bool isRegisterIndex(int64_t index) { return index < kIndexProto && index >= INT32_MIN; }
 
 // A class property of obj read into a new live member of obj.
 JSNode* propertyMember(JSVirtualMachine* vm, JSNode* obj, uint32_t hash) {
@@ -55,6 +56,8 @@ JSNode* resolveName(JSVirtualMachine* vm, const Name& name, uint32_t tableHash) 
     }
   }
   if (JSNode* n = lookupIn(vm->currentScope, name)) return n;
+  for (JSNode* s = outerScope(vm->currentScope); s; s = outerScope(s))
+    if (JSNode* n = lookupIn(s, name)) return n;
   if (JSNode* n = lookupIn(vm->globalObject, name)) return n;
   for (int i = 0; i < vm->extraScopeCount; i++) {
     if (JSNode* n = lookupIn(vm->extraScopes[i], name)) return n;
@@ -90,15 +93,19 @@ bool storeInto(JSNode* scope, const Name& name, JSNode* node) {
 JSVirtualMachine::JSVirtualMachine() {
   JSVirtualMachine* self = this;
   globalObject = newNode(JSK_SCOPE, &self, sizeof self);
+  heap = newNode(JSK_SCOPE, nullptr, 0);
   currentScope = globalObject;
-  constructed = globalObject != nullptr;
+  constructed = globalObject != nullptr && heap != nullptr;
   if (constructed) installStandardObjects();
 }
 
 JSVirtualMachine::~JSVirtualMachine() {
   freeDeferred(this);
   freeImages();
+  freeNode(thrown);
   freeNode(globalObject);
+  freeNode(heap);
+  collectUnreferenced();
 }
 
 int JSVirtualMachine::report(int, int, const WChar*, int64_t) { return 0; }
@@ -106,6 +113,9 @@ int JSVirtualMachine::report(int, int, const WChar*, int64_t) { return 0; }
 void JSVirtualMachine::installStandardObjects() {
   extraScopeCount = 0;
   jsLinkStandardClasses();
+  // Top-level code's "this" is the global object.
+  JSNode* self = newReferenceTo(globalObject);
+  if (self && !setMember(globalObject, kIndexNone, nameHash(u"this"), self)) freeNode(self);
   if (JSNode* g = newFromName(kGlobalName, 0)) {
     JSVirtualMachine* self = this;
     g->flags = JSF_FIXED;
@@ -137,6 +147,9 @@ bool JSVirtualMachine::resetMachine() {
     while (globalObject->firstChild) freeNode(globalObject->firstChild);
     installStandardObjects();
   }
+  if (heap)
+    while (heap->firstChild) freeNode(heap->firstChild);
+  collectUnreferenced();
   currentScope = globalObject;
   withObject = nullptr;
   freeImages();
@@ -166,11 +179,37 @@ void freeDeferred(JSVirtualMachine* vm) {
     n->next = nullptr;
     freeNode(n);
   }
+  collectUnreferenced();
+}
+
+JSNode* outerScope(const JSNode* scope) {
+  if (!(scope->flags & JSF_OUTER)) return nullptr;   // most scopes have none: no list walk
+  return referencedNode(findByIndex(scope, kIndexOuter));
+}
+
+JSNode* prototypeOf(const JSNode* object) {
+  if (!(object->flags & JSF_PROTO)) return nullptr;
+  return referencedNode(findByIndex(object, kIndexProto));
+}
+
+JSNode* findInherited(const JSNode* object, uint32_t hash) {
+  int hops = 0;
+  for (const JSNode* o = object; o && hops < kMaxPrototypeHops; o = prototypeOf(o), hops++)
+    if (JSNode* m = findByName(o, hash)) return m;
+  return nullptr;
 }
 
 JSNode* innermostScope(JSVirtualMachine* vm) {
+  // Only scopes that FRAME marked are searched: a miss would walk the whole list.
   JSNode* s = vm->currentScope;
-  while (JSNode* f = findByIndex(s, kIndexFrame)) s = f;
+  while (s->flags & JSF_FRAMED) {
+    JSNode* f = findByIndex(s, kIndexFrame);
+    if (!f) {
+      s->flags &= uint16_t(~JSF_FRAMED);
+      break;
+    }
+    s = f;
+  }
   return s;
 }
 
@@ -198,6 +237,8 @@ bool storeOperand(JSVirtualMachine* vm, int32_t operand, JSNode* node) {
   if (info->form == JSN_REGISTER) return setIndexed(vm->currentScope, node, info->registerIndex);
   Name name = nameOf(image, uint32_t(operand), info);
   if (holdsPath(vm->currentScope, name)) return storeInto(vm->currentScope, name, node);
+  for (JSNode* s = outerScope(vm->currentScope); s; s = outerScope(s))
+    if (holdsPath(s, name)) return storeInto(s, name, node);
   if (holdsPath(vm->globalObject, name)) return storeInto(vm->globalObject, name, node);
   for (int i = 0; i < vm->extraScopeCount; i++)
     if (holdsPath(vm->extraScopes[i], name)) return storeInto(vm->extraScopes[i], name, node);

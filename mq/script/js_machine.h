@@ -39,8 +39,15 @@ class JSVirtualMachine {
   JSImage* imageList = nullptr;
   JSNode* globalObject = nullptr;
   JSNode* currentScope = nullptr;
+  JSNode* heap = nullptr;        // shared objects and captured frames (js_share.h)
 
   int callDepth = 0;             // nested interpreter loops now running
+  // Open exception handlers of all running activations, innermost last: where the
+  // handler's code starts and the call depth of its activation.
+  uint32_t handlerPc[kMaxHandlers] = {};
+  int handlerCallDepth[kMaxHandlers] = {};
+  int handlerCount = 0;
+  JSNode* thrown = nullptr;      // the value being thrown (detached, owned here)
   bool abortRun = false;         // the run must end (time-out, call depth exceeded)
   // The run clock's limit in seconds, and the owner's stop check; both are looked at
   // whenever the clock is read.
@@ -59,6 +66,12 @@ class JSVirtualMachine {
 void deferFree(JSVirtualMachine* vm, JSNode* node);
 void freeDeferred(JSVirtualMachine* vm);
 
+// The scope a closure's frame continues in (null at the end of the chain).
+JSNode* outerScope(const JSNode* scope);
+// An object's prototype (null when it has none), and a member found on the object or
+// along its prototype chain.
+JSNode* prototypeOf(const JSNode* object);
+JSNode* findInherited(const JSNode* object, uint32_t hash);
 // The innermost scope: follow index -2 from the current scope.
 JSNode* innermostScope(JSVirtualMachine* vm);
 // Operand resolution and storing (interpreter internals, used by host code too).

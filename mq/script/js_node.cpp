@@ -2,9 +2,6 @@
 #include "mq/script/js_node.h"
 
 #include <cstdlib>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include "mq/script/js_child_index.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_handles.h"
@@ -46,6 +43,7 @@ JSNode* copyDepth(const JSNode* node, int depth) {
   if (!node || depth > kMaxCopyDepth) return nullptr;
   JSNode* copy = newNode(node->kind, node->payload(), node->length);
   if (!copy) return nullptr;
+  if (copy->kind == JSK_REFERENCE) countReference(copy);
   if (node->length < kNodeSlack) std::memcpy(copy->payload(), node->payload(), kNodeSlack);
   for (const JSNode* c = node->firstChild; c; c = c->next) {
     JSNode* child = copyDepth(c, depth + 1);
@@ -61,6 +59,7 @@ JSNode* copyDepth(const JSNode* node, int depth) {
 }  // namespace
 
 void setNodeInt(JSNode* n, uint16_t kind, int32_t v) {
+  if (n->kind == JSK_REFERENCE) releaseReference(n);
   std::memset(n->payload(), 0, kNodeSlack);
   std::memcpy(n->payload(), &v, 4);
   n->kind = kind;
@@ -68,6 +67,7 @@ void setNodeInt(JSNode* n, uint16_t kind, int32_t v) {
 }
 
 void setNodeDouble(JSNode* n, double v) {
+  if (n->kind == JSK_REFERENCE) releaseReference(n);
   std::memcpy(n->payload(), &v, 8);
   n->kind = JSK_NUMBER;
   n->length = 8;
@@ -79,6 +79,7 @@ void setNodeNumber(JSNode* n, double v) {
 }
 
 void setNodeEmpty(JSNode* n, uint16_t kind) {
+  if (n->kind == JSK_REFERENCE) releaseReference(n);
   std::memset(n->payload(), 0, kNodeSlack);
   n->kind = kind;
   n->length = 0;
@@ -100,20 +101,6 @@ JSImage* functionImage(const JSNode* n) {
   JSImage* image;
   std::memcpy(&image, n->payload() + 8, sizeof image);
   return image;
-}
-
-size_t nodeTextUnits(const JSNode* n) {
-  const WChar* text = nodeText(n);
-  size_t count = nodeTextLength(n), i = 0;
-#if defined(__SSE2__)
-  const __m128i zero = _mm_setzero_si128();
-  for (; i + 8 <= count; i += 8) {
-    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-    if (_mm_movemask_epi8(_mm_cmpeq_epi16(block, zero)) != 0) break;
-  }
-#endif
-  while (i < count && text[i] != 0) i++;
-  return i;
 }
 
 namespace {
@@ -178,7 +165,10 @@ JSNode* newReference(uint32_t handle) {
   uint32_t words[2] = {handle, 0};
   if (handle) words[1] = handleGeneration(handle);
   JSNode* n = newNode(JSK_REFERENCE, words, 4);
-  if (n) std::memcpy(n->payload() + 4, &words[1], 4);   // the slot's generation
+  if (n) {
+    std::memcpy(n->payload() + 4, &words[1], 4);   // the slot's generation
+    countReference(n);
+  }
   return n;
 }
 
@@ -239,6 +229,7 @@ void freeNode(JSNode* node) {
       up->firstChild = cur->next;
       if (cur->next) cur->next->previous = nullptr;
     }
+    if (cur->kind == JSK_REFERENCE) releaseReference(cur);
     handleRelease(cur);
     freeChildIndex(cur->childIndex);
     poolFree(cur, cur->sizeClass);
@@ -249,7 +240,7 @@ void freeNode(JSNode* node) {
 
 JSNode* copyNode(const JSNode* node) {
   JSNode* copy = copyDepth(node, 0);
-  if (copy) copy->flags = 0;
+  if (copy) copy->flags = node->flags & (JSF_OUTER | JSF_PROTO);   // their children were copied
   return copy;
 }
 

@@ -29,11 +29,18 @@ enum JSKind : uint16_t {
 
 constexpr uint16_t JSF_FIXED = 1;   // installed, shared object: never replaced, referenced
 constexpr uint16_t JSF_LIVE = 2;    // value of a native property; re-read on deref
+constexpr uint16_t JSF_COUNTED = 4; // references to it are counted in refCount
+constexpr uint16_t JSF_HEAP = 8;    // shared object in the machine's heap: freed at count 0
+constexpr uint16_t JSF_OUTER = 16;  // has an enclosing-scope child (kIndexOuter)
+constexpr uint16_t JSF_PROTO = 32;  // has a prototype child (kIndexProto)
+constexpr uint16_t JSF_FRAMED = 64; // may have a pending call frame (kIndexFrame)
 
 // Index keys.
 constexpr int32_t kIndexNone = -1;        // no index (an unnamed one is a call argument)
 constexpr int32_t kIndexFrame = -2;       // pending call frame below a scope
 constexpr int32_t kIndexWith = -3;        // with-object reference
+constexpr int32_t kIndexOuter = -4;       // a closure's or frame's enclosing scope
+constexpr int32_t kIndexProto = -5;       // an object's prototype (made by new)
 constexpr int32_t kRegisterBase = INT32_MIN;  // register n is kRegisterBase + n
 constexpr int32_t kReturnRegister = kRegisterBase;
 
@@ -52,6 +59,7 @@ struct JSNode {
   uint32_t handle;      // slot + 1; 0 = none
   uint32_t childCount;  // length of the child list
   uint32_t sizeClass;   // where the node's memory goes back to
+  uint32_t refCount;    // counted references (JSF_COUNTED nodes)
   JSNode* lastChild;
   struct JSChildIndex* childIndex;   // lookup table of a long child list, or null
 
@@ -65,8 +73,8 @@ inline int32_t nodeInt(const JSNode* n) { int32_t v; std::memcpy(&v, n->payload(
 inline double nodeDouble(const JSNode* n) { double v; std::memcpy(&v, n->payload(), 8); return v; }
 inline const WChar* nodeText(const JSNode* n) { return reinterpret_cast<const WChar*>(n->payload()); }
 inline uint32_t nodeTextLength(const JSNode* n) { return n->length / 2; }
-// Units before the first NUL (at most the payload's length): what wlen would count.
-size_t nodeTextUnits(const JSNode* n);
+// A string's code units; it may hold U+0000 anywhere.
+inline size_t nodeTextUnits(const JSNode* n) { return n->length / 2; }
 inline bool isTextKind(const JSNode* n) { return n->kind == JSK_STRING || n->kind == JSK_TEXT; }
 void setNodeInt(JSNode* n, uint16_t kind, int32_t v);   // integer, boolean, Infinity sign
 void setNodeDouble(JSNode* n, double v);                // JSK_NUMBER
@@ -125,6 +133,13 @@ struct JSPin {
 };
 JSPin pinNode(JSNode* node);
 JSNode* pinnedNode(const JSPin& pin);   // null when the node was freed or replaced
+
+// Counted references: a JSF_HEAP node whose count drops to 0 waits in a per-thread
+// list until collectUnreferenced frees it (after the instruction that dropped it).
+void countReference(JSNode* reference);     // a new reference node was made
+void releaseReference(JSNode* reference);   // a reference node goes away
+bool unreferencedPending();
+void collectUnreferenced();
 
 uint32_t handleCapacity();            // slots in the table (for tests and benchmarks)
 uint32_t liveNodeCount();              // other threads' changes arrive in batches

@@ -62,10 +62,11 @@ TEST_F(Array, JoinTextsOfAllChildren) {
   JSNode* mixed = array({{0, I(1)}, {1, S("a")}, {2, B(true)}});
   EXPECT_EQ(call(mixed, "join"), "s:1,a,true");
   EXPECT_EQ(call(mixed, "join", {S("-")}), "s:1-a-true");
-  EXPECT_EQ(call(array({{0, D(2.5)}, {1, I(3)}}), "join"), "s:2.500000,3");
+  EXPECT_EQ(call(array({{0, D(2.5)}, {1, I(3)}}), "join"), "s:2.5,3");
   EXPECT_EQ(call(array({}), "join"), "s:");
   EXPECT_EQ(call(array({{0, I(1)}, {1, newFunction(0, nullptr)}, {2, I(2)}}), "join"), "s:1,2");
-  EXPECT_EQ(call(array({{0, newArray()}, {1, I(2)}}), "join", {S("")}), "s:[Array]2");
+  // An array inside an array joins as its own elements joined by commas.
+  EXPECT_EQ(call(array({{0, newArray()}, {1, I(2)}}), "join", {S("")}), "s:2");
 }
 
 TEST_F(Array, ReverseRenumbersSparseIndexes) {
@@ -113,15 +114,19 @@ TEST(ArrayOrder, SortStaysInBoundsWhateverTheComparisonSays) {
   for (JSNode* n : nodes) freeNode(n);
 }
 
-TEST_F(Array, LengthCountsEveryChild) {
+TEST_F(Array, LengthIsOneMoreThanTheHighestIndex) {
   JSNode* a = array({{0, I(1)}, {1, I(2)}, {2, I(3)}});
   JSNode* v = nullptr;
   ASSERT_TRUE(getProperty(&vm, a, hashOf("length"), &v));
   EXPECT_EQ(describe(v), "i:3");
   freeNode(v);
-  ASSERT_TRUE(setMember(a, kIndexNone, hashOf("name"), S("n")));
+  ASSERT_TRUE(setMember(a, kIndexNone, hashOf("name"), S("n")));   // named: not counted
   ASSERT_TRUE(getProperty(&vm, a, hashOf("length"), &v));
-  EXPECT_EQ(describe(v), "i:4");
+  EXPECT_EQ(describe(v), "i:3");
+  freeNode(v);
+  ASSERT_TRUE(setMember(a, 9, 0, I(9)));   // a hole before it
+  ASSERT_TRUE(getProperty(&vm, a, hashOf("length"), &v));
+  EXPECT_EQ(describe(v), "i:10");
   EXPECT_TRUE(putProperty(&vm, a, hashOf("length"), v));
   freeNode(v);
   ASSERT_TRUE(getProperty(&vm, array({}), hashOf("length"), &v));

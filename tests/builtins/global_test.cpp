@@ -34,7 +34,7 @@ TEST_F(Global, Typeof) {
     {B(true), "s:boolean"},            {I(1), "s:number"},
     {newNaN(), "s:number"},            {newInfinity(1), "s:number"},
     {D(2.5), "s:number"},              {newDate(0), "s:object"},
-    {newFunction(0, nullptr), "s:object"}, {newArray(), "s:object"},
+    {newFunction(0, nullptr), "s:function"}, {newArray(), "s:object"},
   };
   for (const Case& c : cases) EXPECT_EQ(callText(&vm, self(), "typeof", {c.arg}), c.out);
   EXPECT_EQ(callText(&vm, self(), "typeof"), "s:");
@@ -44,12 +44,14 @@ TEST_F(Global, ParseIntAndParseFloat) {
   EXPECT_EQ(callText(&vm, self(), "parseInt", {S("12.7")}), "i:12");
   EXPECT_EQ(callText(&vm, self(), "parseInt", {D(12.7)}), "i:12");
   EXPECT_EQ(callText(&vm, self(), "parseInt", {S(" -8px")}), "i:-8");
-  EXPECT_EQ(callText(&vm, self(), "parseInt", {S("TRUE")}), "i:1");
+  EXPECT_EQ(callText(&vm, self(), "parseInt", {S("TRUE")}), "NaN");
+  EXPECT_EQ(callText(&vm, self(), "parseInt", {S("0x1f")}), "i:31");
+  EXPECT_EQ(callText(&vm, self(), "parseInt", {S("ff"), I(16)}), "i:255");
   EXPECT_EQ(callText(&vm, self(), "parseInt", {S("px")}), "NaN");
   EXPECT_EQ(callText(&vm, self(), "parseInt"), "NaN");
-  // The single-precision scan of the engine's number conversion.
-  EXPECT_EQ(callText(&vm, self(), "parseFloat", {S("0.1")}), "d:0.10000000149011612");
-  EXPECT_EQ(callText(&vm, self(), "parseFloat", {I(3)}), "d:3");
+  EXPECT_EQ(callText(&vm, self(), "parseFloat", {S("0.1")}), "d:0.10000000000000001");
+  EXPECT_EQ(callText(&vm, self(), "parseFloat", {S("2.5e1px")}), "i:25");
+  EXPECT_EQ(callText(&vm, self(), "parseFloat", {I(3)}), "i:3");
   EXPECT_EQ(callText(&vm, self(), "parseFloat", {S("abc")}), "NaN");
   EXPECT_EQ(callText(&vm, self(), "parseFloat", {newUndefined()}), "NaN");
   EXPECT_EQ(callText(&vm, self(), "parseFloat"), "NaN");

@@ -28,7 +28,7 @@ TEST_F(Math, OneArgumentFunctions) {
     {"abs", D(-0.5), "d:0.5"},       {"sqrt", I(2), "d:1.4142135623730951"},
     {"floor", S("2.5"), "i:2"},      {"exp", I(0), "i:1"},
     {"log", I(0), "d:-inf"},         {"floor", S("x"), "NaN"},
-    {"cos", newUndefined(), "NaN"},  {"tan", newInfinity(1), "NaN"},
+    {"cos", newUndefined(), "NaN"},  {"tan", newNaN(), "NaN"},
   };
   for (const Case& c : cases) EXPECT_EQ(call(c.fn, {c.arg}), c.out) << c.fn;
   EXPECT_EQ(call("sin"), "NaN");

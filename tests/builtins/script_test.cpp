@@ -39,10 +39,10 @@ const Snippet kSnippets[] = {
   {"typeof", "print(typeof(parseInt('x'))); print(typeof(new Date())); print(typeof('s'));",
    "number\nobject\nstring\n"},
   {"parse numbers", "print(parseInt('12.7')); print(parseFloat('2.5')); print(parseInt(12.7));",
-   "12\n2.500000\n12\n"},
+   "12\n2.5\n12\n"},
   {"math", "print(Math.max(-5, -3)); print(Math.max()); print(Math.round(-2.5));"
            "print(Math.round(2.5)); print(Math.floor(2.5)); print(Math.PI);",
-   "-3\nInfinity\n-2\n3\n2\n3.141593\n"},
+   "-3\n-Infinity\n-2\n3\n2\n3.141592653589793\n"},
   {"string positions", "var s = 'abcabc'; print(s.indexOf('c', 3)); print(s.lastIndexOf('bc', 4));"
                        "print(s.lastIndexOf('bc', 5)); print('abc'.substring(2, 1));"
                        "print('abcdef'.slice(0, -1)); print(s.length); print('abc'.charCodeAt(5));",

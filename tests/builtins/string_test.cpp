@@ -104,7 +104,7 @@ TEST_F(String, SubstringSwapsBounds) {
 
 TEST_F(String, ConstructorAndLength) {
   EXPECT_EQ(callText(&vm, nullptr, "String", {I(12)}), "s:12");
-  EXPECT_EQ(callText(&vm, nullptr, "String", {D(2.5)}), "s:2.500000");
+  EXPECT_EQ(callText(&vm, nullptr, "String", {D(2.5)}), "s:2.5");
   EXPECT_EQ(callText(&vm, nullptr, "String"), "s:");
   EXPECT_EQ(callText(&vm, nullptr, "String", {newFunction(0, nullptr)}), "s:");
   JSNode* s = S("abc");

@@ -72,8 +72,11 @@ const Case kCases[] = {
      ".func f @f\nSETINT a 4; SETINT b 5; FRAME; ARG a; ARG b; CALL 0 \"f\"; MOVE x %0; RET\n"
      "f: PARAM p; PARAM q; MOVE r p; SUB r q; MOVE %0 r",
      true, "1:-1", {}},
-    {"a plain call without a return value gives \"Object\"",
-     ".func f @f\nFRAME; CALL 0 \"f\"; MOVE x %0; RET\nf: SETINT local 1", true, "10:Object", {}},
+    {"a plain call without a return value gives undefined",
+     ".func f @f\nFRAME; CALL 0 \"f\"; MOVE x %0; RET\nf: SETINT local 1", true, "0:undefined", {}},
+    {"this of a plain call is the global object",
+     ".func f @f\nFRAME; CALL 0 \"f\"; RET\nf: REF t this; MEMBER t x; SETINT v 3; STORE t v", true,
+     "1:3", {}},
     {"a function defined after the code that calls it",
      "FRAME; CALL 0 \"late\"; MOVE x %0; RET\n.func late @late\nlate: SETINT r 5; MOVE %0 r",
      true, "1:5", {}},
@@ -100,14 +103,21 @@ const Case kCases[] = {
     {"ELEMENT key \"2\" and 2 reach the same element",
      "SETINT o 0; SETINT k 2; REF t o; ELEMENT t k; SETINT v 7; STORE t v\n"
      "SETSTR k2 \"2\"; REF u o; ELEMENT u k2; MOVE x u", true, "1:7", {}},
-    {"ELEMENT key true is element 1",
+    {"ELEMENT key true is the member \"true\"",
      "SETINT o 0; SETBOOL k 1; REF t o; ELEMENT t k; SETINT v 9; STORE t v\n"
-     "SETINT k1 1; REF u o; ELEMENT u k1; MOVE x u", true, "1:9", {}},
+     "MOVE x o.true", true, "1:9", {}},
+    {"ELEMENT key \"01\" is no index",
+     "SETINT o 0; SETSTR k \"01\"; REF t o; ELEMENT t k; SETINT v 9; STORE t v\n"
+     "SETINT k1 1; REF u o; ELEMENT u k1; MOVE x u", true, "0:undefined", {}},
+    {"GETELEM of a missing element creates nothing",
+     "SETINT o 0; SETINT k 3; MOVE x o; GETELEM x k; REF u o; ELEMENT u k; SETINT v 1; STORE u v", true,
+     "0:undefined", {}},
     {"ELEMENT with a text key",
      "SETINT o 0; SETSTR k \"name\"; REF t o; ELEMENT t k; SETSTR v \"n\"; STORE t v; MOVE x o.name",
      true, "2:n", {}},
-    {"ELEMENT with an undefined key",
-     "SETINT o 0; SETINT k 0; MEMBER k none; REF t o; ELEMENT t k", false, "none", {JSVM_ERR_INVALID_KEY}},
+    {"ELEMENT with an undefined key names the member \"undefined\"",
+     "SETINT o 0; SETINT k 0; MEMBER k none; REF t o; ELEMENT t k; SETINT v 4; STORE t v; MOVE x o.undefined",
+     true, "1:4", {}},
     {"ELEMENT with a missing key", "SETINT o 0; REF t o; ELEMENT t nothing", false, "none",
      {JSVM_ERR_NOT_INITIALIZED}},
     {"STORE of a number into a member stores a copy",
@@ -139,16 +149,18 @@ TEST(Calls, MethodCallReturnsAReferenceToItsObject) {
   HostMachine vm;
   ASSERT_TRUE(runAsm(&vm,
                      "SETINT o 0; REF t o; MEMBER t m; STORE t fn\n"
-                     "FRAME; CALL o \"m\"; RET\n.func fn @fn\nfn: NOP"));
-  JSNode* x = returnValue(vm.globalObject);
-  ASSERT_EQ(x->kind, JSK_REFERENCE);
-  EXPECT_EQ(referencedNode(x), global(&vm, "o"));
+                     "FRAME; CALL o \"m\"; RET\n.func fn @fn\n"
+                     "fn: REF s this; MEMBER s tag; SETINT v 7; STORE s v"));
+  EXPECT_EQ(describe(member(global(&vm, "o"), "tag")), "1:7");   // this was o itself
 }
 
 TEST(Calls, ConstructorResultHasTheClassKind) {
   HostMachine vm;
   ASSERT_TRUE(runAsm(&vm, "FRAME; CALL 0 \"TDate\"; MOVE d %0"));
-  EXPECT_EQ(global(&vm, "d")->kind, gDateClass.kind);
+  // Objects are shared: d refers to the one in the machine's heap.
+  ASSERT_EQ(global(&vm, "d")->kind, JSK_REFERENCE);
+  EXPECT_EQ(referencedNode(global(&vm, "d"))->kind, gDateClass.kind);
+  EXPECT_EQ(referencedNode(global(&vm, "d"))->parent, vm.heap);
   JSNode* made = newFromName(u"TDate", 0);
   EXPECT_EQ(made->kind, gDateClass.kind);
   freeNode(made);
@@ -175,7 +187,9 @@ TEST(Calls, StoreOfHostObjectsIntoRegistersKeepsAReference) {
   ASSERT_EQ(r5->kind, JSK_REFERENCE);
   EXPECT_EQ(referencedNode(r5), vm.document);
   EXPECT_EQ(findByIndex(vm.globalObject, kRegisterBase + 6)->kind, JSK_REFERENCE);
-  EXPECT_EQ(member(global(&vm, "o"), "m")->kind, gDateClass.kind);   // a copy in a member
+  JSNode* m = member(global(&vm, "o"), "m");   // the same object, not a copy
+  ASSERT_EQ(m->kind, JSK_REFERENCE);
+  EXPECT_EQ(referencedNode(m), referencedNode(global(&vm, "d")));
 }
 
 TEST(Calls, StoreNeverTakesOverAHostOwnedObject) {
@@ -205,10 +219,9 @@ TEST(Calls, LivePropertiesReadAndWriteThroughTheClass) {
 
 TEST(Calls, ThisOfTheWithObject) {
   HostMachine vm;
-  ASSERT_TRUE(runAsm(&vm, ".func f @f\nSETINT o 0; WITH o; FRAME; CALL 0 \"f\"; ENDWITH; RET\nf: NOP"));
-  JSNode* x = returnValue(vm.globalObject);
-  ASSERT_EQ(x->kind, JSK_REFERENCE);
-  EXPECT_EQ(referencedNode(x), global(&vm, "o"));
+  ASSERT_TRUE(runAsm(&vm, ".func f @f\nSETINT o 0; WITH o; FRAME; CALL 0 \"f\"; ENDWITH; RET\n"
+                          "f: REF s this; MEMBER s tag; SETINT v 7; STORE s v"));
+  EXPECT_EQ(describe(member(global(&vm, "o"), "tag")), "1:7");   // this was the with-object
 }
 
 TEST(Calls, ReplacedWithObjectIsNotRestored) {

@@ -25,11 +25,20 @@ TEST(Convert, ToText) {
       {[] { return str(u"abc"); }, "abc"},
       {[] { return newText(u"Object"); }, "Object"},
       {[] { return newNaN(); }, "NaN"},
-      {[] { return newInfinity(-1); }, "Infinity"},
+      {[] { return newInfinity(-1); }, "-Infinity"},
+      {[] { return newInfinity(1); }, "Infinity"},
       {[] { return newBoolean(1); }, "true"},
       {[] { return newBoolean(0); }, "false"},
-      {[] { return newNumber(2.5); }, "2.500000"},
-      {[] { return newNumber(0.5); }, "0.500000"},
+      {[] { return newNumber(2.5); }, "2.5"},
+      {[] { return newNumber(0.5); }, "0.5"},
+      {[] { return newNumber(0.1); }, "0.1"},
+      {[] { return newNumber(1e21); }, "1e+21"},
+      {[] { return newNumber(1e-7); }, "1e-7"},
+      {[] { return newNumber(0.000001); }, "0.000001"},
+      {[] { return newNumber(123456789012345680000.0); }, "123456789012345680000"},
+      {[] { return newNumber(-1.5e300); }, "-1.5e+300"},
+      {[] { return newNumber(1.0 / 3); }, "0.3333333333333333"},
+      {[] { return newNumber(4294967295.0); }, "4294967295"},
       {[] { return newNode(gWidget.kind, nullptr, 0); }, "[TWidget]"},
       {[] { return newFunction(0, nullptr); }, nullptr},
       {[] { return newReference(0); }, nullptr},
@@ -56,22 +65,23 @@ struct NumberCase {
   int32_t integer;
 };
 
-TEST(Convert, StringsScanLikeTheCLibrary) {
+TEST(Convert, StringsReadAsJavaScriptNumbers) {
   const NumberCase cases[] = {
-      {u"12abc", true, 12, true, 12},
-      {u"  7", true, 7, true, 7},
-      {u"3.14", true, double(3.14f), true, 3},
-      {u"-2.5e1x", true, -25, true, -2},
-      {u".5", true, 0.5, false, 0},
-      {u"TRUE", true, 1, true, 1},
-      {u"false", true, 0, true, 0},
-      {u"trueish", false, 0, false, 0},
-      {u"", false, 0, false, 0},
+      {u"12abc", false, 0, false, 0},
+      {u"  7 \n", true, 7, true, 7},
+      {u"3.14", true, 3.14, true, 3},
+      {u"-2.5e1", true, -25, true, -25},
+      {u".5", true, 0.5, true, 0},
+      {u"5.", true, 5, true, 5},
+      {u"TRUE", false, 0, false, 0},
+      {u"", true, 0, true, 0},
+      {u"   ", true, 0, true, 0},
       {u"abc", false, 0, false, 0},
-      {u"inf", false, 0, false, 0},
-      {u"0x10", true, 0, true, 0},
-      {u"1234567890123456789012345678901", true, 1234567890123456789012345678901.0f, true, INT32_MAX},
-      {u"12345678901234567890123456789012", false, 0, false, 0},
+      {u"-Infinity", true, -INFINITY, true, INT32_MIN},
+      {u"0x10", true, 16, true, 16},
+      {u"0x", false, 0, false, 0},
+      {u"1e", false, 0, false, 0},
+      {u"12345678901234567890123456789012", true, 12345678901234567890123456789012.0, true, INT32_MAX},
   };
   for (const NumberCase& c : cases) {
     JSNode* n = str(c.text);
@@ -87,7 +97,45 @@ TEST(Convert, StringsScanLikeTheCLibrary) {
     }
     freeNode(n);
   }
-  EXPECT_EQ(double(3.14f), 3.1400001049041748);
+}
+
+TEST(Convert, ToInt32WrapsModulo2To32) {
+  struct { double in; int32_t out; } cases[] = {
+      {0xEFCDAB89, int32_t(0xEFCDAB89u)}, {4294967296.0, 0}, {4294967297.0, 1},
+      {-1.5, -1}, {2147483648.0, INT32_MIN}, {-2147483649.0, INT32_MAX},
+      {NAN, 0}, {INFINITY, 0}, {1e20, int32_t(1661992960)},
+  };
+  for (const auto& c : cases) {
+    JSNode* n = newNumber(c.in);
+    EXPECT_EQ(toInt32(n), c.out) << c.in;
+    freeNode(n);
+  }
+  JSNode* u = newUndefined();
+  EXPECT_EQ(toInt32(u), 0);
+  EXPECT_EQ(toUint32(u), 0u);
+  freeNode(u);
+  JSNode* m = newInteger(-1);
+  EXPECT_EQ(toUint32(m), 4294967295u);
+  freeNode(m);
+}
+
+TEST(Convert, ParsePrefixes) {
+  JSNode* a = str(u" -8px");
+  EXPECT_EQ(parseIntPrefix(a, 0), -8);
+  EXPECT_EQ(parseFloatPrefix(a), -8);
+  freeNode(a);
+  JSNode* b = str(u"0x1Fz");
+  EXPECT_EQ(parseIntPrefix(b, 0), 31);
+  EXPECT_EQ(parseFloatPrefix(b), 0);
+  freeNode(b);
+  JSNode* c = str(u"2.5e3x");
+  EXPECT_EQ(parseFloatPrefix(c), 2500);
+  EXPECT_EQ(parseIntPrefix(c, 0), 2);
+  freeNode(c);
+  JSNode* d = str(u"px");
+  EXPECT_TRUE(std::isnan(parseIntPrefix(d, 0)));
+  EXPECT_TRUE(std::isnan(parseFloatPrefix(d)));
+  freeNode(d);
 }
 
 TEST(Convert, NumbersAndOtherKinds) {
@@ -101,11 +149,19 @@ TEST(Convert, NumbersAndOtherKinds) {
   EXPECT_TRUE(toNumber(n, &d));
   EXPECT_EQ(d, 1);
   freeNode(n);
-  for (JSNode* m : {newUndefined(), newNaN(), newInfinity(1), newText(u"5")}) {
+  for (JSNode* m : {newUndefined(), newNaN(), newNumber(NAN)}) {
     EXPECT_FALSE(toNumber(m, &d));
     EXPECT_FALSE(toInteger(m, &i));
     freeNode(m);
   }
+  n = newInfinity(-1);
+  EXPECT_TRUE(toNumber(n, &d));
+  EXPECT_EQ(d, -INFINITY);
+  freeNode(n);
+  n = newText(u"5");
+  EXPECT_TRUE(toNumber(n, &d));
+  EXPECT_EQ(d, 5);
+  freeNode(n);
 }
 
 TEST(Convert, TruthValue) {
@@ -116,7 +172,7 @@ TEST(Convert, TruthValue) {
       {newUndefined(), false}, {newNaN(), false},        {newInteger(0), false},
       {newInteger(3), true},   {newBoolean(0), false},   {str(u""), false},
       {str(u"0"), true},       {newNumber(0.0), false},  {newNumber(0.1), true},
-      {newInfinity(-1), true}, {newText(u""), true},
+      {newInfinity(-1), true}, {newText(u""), true},   {newNumber(NAN), false},
   };
   for (Case& c : cases) {
     EXPECT_EQ(truthValue(c.node), c.truth) << int(c.node->kind);

@@ -136,16 +136,16 @@ struct UnitsCase {
   size_t expected;
 };
 
-// The count stops at the first NUL, as a string function reading the text would.
-TEST(NodeText, UnitsStopAtTheFirstNul) {
+// A string may hold U+0000 anywhere; the count is the whole payload.
+TEST(NodeText, UnitsIncludeNuls) {
   const UnitsCase cases[] = {
       {u"", 0},
       {u"abc", 3},
       {u"abcdefgh", 8},
       {u"abcdefghijklmnopq", 17},
-      {std::u16string(u"ab\0cd", 5), 2},
-      {std::u16string(u"abcdefghi\0k", 11), 9},
-      {std::u16string(u"\0abcdefghijk", 12), 0},
+      {std::u16string(u"ab\0cd", 5), 5},
+      {std::u16string(u"abcdefghi\0k", 11), 11},
+      {std::u16string(u"\0abcdefghijk", 12), 12},
   };
   for (const UnitsCase& c : cases) {
     JSNode* n = newString(c.text.data(), c.text.size());

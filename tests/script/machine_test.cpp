@@ -15,41 +15,41 @@ const Case kCases[] = {
     {"jump to the code size ends normally", "SETINT x 1; JMP @end; SETINT x 2\nend:", true, "1:1", {}},
     {"jump past the code size", "SETINT x 1; JMP #15", false, "1:1", {JSVM_ERR_OUT_OF_ADDRESS}},
     {"empty image", "", true, "none", {}},
-    {"1 + \"2\" is 3", "SETINT x 1; SETSTR y \"2\"; ADD x y", true, "1:3", {}},
+    {"1 + \"2\" joins text", "SETINT x 1; SETSTR y \"2\"; ADD x y", true, "2:12", {}},
     {"\"2\" + 1 is \"21\"", "SETSTR x \"2\"; SETINT y 1; ADD x y", true, "2:21", {}},
-    {"Infinity + text stays Infinity", "SETINT x 5; SETINT z 0; DIV x z; SETSTR y \"a\"; ADD x y", true, "4:Infinity", {}},
-    {"number + Infinity", "SETINT x 1; SETINT y -5; SETINT z 0; DIV y z; ADD x y", true, "4:Infinity", {}},
-    {"ADD of an unreadable string", "SETINT x 1; SETSTR y \"abc\"; ADD x y", true, "3:NaN", {}},
+    {"Infinity + text joins text", "SETINT x 5; SETINT z 0; DIV x z; SETSTR y \"a\"; ADD x y", true, "2:Infinitya", {}},
+    {"number + Infinity", "SETINT x 1; SETINT y -5; SETINT z 0; DIV y z; ADD x y", true, "4:-Infinity", {}},
+    {"ADD of a number and a string joins text", "SETINT x 1; SETSTR y \"abc\"; ADD x y", true, "2:1abc", {}},
     {"ADD of a missing operand", "SETINT x 1; ADD x nothing", true, "3:NaN", {}},
-    {"0 / 0 is the integer 0", "SETINT x 0; SETINT y 0; DIV x y", true, "1:0", {}},
-    {"7 / 2", "SETINT x 7; SETINT y 2; DIV x y", true, "6:3.500000", {}},
+    {"0 / 0 is NaN", "SETINT x 0; SETINT y 0; DIV x y", true, "3:NaN", {}},
+    {"7 / 2", "SETINT x 7; SETINT y 2; DIV x y", true, "6:3.5", {}},
     {"6 / 2 stays an integer", "SETINT x 6; SETINT y 2; DIV x y", true, "1:3", {}},
-    {"Infinity / Infinity", "SETINT x 5; SETINT z 0; DIV x z; MOVE y x; DIV x y", true, "1:1", {}},
+    {"Infinity / Infinity is NaN", "SETINT x 5; SETINT z 0; DIV x z; MOVE y x; DIV x y", true, "3:NaN", {}},
     {"1 / Infinity", "SETINT y 5; SETINT z 0; DIV y z; SETINT x 1; DIV x y", true, "1:0", {}},
     {"DIV of a missing operand", "SETINT x 4; DIV x nothing", true, "0:undefined", {}},
     {"MOD", "SETINT x 7; SETINT y 3; MOD x y", true, "1:1", {}},
     {"MOD by 0", "SETINT x 7; SETINT y 0; MOD x y", true, "3:NaN", {}},
-    {"MUL by Infinity keeps the sign", "SETINT y 5; SETINT z 0; DIV y z; SETINT x -2; MUL x y", true, "4:Infinity", {}},
-    {"SUB", "SETNUM x 2.5; SETINT y 1; SUB x y", true, "6:1.500000", {}},
-    {"GT of 1.5 and 1 is false", "SETNUM x 1.5; SETINT y 1; GT x y", true, "5:false", {}},
+    {"MUL by Infinity keeps the sign", "SETINT y 5; SETINT z 0; DIV y z; SETINT x -2; MUL x y", true, "4:-Infinity", {}},
+    {"SUB", "SETNUM x 2.5; SETINT y 1; SUB x y", true, "6:1.5", {}},
+    {"GT of 1.5 and 1 is true", "SETNUM x 1.5; SETINT y 1; GT x y", true, "5:true", {}},
     {"GE of 1.5 and 1 is true", "SETNUM x 1.5; SETINT y 1; GE x y", true, "5:true", {}},
     {"GT of unreadable text", "SETSTR x \"z\"; SETINT y 1; GT x y", true, "5:false", {}},
     {"EQ of 1 and \"1\"", "SETINT x 1; SETSTR y \"1\"; EQ x y", true, "5:true", {}},
     {"EQ of equal strings", "SETSTR x \"ab\"; SETSTR y \"ab\"; EQ x y", true, "5:true", {}},
-    {"EQ of a string and a number", "SETSTR x \"1\"; SETINT y 1; EQ x y", true, "5:false", {}},
+    {"EQ of a string and a number compares numbers", "SETSTR x \"1\"; SETINT y 1; EQ x y", true, "5:true", {}},
     {"EQ of two undefined", "SETINT x 0; MEMBER x none; SETINT y 0; MEMBER y none; EQ x y", true, "5:true", {}},
-    {"NOT of \"\" is NaN", "SETSTR x \"\"; NOT x", true, "3:NaN", {}},
+    {"NOT of \"\" is true", "SETSTR x \"\"; NOT x", true, "5:true", {}},
     {"NOT of 0", "SETINT x 0; NOT x", true, "5:true", {}},
     {"BOOL of 5", "SETINT x 5; BOOL x", true, "5:true", {}},
     {"BNOT", "SETINT x 5; BNOT x", true, "1:-6", {}},
     {"INC of a missing variable creates it", "INC x", true, "0:undefined", {}},
     {"INC of undefined is NaN", "INC x; INC x", true, "3:NaN", {}},
     {"INC of a number text", "SETSTR x \"41\"; INC x", true, "1:42", {}},
-    {"DEC", "SETNUM x 0.5; DEC x", true, "6:-0.500000", {}},
+    {"DEC", "SETNUM x 0.5; DEC x", true, "6:-0.5", {}},
     {"SHR of -8 by 1 is -4", "SETINT x -8; SETINT y 1; SHR x y", true, "1:-4", {}},
     {"SHL masks the count", "SETINT x 1; SETINT y 33; SHL x y", true, "1:2", {}},
     {"AND, OR, XOR", "SETINT x 12; SETINT y 10; AND x y; OR x y; XOR x y", true, "1:0", {}},
-    {"integer op of text without a reading", "SETSTR x \"q\"; SETINT y 1; AND x y", true, "3:NaN", {}},
+    {"integer op of text without a reading", "SETSTR x \"q\"; SETINT y 1; AND x y", true, "1:0", {}},
     {"opcode 12 is unknown", "SETINT x 1\n.byte 12\nSETINT x 2", false, "1:1", {JSVM_ERR_UNKNOWN_OPCODE}},
     {"truncated instruction", "SETINT x 1\n.byte 49", false, "1:1", {JSVM_ERR_OUT_OF_ADDRESS}},
     {"MOVE copies", "SETINT y 1; MOVE x y; INC y", true, "1:1", {}},
@@ -58,13 +58,25 @@ const Case kCases[] = {
     {"store to a name index without an entry", "SETINT #99 1", false, "none", {JSVM_ERR_INVALID_INDEX}},
     {"DECLARE of a negative operand", "DECLARE %3", false, "none", {JSVM_ERR_INVALID_OPERAND}},
     {"reserved indices are no registers", "SETINT #-3 1", false, "none", {JSVM_ERR_SET_FAILED}},
-    {"SETNUM stays a double", "SETNUM x 2.0", true, "6:2.000000", {}},
+    {"SETNUM stays a double", "SETNUM x 2.0", true, "6:2", {}},
     {"registers by name and number", "SETINT $r4 9; MOVE x %4", true, "1:9", {}},
     {"JFALSE of a missing value jumps", "SETINT x 1; JFALSE nothing @end; SETINT x 2\nend:", true, "1:1", {}},
     {"JTRUE of a string", "SETSTR y \"a\"; SETINT x 1; JTRUE y @end; SETINT x 2\nend:", true, "1:1", {}},
     {"JFALSE checks its target first", "SETINT x 1; JFALSE x #99", false, "1:1", {JSVM_ERR_OUT_OF_ADDRESS}},
     {"RET ends the run", "SETINT x 1; RET; SETINT x 2", true, "1:1", {}},
     {"LINE, SKIP, MARK and NOP do nothing", "LINE 7; SKIP 1; MARK 2; NOP; SETINT x 3", true, "1:3", {}},
+    {"USHR of -1 by 0 is 4294967295", "SETINT x -1; SETINT y 0; USHR x y", true, "6:4294967295", {}},
+    {"USHR of -8 by 28", "SETINT x -8; SETINT y 28; USHR x y", true, "1:15", {}},
+    {"OR of undefined is 0", "SETINT x 0; MEMBER x none; SETINT y 5; OR x y", true, "1:5", {}},
+    {"OR wraps above 0x7FFFFFFF", "SETNUM x 4023233417; SETINT y 0; OR x y", true, "1:-271733879", {}},
+    {"EQ of NaN and NaN is false", "SETINT x 0; SETINT z 0; DIV x z; MOVE y x; EQ x y", true, "5:false", {}},
+    {"STRICTEQ of 1 and 1.0", "SETINT x 1; SETNUM y 1.0; STRICTEQ x y", true, "5:true", {}},
+    {"STRICTEQ of \"1\" and 1", "SETSTR x \"1\"; SETINT y 1; STRICTEQ x y", true, "5:false", {}},
+    {"GT of two strings compares text", "SETSTR x \"9\"; SETSTR y \"10\"; GT x y", true, "5:true", {}},
+    {"THROW jumps to the open handler", "TRY @h; SETINT v 5; THROW v; SETINT x 1\nh: CATCH x", true, "1:5", {}},
+    {"ENDTRY closes the handler", "TRY @h; ENDTRY; SETINT v 5; THROW v; SETINT x 1\nh: CATCH x", false, "none", {}},
+    {"a failed instruction is caught as an Error object",
+     "TRY @h; MOVE y nothing\nh: CATCH e; MOVE x e; GETMEMBER x name", true, "2:Error", {JSVM_ERR_NOT_INITIALIZED}},
     {"loop", "SETINT x 0; SETINT n 10\nloop: INC x; DEC n; JTRUE n @loop", true, "1:10", {}},
 };
 
@@ -82,8 +94,8 @@ TEST(Machine, InfinitySigns) {
   ASSERT_TRUE(runAsm(&vm, "SETINT x -5; SETINT z 0; DIV x z; SETINT y 5; DIV y z; SUB y y"));
   EXPECT_EQ(nodeInt(global(&vm, "x")), -1);
   WStringPtr text(toText(global(&vm, "x")));
-  EXPECT_EQ(toNarrowString(text.get()), "Infinity");
-  EXPECT_EQ(nodeInt(global(&vm, "y")), 1);   // Infinity minus anything keeps a's sign
+  EXPECT_EQ(toNarrowString(text.get()), "-Infinity");
+  EXPECT_EQ(global(&vm, "y")->kind, JSK_NAN);   // Infinity minus Infinity
 }
 
 TEST(Machine, ReportsNameTheOperand) {
@@ -107,12 +119,12 @@ TEST(Machine, ReferenceTargetsFollowTheRules) {
   EXPECT_EQ(describe(global(&vm, "y")), "1:2");
 }
 
-TEST(Machine, EmptyImageReturnsThis) {
+TEST(Machine, EmptyCallGivesUndefined) {
   RecordingMachine vm;
   JSNode* scope = newNode(JSK_SCOPE, nullptr, 0);
   setMember(scope, kIndexNone, nameHash(u"this"), newText(u"Object"));
   EXPECT_TRUE(runAsm(&vm, "", scope));
-  EXPECT_EQ(describe(returnValue(scope)), "10:Object");
+  EXPECT_EQ(describe(returnValue(scope)), "0:undefined");
   freeNode(scope);
 }
 

@@ -40,7 +40,7 @@ with tempfile.TemporaryDirectory() as tmp:
 
     errors = [
         ("var = 5;", 1), ("x = 1;\n\nif (x {}", 3), ("a\nb c", 2),
-        ("for (k in o) x = 1;", 1), ("x = 'open\n", 1), ("x = 1;\ny = (2;", 2),
+        ("for (k, j in o) x = 1;", 1), ("x = 'open\n", 1), ("x = 1;\ny = (2;", 2),
     ]
     for text, line in errors:
         (code, out, err), img = compile_text(tmp, text)

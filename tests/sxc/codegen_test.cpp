@@ -41,8 +41,11 @@ const Shape kShapes[] = {
   {"binary copies first", "x = a + b;", {"MOVE $r1, a", "ADD $r1, b", "MOVE x, $r1"}},
   {"logical not jumps", "x = !a;", {"SETBOOL $r1, 1", "JFALSE a, @32", "SETBOOL $r1, 0"}},
   {"and keeps value", "x = a && b;", {"MOVE $r1, a", "JFALSE $r1, @32", "MOVE $r1, b"}},
-  {"member read copies", "x = o.p;", {"MOVE $r1, o", "MEMBER $r1, p", "MOVE x, $r1"}},
-  {"element read by reference", "x = o[k];", {"REF $r1, o", "ELEMENT $r1, k", "MOVE $r2, $r1"}},
+  {"member read", "x = o.p;", {"MOVE $r1, o", "GETMEMBER $r1, p", "MOVE x, $r1"}},
+  {"element read", "x = o[k];", {"MOVE $r1, o", "GETELEM $r1, k", "MOVE x, $r1"}},
+  {"closure in a function", "function f() { return function () {}; }", {"CLOSURE $r1, @fn1"}},
+  {"unsigned shift", "x = a >>> 1;", {"MOVE $r1, a", "SETINT $r2, 1", "USHR $r1, $r2"}},
+  {"strict equality", "x = a === b;", {"MOVE $r1, a", "STRICTEQ $r1, b"}},
   {"member store", "o.p.q = 1;", {"REF $r1, o", "MEMBER $r1, p", "MEMBER $r1, q", "SETINT $r2, 1",
                                   "STORE $r1, $r2"}},
   {"call order", "f(a, g(b));", {"MOVE $r1, a", "FRAME", "ARG b", "CALL 0, \"g\"", "MOVE $r2, r#0",
@@ -84,7 +87,7 @@ TEST(SxcCodegen, FunctionEntryPadsHoistsAndNamesNestedFunctions) {
   EXPECT_EQ(0u, lines[1].rfind("function @fn1 @", 0)) << dump(lines);
   EXPECT_TRUE(contains(lines, {"SETINT $r1, 0", "MEMBER $r1, @undef", "ARG $r1", "ARG $r1",
                                "PARAM a", "PARAM b", "ARG $r1", "PARAM t", "MOVE t, $r1",
-                               "ARG $r1", "PARAM g", "MOVE g, @fn1"}))
+                               "CLOSURE $r2, @fn1", "ARG $r1", "PARAM g", "MOVE g, $r2"}))
       << dump(lines);
 }
 

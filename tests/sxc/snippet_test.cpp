@@ -4,28 +4,11 @@
 
 #include <cstdio>
 #include <string>
-#include "tests/sxc/compile_helpers.h"
-#include "tools/jsrun/script_runner.h"
+#include "tests/sxc/run_helpers.h"
 
 namespace {
 
-ScriptRun run(const std::string& js) {
-  std::vector<uint8_t> image;
-  sxc::Diagnostic diag;
-  ScriptRun result;
-  if (!compileJs(js, &image, &diag)) {
-    result.reports = "compile error line " + std::to_string(diag.line) + ": " + diag.message;
-    return result;
-  }
-  char path[] = "/tmp/sxc-snippet-XXXXXX";
-  int fd = mkstemp(path);
-  if (fd < 0) return result;
-  bool written = write(fd, image.data(), image.size()) == ssize_t(image.size());
-  close(fd);
-  if (written) result = runImageFile(path);
-  unlink(path);
-  return result;
-}
+ScriptRun run(const std::string& js) { return runSnippet(js); }
 
 struct Snippet {
   const char* name;
@@ -43,7 +26,7 @@ const Snippet kSnippets[] = {
   {"number literals", 
    "print(0x1F); print(010); print(2.5); print(1e3); print(-5); print(10 / 4);"
    "print(-8 >> 1); print(-1 >>> 28); print(5 >>> 0); print(-(3));",
-   "31\n8\n2.500000\n1000\n-5\n2.500000\n-4\n15\n5\n-3\n"},
+   "31\n8\n2.5\n1000\n-5\n2.5\n-4\n15\n5\n-3\n"},
   {"string literals", 
    "print('x' + \"\\x41\\u0042\" + '\\'' + \"\\101\"); print('a' + 1 + 2); print('tab\\there');",
    "xAB'A\na12\ntab\there\n"},

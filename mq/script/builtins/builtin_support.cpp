@@ -20,10 +20,7 @@ JSNode* newNumberResult(double v) {
 
 uint32_t stringLength(const JSNode* n) {
   if (!n || !isTextKind(n)) return 0;
-  const WChar* s = nodeText(n);
-  uint32_t limit = nodeTextLength(n), count = 0;
-  while (count < limit && s[count]) count++;
-  return count;
+  return nodeTextLength(n);
 }
 
 const WChar* stringUnits(const JSNode* n) {

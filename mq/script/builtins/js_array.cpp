@@ -122,11 +122,22 @@ bool arraySlice(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode
   return giveResult(result, array.release());
 }
 
+// One more than the highest element index; named members do not count. A dense
+// array filled in order ends with its highest element, which is found at once.
+int64_t arrayLengthOf(const JSNode* self) {
+  if (!self) return 0;
+  const JSNode* last = self->lastChild;
+  if (last && last->nameHash == 0 && last->index >= 0 && int64_t(last->index) + 1 == self->childCount)
+    return int64_t(last->index) + 1;
+  int64_t length = 0;
+  for (const JSNode* c = self->firstChild; c; c = c->next)
+    if (c->nameHash == 0 && c->index >= 0 && int64_t(c->index) + 1 > length) length = int64_t(c->index) + 1;
+  return length;
+}
+
 bool arrayLength(JSVirtualMachine*, JSNode* self, int mode, JSNode** value) {
   if (mode != JSP_READ) return true;   // an array's length cannot be set
-  int32_t count = 0;
-  for (const JSNode* c = self ? self->firstChild : nullptr; c; c = c->next) count++;
-  *value = newInteger(count);
+  *value = newNumberResult(double(arrayLengthOf(self)));
   return *value != nullptr;
 }
 

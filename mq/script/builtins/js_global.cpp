@@ -1,4 +1,5 @@
 // JSGlobal: the global functions, found through the machine's extra scopes.
+#include <cmath>
 #include <cstdlib>
 #include "mq/script/builtins/builtin_support.h"
 #include "mq/script/builtins/builtins_constants.h"
@@ -70,14 +71,22 @@ bool globalEval(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNode**
   return giveResult(result, newBoolean(ok ? 1 : 0));
 }
 
+JSNode* numberNode(double v) {
+  if (std::isnan(v)) return newNaN();
+  if (std::isinf(v)) return newInfinity(v < 0 ? -1 : 1);
+  return newNumberResult(v);
+}
+
 bool globalParseFloat(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
-  double v;
-  return giveResult(result, argNumber(argc, argv, 0, &v) ? newNumber(v) : newNaN());
+  if (argc < 1 || !argv) return giveResult(result, newNaN());
+  return giveResult(result, numberNode(parseFloatPrefix(argv[0])));
 }
 
 bool globalParseInt(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
-  int32_t v;
-  return giveResult(result, argInteger(argc, argv, 0, &v) ? newInteger(v) : newNaN());
+  if (argc < 1 || !argv) return giveResult(result, newNaN());
+  int32_t radix = 0;
+  if (argc > 1 && !argInteger(argc, argv, 1, &radix)) radix = 0;
+  return giveResult(result, numberNode(parseIntPrefix(argv[0], radix)));
 }
 
 const WChar* typeName(const JSNode* n) {
@@ -89,6 +98,7 @@ const WChar* typeName(const JSNode* n) {
     case JSK_NAN:
     case JSK_INFINITY:
     case JSK_NUMBER: return u"number";
+    case JSK_FUNCTION: return u"function";
     default: return u"object";
   }
 }

@@ -1,0 +1,3 @@
+// Recursive calls: fib(25).
+function fib(n) { if (n < 2) return n; return fib(n - 1) + fib(n - 2); }
+print(fib(25));

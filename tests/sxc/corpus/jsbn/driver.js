@@ -1,0 +1,12 @@
+var BigInteger = this.jsbn.BigInteger;
+var a = new BigInteger("123456789012345678901234567890", 10);
+var b = new BigInteger("987654321098765432109876543210", 10);
+print(a.multiply(b).toString(10));
+print(a.add(b).toString(16));
+print(b.subtract(a).toString(10));
+print(b.divide(a).toString(10));
+print(b.mod(a).toString(10));
+var m = new BigInteger("c5c2e6df1b6b1b5d3c4f5a1b2c3d4e5f", 16);
+print(new BigInteger("10001", 16).modPow(new BigInteger("65537", 10), m).toString(16));
+print(a.gcd(b).toString(10));
+print(a.bitLength());

@@ -1,0 +1,206 @@
+// The language as JavaScript defines it: tables of snippets with what they print,
+// each also checked against duk when it is installed.
+#include <gtest/gtest.h>
+
+#include <string>
+#include "tests/sxc/run_helpers.h"
+
+namespace {
+
+struct Case {
+  const char* name;
+  const char* source;
+  const char* output;
+};
+void PrintTo(const Case& v, std::ostream* os) { *os << v.name; }
+
+const Case kReferences[] = {
+  {"element taken out is the same object",
+   "var list = [{x: 0}, {x: 0}]; var m = list[1]; m.x = 5; print(list[1].x); print(list[0].x);",
+   "5\n0\n"},
+  {"arrays are shared", "var a = [1, 2]; var b = a; b[0] = 9; print(a[0]); print(a === b);",
+   "9\ntrue\n"},
+  {"object made in a function outlives it",
+   "function mk() { var o = {n: 1}; return o; } var q = mk(); q.n++; print(q.n);", "2\n"},
+  {"argument objects are shared",
+   "function set(o) { o.v = 'set'; } var o = {}; set(o); print(o.v);", "set\n"},
+  {"reading a missing element creates none",
+   "var a = [1]; var u = a[5]; print(u); print(a.length); var o = {}; print(o.p); print(o.p);",
+   "undefined\n1\nundefined\nundefined\n"},
+  {"a.length loop", "var a = []; for (var i = 0; i < 10; i++) a[i] = i; var s = 0;"
+   "for (var j = 0; j < a.length; j++) s += a[j]; print(s);", "45\n"},
+  {"equality of objects is identity",
+   "var a = {}; var b = {}; var c = a; print(a == b); print(a == c); print(a !== c);",
+   "false\ntrue\nfalse\n"},
+  {"top-level this is the global object",
+   "var g1 = 4; print(this.g1); (function ($) { $.made = 'yes'; })(this); print(made);", "4\nyes\n"},
+  {"array length is one more than the highest index",
+   "var x = []; x[14] = 1; print(x.length); x.name = 'n'; print(x.length); var y = [];"
+   "y[(1 >> 2) - 1] = 0; print(y.length);", "15\n15\n0\n"},
+  {"string characters by index", "var s = 'abc'; print(s[1]); print(s.length);", "b\n3\n"},
+  {"functions stored in objects", "var o = {}; o.f = function (x) { return x * 3; };"
+   "var g = o.f; print(g(2)); print(o.f(4)); print(typeof g);", "6\n12\nfunction\n"},
+};
+
+const Case kClosures[] = {
+  {"counter keeps its variable",
+   "function counter() { var c = 0; return function () { c++; return c; }; }"
+   "var k = counter(); k(); k(); print(k()); var k2 = counter(); print(k2()); print(k());",
+   "3\n1\n4\n"},
+  {"run-once wrapper", "var r = (function () { var hidden = 7; return { get: function () {"
+   " return hidden; }, set: function (v) { hidden = v; } }; })(); r.set(42); print(r.get());",
+   "42\n"},
+  {"nested declaration changes the outer variable",
+   "function outer() { var v = 1; function inner() { v = v + 10; } inner(); inner(); return v; }"
+   "print(outer());", "21\n"},
+  {"parameters are captured",
+   "function outer(p) { var o = {}; o.f = function () { return p; }; return o; }"
+   "print(outer('p1').f()); print(outer(2).f());", "p1\n2\n"},
+  {"three levels", "function a(x) { return function (y) { return function (z) { return x + y + z; }; }; }"
+   "print(a(1)(2)(3)); print(a('a')('b')('c'));", "6\nabc\n"},
+  {"closures made in a loop share the variable",
+   "function make() { var fs = []; for (var i = 0; i < 3; i++) fs[i] = function () { return i; };"
+   " return fs; } var fs = make(); print(fs[0]() + fs[2]());", "6\n"},
+  {"sibling functions of a wrapper call each other",
+   "var api = (function () { function twice(x) { return x * 2; } function run(x) { return twice(x) + 1; }"
+   " return run; })(); print(api(4));", "9\n"},
+  {"globals still seen", "var g = 5; function f() { return function () { return g; }; }"
+   "var h = f(); g = 6; print(h());", "6\n"},
+  {"assignment to an undeclared name is global",
+   "function f() { undeclared = 3; } f(); print(undeclared);", "3\n"},
+};
+
+const Case kConversions[] = {
+  {"number to string", "print(7 / 2); print(0.1); print(1e21); print(2.5); print(1 / 3);"
+   "print(123456789012345680000); print(1e-7); print(0.000001); print(-1 / 0); print(0 / 0);",
+   "3.5\n0.1\n1e+21\n2.5\n0.3333333333333333\n123456789012345680000\n1e-7\n0.000001\n-Infinity\nNaN\n"},
+  {"string to number", "print('3' * '4'); print(+'0x1f'); print(' 12 ' - 0); print('' - 0);"
+   "print('12px' - 0); print(+'1e3'); print(+'-Infinity'); print('1234567890123456789012345678901234' - 0);",
+   "12\n31\n12\n0\nNaN\n1000\n-Infinity\n1.2345678901234568e+33\n"},
+  {"plus joins at run time", "var s = 'x'; var n = 1; print(n + s); print(s + n); print(n + 2 + s);"
+   "print(s + n + 2); print(true + 1); print('a' + undefined); print([1, 2] + '');",
+   "1x\nx1\n3x\nx12\n2\naundefined\n1,2\n"},
+  {"relational", "print(1.5 > 1); print('10' < '9'); print(10 < 9); print('10' < 9); print(NaN < 1);"
+   "print(NaN >= 1); print('b' > 'a'); print(2 >= 2); print(undefined < 1);",
+   "true\ntrue\nfalse\nfalse\nfalse\nfalse\ntrue\ntrue\nfalse\n"},
+  {"equality", "print(NaN == NaN); print('1' == 1); print(1 === 1.0); print('1' === 1);"
+   "print(null == undefined); print(true == 1); print('' == 0); print('a' != 'a'); print(0 !== '0');",
+   "false\ntrue\ntrue\nfalse\ntrue\ntrue\ntrue\nfalse\ntrue\n"},
+  {"truth values", "print(!''); print(!'0'); print(!NaN); print(!0.5); print(!{}); print(!!undefined);",
+   "true\nfalse\ntrue\nfalse\nfalse\nfalse\n"},
+  {"long strings compare as text", "var a = 'abcdefghijklmnopqrstuvwxyz0123456789';"
+   "var b = 'abcdefghijklmnopqrstuvwxyz0123456788'; print(a > b); print(a == b); print(a.length);",
+   "true\nfalse\n36\n"},
+  {"increments", "var u; u++; print(u); var s = '41'; s++; print(s); var d = 0.5; d--; print(d);",
+   "NaN\n42\n-0.5\n"},
+};
+
+const Case kBitOperators[] = {
+  {"undefined is 0", "var bin = []; bin[3] |= 5; print(bin[3]); var u; print(u | 0); print(~u);",
+   "5\n0\n-1\n"},
+  {"constants above 0x7FFFFFFF", "print(0xEFCDAB89); print(0xEFCDAB89 | 0); print(0xEFCDAB89 & 0xFF);"
+   "print(4294967295 & 1); print(4294967296 | 0);",
+   "4023233417\n-271733879\n137\n1\n0\n"},
+  {"unsigned shift", "print(-1 >>> 0); print(-1 >>> 28); print((1 << 31) >>> 0); print(1 << 31);"
+   "var x = -8; x >>>= 1; print(x); print(5 >>> 33);",
+   "4294967295\n15\n2147483648\n-2147483648\n2147483644\n2\n"},
+  {"shifts and masks", "print(-8 >> 1); print(1 << 33); print(0x12345678 >> 4 & 0xF);"
+   "print(1.9 | 0); print(-1.9 | 0); print('12' ^ 5); print(3e10 | 0);",
+   "-4\n2\n7\n1\n-1\n9\n-64771072\n"},
+  {"md5 style addition", "function safe_add(x, y) { var lsw = (x & 0xFFFF) + (y & 0xFFFF);"
+   " var msw = (x >> 16) + (y >> 16) + (lsw >> 16); return (msw << 16) | (lsw & 0xFFFF); }"
+   "print(safe_add(0x7FFFFFFF, 1)); print(safe_add(-271733879, 1732584193));"
+   "function rol(n, c) { return (n << c) | (n >>> (32 - c)); } print(rol(0x80000001, 1));",
+   "-2147483648\n1460850314\n3\n"},
+};
+
+const Case kPrototypes[] = {
+  {"methods of F.prototype", "function F(x) { this.x = x; } F.prototype.m = function () { return this.x * 2; };"
+   "var f = new F(4); print(f.m()); print(f.x); print(f instanceof F); print(f.constructor === F);",
+   "8\n4\ntrue\ntrue\n"},
+  {"prototype chains", "function F(x) { this.x = x; } F.prototype.m = function () { return this.x * 2; };"
+   "function G() {} G.prototype = new F(10); G.prototype.g = function () { return 'g' + this.x; };"
+   "var g = new G(); print(g.m()); print(g.g()); print(g instanceof F); print(g instanceof G);"
+   "print(new F(1) instanceof G);", "20\ng10\ntrue\ntrue\nfalse\n"},
+  {"new of a member", "var ns = {}; ns.Klass = function (a) { this.a = a; }; print(new ns.Klass(3).a);",
+   "3\n"},
+  {"in", "function F() { this.x = 1; } F.prototype.m = 2; var f = new F();"
+   "print('x' in f); print('m' in f); print('zz' in f); print(0 in [5]); print(1 in [5]);",
+   "true\ntrue\nfalse\ntrue\nfalse\n"},
+  {"a constructor returning an object", "function R() { this.q = 1; return {r: 1}; } var r = new R();"
+   "print(r.r); print(r.q);", "1\nundefined\n"},
+  {"this in calls", "function nothing() {} print(nothing());"
+   "var o = {v: 5, get: function () { return this.v; }}; print(o.get());"
+   "function gl() { return this.gv; } var gv = 'global'; print(gl());",
+   "undefined\n5\nglobal\n"},
+  {"call and apply", "function P(n) { this.n = n; } function C(n) { P.call(this, n); this.c = 1; }"
+   "var c = new C(5); print(c.n + c.c); function add(a, b) { return a + b + this.k; }"
+   "print(add.apply({k: 1}, [2, 3])); print(add.call({k: 10}, 1, 2));"
+   "(function () { this.wrapped = 'w'; }).call(this); print(wrapped);", "6\n6\n13\nw\n"},
+  {"instances do not share own members", "function P() { this.items = []; } var a = new P(); var b = new P();"
+   "a.items[0] = 1; print(b.items.length); print(a.items.length);", "0\n1\n"},
+};
+
+const Case kEnumeration[] = {
+  {"for-in over an object", "var o = {a: 1, b: 'two', c: [3]}; var ks = '';"
+   "for (var k in o) ks += k + '=' + o[k] + ';'; print(ks);", "a=1;b=two;c=3;\n"},
+  {"for-in over an array", "var arr = [5, 6, 7]; var s = 0; for (var i in arr) s += arr[i]; print(s);", "18\n"},
+  {"for-in sees inherited members", "function F() { this.own = 1; } F.prototype.inherited = 2;"
+   "var l = []; for (var p in new F()) l[l.length] = p; print(l.join(','));", "own,inherited\n"},
+  {"for-in over computed keys", "var dyn = {}; for (var j = 0; j < 3; j++) dyn['k' + j] = j;"
+   "var t = ''; for (var q in dyn) t += q; print(t); var n = 0; for (var z in undefined) n++; print(n);",
+   "k0k1k2\n0\n"},
+  {"for-in into a member", "var obj = {}; for (obj.key in {m: 1}) {} print(obj.key);", "m\n"},
+  {"arguments", "function sum() { var t = 0; for (var x = 0; x < arguments.length; x++) t += arguments[x];"
+   " return t; } print(sum(1, 2, 3)); print(sum());"
+   "function two(a, b) { return arguments.length + ':' + a + ':' + b; } print(two(1)); print(two(1, 2, 3));",
+   "6\n0\n1:1:undefined\n3:1:2\n"},
+};
+
+const Case kExceptions[] = {
+  {"throw and catch", "try { throw 'boom'; } catch (e) { print('caught ' + e); } print('after');",
+   "caught boom\nafter\n"},
+  {"thrown across calls", "function f() { throw {code: 7}; } function g() { f(); print('no'); }"
+   "try { g(); print('no'); } catch (e) { print(e.code); }", "7\n"},
+  {"finally runs on both paths", "try { print('body'); } finally { print('finally'); }"
+   "function g() { try { throw 2; } finally { print('g finally'); } }"
+   "try { g(); } catch (e) { print('outer ' + e); }", "body\nfinally\ng finally\nouter 2\n"},
+  {"rethrow from catch with finally", "try { try { throw 1; } catch (a) { throw a + 1; }"
+   " finally { print('inner finally'); } } catch (b) { print(b); }", "inner finally\n2\n"},
+  {"machine errors are Error objects", "try { var u; u.x.y = 1; } catch (e) { print(typeof e); }"
+   "try { nofunc(); } catch (e) { print(typeof e.message); }"
+   "try { var n; print(n.length); } catch (e) { print('caught'); }", "object\nstring\ncaught\n"},
+  {"break out of a try block", "for (var i = 0; i < 3; i++) { try { if (i == 1) break; } catch (e) {} }"
+   "print(i); try { throw 'later'; } catch (e) { print(e); }", "1\nlater\n"},
+  {"catch of a nested loop body", "var log = ''; for (var i = 0; i < 3; i++) {"
+   " try { if (i % 2) throw i; log += 'ok' + i; } catch (e) { log += 'err' + e; } } print(log);",
+   "ok0err1ok2\n"},
+};
+
+class LanguageTest : public testing::TestWithParam<Case> {};
+
+TEST_P(LanguageTest, PrintsWhatDukPrints) {
+  ScriptRun r = runSnippet(GetParam().source);
+  EXPECT_TRUE(r.ok) << r.reports;
+  EXPECT_EQ(GetParam().output, r.output) << r.reports;
+  std::string duk;
+  if (runDuk(GetParam().source, &duk)) {
+    EXPECT_EQ(GetParam().output, duk) << "duk";
+  }
+}
+
+std::string caseName(const testing::TestParamInfo<Case>& info) {
+  std::string n = info.param.name;
+  for (char& c : n) if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(References, LanguageTest, testing::ValuesIn(kReferences), caseName);
+INSTANTIATE_TEST_SUITE_P(Closures, LanguageTest, testing::ValuesIn(kClosures), caseName);
+INSTANTIATE_TEST_SUITE_P(Conversions, LanguageTest, testing::ValuesIn(kConversions), caseName);
+INSTANTIATE_TEST_SUITE_P(Prototypes, LanguageTest, testing::ValuesIn(kPrototypes), caseName);
+INSTANTIATE_TEST_SUITE_P(Enumeration, LanguageTest, testing::ValuesIn(kEnumeration), caseName);
+INSTANTIATE_TEST_SUITE_P(Exceptions, LanguageTest, testing::ValuesIn(kExceptions), caseName);
+INSTANTIATE_TEST_SUITE_P(BitOperators, LanguageTest, testing::ValuesIn(kBitOperators), caseName);
+
+}  // namespace
