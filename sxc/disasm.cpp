@@ -123,7 +123,8 @@ bool disassemble(const std::vector<uint8_t>& image, std::string* out) {
     const uint8_t* at = v.code + pc + 1;
     if (info.a != JSO_NONE) {
       bool opOk;
-      bool noObject = v.code[pc] == OP_CALL && readWord(at) == 0;
+      // CALL and NEW take 0 for "no object": a plain name or a computed callee.
+      bool noObject = (v.code[pc] == OP_CALL || v.code[pc] == OP_NEW) && readWord(at) == 0;
       line += " " + (noObject ? std::string("0") : operand(v, info.a, at, &opOk));
       if (noObject) opOk = true;
       ok = ok && opOk;

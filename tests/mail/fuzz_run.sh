@@ -15,5 +15,6 @@ printf '%s</table><pre>a\nb</pre><a href="a">f.txt</a>' "$table" >"$corpus/attac
 printf '%s<tr><td>X-Foo</td><td>v</td></tr></table><a href="html">Show HTML</a>' "$table" >"$corpus/html"
 printf '<table><tr><td>Date: 20 Dec 10:30<br>From: a@b<br>Subject: x</td></tr></table><html><html>in</html></html>' >"$corpus/onecell"
 cd "$work"
-TMP="$work" "$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+# A crash exits 1: libFuzzer's own error code, 77, would read as a skipped test.
+TMP="$work" "$fuzzer" -max_total_time="$seconds" -error_exitcode=1 -timeout=20 -rss_limit_mb=2048 \
   -max_len=4096 -print_final_stats=1 "$corpus"

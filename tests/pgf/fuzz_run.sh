@@ -13,5 +13,6 @@ printf '\001Digest realm="r", nonce="n", qop="auth,auth-int"' >"$corpus/challeng
 printf '\002HTTP/1.0 302 Found\r\nLocation: /x\r\n\r\n<meta content="text/html; charset=EUC-JP">' >"$corpus/head"
 printf '\003https://h:8443/a/x?y#z' >"$corpus/url"
 printf '\004\001\000\000\000\004\000\000\000\000\000\000\000\001\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000a=b\000' >"$corpus/jar"
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+# A crash exits 1: libFuzzer's own error code, 77, would read as a skipped test.
+"$fuzzer" -max_total_time="$seconds" -error_exitcode=1 -timeout=10 -rss_limit_mb=2048 \
   -max_len=4096 -print_final_stats=1 "$corpus"

@@ -21,5 +21,6 @@ seeds = [
 for i, s in enumerate(seeds):
     open("%s/seed-%d" % (sys.argv[1], i), "wb").write(s)
 PY
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+# A crash exits 1: libFuzzer's own error code, 77, would read as a skipped test.
+"$fuzzer" -max_total_time="$seconds" -error_exitcode=1 -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
   -print_final_stats=1 "$corpus"

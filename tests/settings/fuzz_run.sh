@@ -10,5 +10,6 @@ corpus="$dir/corpus"
 mkdir -p "$corpus"
 printf 'GET /setup HTTP/1.0\nHost: 127.0.0.1:7001\nOrigin: http://127.0.0.1:7001\nContent-Length: 12\0POP3_PORT=110&FILTER_LIST=a%%0D%%0Ab&X=$POP3_PORT.' >"$corpus/seed-request"
 printf 'POST /../x?y HTTP/1.0 \nReferer: http://localhost:7001/a\0$A$B$$%%zz+&&=\r\n' >"$corpus/seed-odd"
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+# A crash exits 1: libFuzzer's own error code, 77, would read as a skipped test.
+"$fuzzer" -max_total_time="$seconds" -error_exitcode=1 -timeout=10 -rss_limit_mb=2048 \
   -max_len=8192 -print_final_stats=1 "$corpus"

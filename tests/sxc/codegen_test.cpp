@@ -59,6 +59,8 @@ const Shape kShapes[] = {
                                                  "SETINT $r2, 1", "REF $r3, $r1", "MEMBER $r3, a",
                                                  "STORE $r3, $r2"}},
   {"new Object is an Array", "o = new Object();", {"FRAME", "CALL 0, \"Array\""}},
+  {"new of a name", "o = new F();", {"FRAME", "NEW 0, \"F\""}},
+  {"new of an expression", "o = new (g)();", {"MOVE @call, g", "FRAME", "NEW 0, \"@call\""}},
   {"function expression by name", "o.f = function () {};", {"REF $r1, o", "MEMBER $r1, f",
                                                             "STORE $r1, @fn1"}},
   {"increment in place", "i++;", {"INC i"}},

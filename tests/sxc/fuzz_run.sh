@@ -28,5 +28,6 @@ with open(sys.argv[1], "w") as f:
     for w in words:
         f.write('"' + "".join("\\x%02X\\x00" % ord(c) for c in w) + '"\n')
 PY
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+# A crash exits 1: libFuzzer's own error code, 77, would read as a skipped test.
+"$fuzzer" -max_total_time="$seconds" -error_exitcode=1 -timeout=10 -rss_limit_mb=2048 \
   -max_len=16384 -dict="$dir/js16.dict" -print_final_stats=1 "$corpus"

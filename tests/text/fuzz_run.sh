@@ -15,5 +15,6 @@ seed '^b|a$' $'a\r\nb' >"$corpus/anchors"
 seed '(ab)+x{2,}y{0}z{1,3}?' 'ababxxxyz' >"$corpus/repeat"
 seed '[^\]a-c\d]*?\x41\W\s' ']]A- ' >"$corpus/class"
 seed '(a*)*b|(a|aa)+$' 'aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa' >"$corpus/backtrack"
-"$fuzzer" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 \
+# A crash exits 1: libFuzzer's own error code, 77, would read as a skipped test.
+"$fuzzer" -max_total_time="$seconds" -error_exitcode=1 -timeout=20 -rss_limit_mb=2048 \
   -max_len=2048 -print_final_stats=1 "$corpus"
