@@ -142,7 +142,9 @@ def fetch_with_fetchmail(inst):
                  % (inst.port, POP_TIMEOUT, inst.login(), STATE["password"],
                     sys.executable, deliver, folder))
     env = dict(os.environ, FETCHMAILHOME=inst.folder, HOME=inst.folder)
-    got = subprocess.run(["fetchmail", "-f", rc, "--nodetach", "--nosyslog", "-s"],
+    # Its own lock file: as root fetchmail would share /var/run's with every other run.
+    got = subprocess.run(["fetchmail", "-f", rc, "--nodetach", "--nosyslog", "-s",
+                          "--pidfile", inst.path("fetchmail.pid")],
                          capture_output=True, timeout=CLIENT_TIMEOUT, env=env)
     if got.returncode not in (0, 1):       # 1: no new mail (never expected here)
         raise RuntimeError("fetchmail failed (%d): %r" % (got.returncode, got.stdout + got.stderr))
