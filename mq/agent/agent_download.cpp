@@ -9,6 +9,7 @@
 #include "mq/html/html_queries.h"
 #include "mq/mail/mail_compose.h"
 #include "mq/mail/mail_raw.h"
+#include "mq/mail/mail_show_all.h"
 #include "mq/web/page_forms.h"
 #include "mq/web/page_navigation.h"
 
@@ -59,6 +60,52 @@ FileID composeFromChild(AgentSession& s, HtmlEngine* child, const MessageEntry& 
   return composeMail(&source, date.list, from.list, subject.list, entry.uid[0], entry.uid[1]);
 }
 
+// The page behind the message page's link to its whole recipient list, loaded into
+// *full; followed once, and only from the message page itself, never from the page it
+// leads to. False without such a link or when it cannot be followed.
+bool showWholeRecipientList(AgentSession& s, HtmlEngine* child,
+                            std::unique_ptr<HtmlEngine>* full, Visit* visit) {
+  const Regex* showAll = s.site.showAllPattern.get();
+  if (!showAll) return false;
+  OwnedHits to(labelTexts(s, child, kSlotTo));
+  OwnedHits cc(labelTexts(s, child, kSlotCc));
+  int32_t link = recipientListLink(&child->doc, showAll, to.list, cc.list);
+  if (link < 0) return false;
+  full->reset(createChildEngine(s.browser.engine()));
+  if (*full) *visit = followLinkInto(s.browser, full->get(), child, link);
+  std::u16string shown = shownUrl(s, child->pageUrl);
+  if (!*full || !*visit) {
+    s.log.info(u"The whole recipient list of %s could not be shown; its shortened list is "
+               u"taken.", {shown.c_str()});
+    return false;
+  }
+  s.log.info(u"The recipient list of %s is shortened: the headers are read from the page "
+             u"its whole list leads to.", {shown.c_str()});
+  return true;
+}
+
+// Drops the message page's answers from the registry (see downloadMessage).
+void forgetVisit(AgentSession& s, HtmlEngine* engine, const Visit& visit) {
+  forgetAnswer(s, visit.answer);
+  if (engine && engine->pageResult != visit.answer) forgetAnswer(s, engine->pageResult);
+}
+
+// The mail of the message page, from the page with its whole recipient list when the
+// page links one; that page failing, from the message page itself.
+FileID composeMessage(AgentSession& s, HtmlEngine* child, const MessageEntry& entry) {
+  std::unique_ptr<HtmlEngine> full;
+  Visit visit;
+  FileID mail = kNoFile;
+  if (showWholeRecipientList(s, child, &full, &visit)) {
+    mail = composeFromChild(s, full.get(), entry);
+    if (!mail)
+      s.log.info(u"The page with the whole recipient list gave no mail; the message page "
+                 u"is taken.", {});
+  }
+  forgetVisit(s, full.get(), visit);
+  return mail ? mail : composeFromChild(s, child, entry);
+}
+
 }  // namespace
 
 FileID downloadMessage(AgentSession& s, MessageEntry& entry, int index) {
@@ -76,14 +123,13 @@ FileID downloadMessage(AgentSession& s, MessageEntry& entry, int index) {
   FileID mail = kNoFile;
   Visit message = followLinkInto(b, child.get(), b.engine(), entry.link);
   if (!message) downloadFailed(s, u"its link on the list page could not be followed.");
-  else if (!(mail = composeFromChild(s, child.get(), entry)))
+  else if (!(mail = composeMessage(s, child.get(), entry)))
     downloadFailed(s, u"the mail could not be composed from %s (see the lines above).",
                    child->pageUrl);
   // The message page stays out of the registry whether it was composed or not, so that
   // no later session is served a page this one fetched (composition forgets the
   // answers it fetched itself). A failed load leaves its answer in the visit too.
-  forgetAnswer(s, message.answer);
-  if (child->pageResult != message.answer) forgetAnswer(s, child->pageResult);
+  forgetVisit(s, child.get(), message);
   if (!mail) return kNoFile;
   entry.undelivered = false;
   s.log.report(MessageKey::kDownloadSuccess);

@@ -11,6 +11,11 @@ struct MessageEntry;
 
 // The full web login, from the start URL to the menu links; false on any failure.
 bool webLogin(AgentSession& s);
+// From the page the login led to, the menu page's inbox and trash links (a page with
+// an inbox link and no trash link will do), following folder-list and mail links; binds
+// the menu page. False, with the log saying why, when none is found or a followed link
+// leads back to the page shown.
+bool findMenuLinks(AgentSession& s);
 // Whether the main engine's page holds a password box: the site's login form.
 bool showsLoginForm(const Browser& b);
 // The main engine's page URL as it may be logged (a password in it masked).

@@ -159,6 +159,8 @@ bool menuFailure(Browser& b, const SiteLogin& site) {
   return missingChild(b);
 }
 
+}  // namespace
+
 bool findMenuLinks(AgentSession& s) {
   Browser& b = s.browser;
   b.log().report(MessageKey::kFindLinksStart);
@@ -190,8 +192,6 @@ bool findMenuLinks(AgentSession& s) {
   }
   return menuFailure(b, s.site);
 }
-
-}  // namespace
 
 bool showsLoginForm(const Browser& b) {
   const HtmlEngine* e = b.engine();

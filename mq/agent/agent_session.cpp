@@ -197,7 +197,7 @@ bool AgentSession::compileDictionary(const SettingsStore& patch, const SettingsS
       {"RAW_MESSAGE", &site.rawMessagePattern}, {"HTML_BODY", &site.htmlBodyPattern},
       {"FIRST_PAGE", &site.firstPagePattern}, {"DELETED_ROW", &site.deletedRowPattern},
       {"PURGE", &site.purgePattern}, {"SETTINGS_LINK", &site.settingsLinkPattern},
-      {"LOGIN_ERROR", &site.loginErrorPattern},
+      {"LOGIN_ERROR", &site.loginErrorPattern}, {"SHOW_ALL", &site.showAllPattern},
   };
   for (const Optional& o : optional) {
     std::u16string why;

@@ -1,6 +1,7 @@
 // Fixed sizes and names of mail composition, header reading and feedback reports.
 #pragma once
 #include <cstddef>
+#include <cstdint>
 
 constexpr size_t kMaxBoundaryChars = 79;       // multipart boundary text
 constexpr size_t kMaxMailCharsetChars = 63;    // a longer MIME name leaves the charset empty
@@ -14,6 +15,7 @@ constexpr size_t kAddressFoldUnits = 76;       // a recipient list starts a new 
 constexpr size_t kLabelExamineUnits = 27;      // characters of a label that are examined
 constexpr size_t kMaxHeaderColspanChars = 27;       // a longer colspan text means a span of 1
 constexpr size_t kSharedValueMinUnits = 9;     // label and value share a text this long
+constexpr int32_t kShowAllReachNodes = 16;     // a recipient line's "Show All" link lies within
 
 // Dates.
 constexpr size_t kMaxDateUnits = 256;          // characters of a date text that are read

@@ -15,6 +15,7 @@ void SiteLogin::clear() {
   deletedRowPattern.reset();
   purgePattern.reset();
   settingsLinkPattern.reset();
+  showAllPattern.reset();
   startUrl.reset();
   aliasTarget.reset();
   addressAsUser = quickLoginDisabled = dateInLink = false;

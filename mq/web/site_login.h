@@ -35,6 +35,7 @@ struct SiteLogin {
   RegexPtr deletedRowPattern;           // DELETED_ROW: a row text marking a deleted message
   RegexPtr purgePattern;                // PURGE: pressed after the delete control
   RegexPtr settingsLinkPattern;         // SETTINGS_LINK: link targets of settings pages
+  RegexPtr showAllPattern;              // SHOW_ALL: the link to a message's whole recipient list
 
   AccountRecord record;                 // held from the registry while the session runs
 

@@ -70,8 +70,9 @@ class Mailbox(e2e.Mailbox):
                 # The site shows dates in UTC and says so.
                 self.assertTrue(msg["Date"].endswith(" +0000"), msg["Date"])
                 self.assertEqual(e2e.people(msg["From"]), e2e.want_people([want["from"]]))
-                # Of several To addresses the page shows the first ("Show All" for more).
-                self.assertEqual(e2e.people(msg["To"]), e2e.want_people(want["to"][:1]))
+                # The page shows the first of several To addresses; its "Show All" link
+                # leads to the whole list.
+                self.assertEqual(e2e.people(msg["To"]), e2e.want_people(want["to"]))
                 self.assertEqual(e2e.people(msg["Cc"]) if msg["Cc"] else [],
                                  e2e.want_people(want["cc"]))
 
