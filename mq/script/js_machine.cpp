@@ -110,6 +110,18 @@ JSVirtualMachine::~JSVirtualMachine() {
 
 int JSVirtualMachine::report(int, int, const WChar*, int64_t) { return 0; }
 
+namespace {
+
+// A global of the class named className under name, which scripts cannot replace.
+void installFixed(JSNode* globalObject, const WChar* name, const WChar* className) {
+  JSNode* m = newFromName(className, 0);
+  if (!m) return;
+  m->flags = JSF_FIXED;
+  if (!setMember(globalObject, kIndexNone, nameHash(name), m)) freeNode(m);
+}
+
+}  // namespace
+
 void JSVirtualMachine::installStandardObjects() {
   extraScopeCount = 0;
   jsLinkStandardClasses();
@@ -124,10 +136,8 @@ void JSVirtualMachine::installStandardObjects() {
     if (setMember(globalObject, kIndexNone, nameHash(kGlobalName), g)) addExtraScope(g);
     else freeNode(g);
   }
-  if (JSNode* m = newFromName(kMathName, 0)) {
-    m->flags = JSF_FIXED;
-    if (!setMember(globalObject, kIndexNone, nameHash(kMathName), m)) freeNode(m);
-  }
+  installFixed(globalObject, kMathName, kMathName);
+  installFixed(globalObject, u"String", kStringConstructorClass);
 }
 
 void JSVirtualMachine::freeImages() {

@@ -48,14 +48,13 @@ TEST_F(Array, ConcatNumbersAfterTheHighestIndex) {
   JSNode* sparse = array({{5, S("f")}});
   EXPECT_EQ(call(sparse, "concat", {I(1), S("x")}), "5=s:f 6=i:1 7=s:x");
   EXPECT_EQ(call(array({}), "concat", {I(1)}), "0=i:1");
-  JSNode* inner = array({{0, I(9)}});
-  JSNode* r = keep(callNative(&vm, array({}), "concat", {copyNode(inner)}));
-  ASSERT_TRUE(r);
-  JSNode* nested = findByIndex(r, 0);
-  ASSERT_TRUE(nested);
-  EXPECT_EQ(nested->kind, jsArrayKind());
-  EXPECT_EQ(listing(nested), "0=i:9");
   EXPECT_EQ(listing(sparse), "5=s:f");   // self is unchanged
+}
+
+TEST_F(Array, ConcatSpreadsArrayArguments) {
+  JSNode* inner = array({{0, I(9)}, {2, S("z")}});
+  EXPECT_EQ(call(array({{0, I(1)}}), "concat", {copyNode(inner), I(4), copyNode(array({}))}),
+            "0=i:1 1=i:9 3=s:z 4=i:4");
 }
 
 TEST_F(Array, JoinTextsOfAllChildren) {

@@ -35,7 +35,7 @@ struct Snippet {
 };
 
 const Snippet kSnippets[] = {
-  {"escape", "print(escape('a b.c-d')); print(escape(5));", "a+b.c%2Dd\nundefined\n"},
+  {"escape", "print(escape('a b.c-d')); print(escape(5));", "a%20b.c-d\n5\n"},
   {"typeof", "print(typeof(parseInt('x'))); print(typeof(new Date())); print(typeof('s'));",
    "number\nobject\nstring\n"},
   {"parse numbers", "print(parseInt('12.7')); print(parseFloat('2.5')); print(parseInt(12.7));",

@@ -51,9 +51,39 @@ int64_t highestIndex(const JSNode* array) {
   return highest;
 }
 
+// Plain objects share the array kind; one with only named members is not spread.
+bool spreadByConcat(const JSNode* value) {
+  if (!value || value->kind != jsArrayKind()) return false;
+  if (!value->firstChild) return true;
+  for (const JSNode* c = value->firstChild; c; c = c->next)
+    if (c->nameHash == 0 && c->index >= 0) return true;
+  return false;
+}
+
+// Copies of the indexed elements of from, at their index plus base.
+bool appendElements(JSNode* array, int64_t base, const JSNode* from) {
+  for (const JSNode* c = from->firstChild; c; c = c->next) {
+    if (c->nameHash != 0 || c->index < 0) continue;
+    if (base + c->index > INT32_MAX) return false;
+    JSNode* copy = copyNode(c);
+    if (!copy || !setIndexed(array, copy, int32_t(base + c->index))) {
+      freeNode(copy);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Array arguments are spread into the result, as Array.prototype.concat does.
 bool arrayConcat(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
   Owned copy{copyNode(self)};
-  if (!copy.node || !appendCopies(copy.node, highestIndex(copy.node) + 1, argc, argv)) return false;
+  if (!copy.node) return false;
+  for (int i = 0; i < argc; i++) {
+    int64_t next = highestIndex(copy.node) + 1;
+    bool ok = spreadByConcat(argv[i]) ? appendElements(copy.node, next, argv[i])
+                                      : appendCopies(copy.node, next, 1, argv + i);
+    if (!ok) return false;
+  }
   return giveResult(result, copy.release());
 }
 

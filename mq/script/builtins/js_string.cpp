@@ -47,14 +47,6 @@ bool stringConcat(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNo
   return giveResult(result, newString(text.data(), text.size()));
 }
 
-bool stringFromCharCode(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
-  std::u16string text;
-  for (int i = 0; i < argc; i++) {
-    int32_t code;
-    if (argInteger(argc, argv, i, &code)) text.push_back(WChar(code & 0xFFFF));
-  }
-  return giveResult(result, newString(text.data(), text.size()));
-}
 
 bool matchesAt(const WChar* s, const WChar* needle, uint32_t count, uint32_t at) {
   return std::memcmp(s + at, needle, count * sizeof(WChar)) == 0;
@@ -156,7 +148,7 @@ JSMember kStringMembers[] = {
   jsMethod(u"charAt", stringCharAt),
   jsMethod(u"charCodeAt", stringCharCodeAt),
   jsMethod(u"concat", stringConcat),
-  jsMethod(u"fromCharCode", stringFromCharCode),
+  jsMethod(u"fromCharCode", jsFromCharCode),
   jsMethod(u"indexOf", stringIndexOf),
   jsMethod(u"lastIndexOf", stringLastIndexOf),
   jsMethod(u"match", stringCopy),
@@ -175,6 +167,26 @@ class JSString : public JSObject {
   JSString() : JSObject(kStringMembers, sizeof kStringMembers / sizeof kStringMembers[0], u"String") {}
 };
 
+JSMember kStringConstructorMembers[] = {
+  jsMethod(u"fromCharCode", jsFromCharCode),
+};
+
+// The global String object: String.fromCharCode(...) is called on it.
+class JSStringConstructor : public JSObject {
+ public:
+  JSStringConstructor()
+      : JSObject(kStringConstructorMembers, sizeof kStringConstructorMembers / sizeof kStringConstructorMembers[0],
+                 kStringConstructorClass) {}
+};
+
 }  // namespace
 
+// Each argument is a code unit: ToUint16 of its number (NaN is 0).
+bool jsFromCharCode(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  std::u16string text;
+  for (int i = 0; i < argc && argv; i++) text.push_back(WChar(toUint32(argv[i]) & 0xFFFF));
+  return giveResult(result, newString(text.data(), text.size()));
+}
+
 void registerStringClass() { static JSString descriptor; }
+void registerStringConstructor() { static JSStringConstructor descriptor; }
