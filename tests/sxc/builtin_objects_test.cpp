@@ -78,6 +78,27 @@ const SnippetCase kArrays[] = {
    "var a = [1, 2].concat([3, [4, 5]], 6, []); print(a.length + ' ' + a[2] + ' ' + a[3].length + ' ' + a[4]);"
    "var x = [1]; var y = x.concat(); y[0] = 9; print(x[0] + ' ' + y[0]);",
    "5 3 2 6\n1 9\n"},
+  {"new Array(n) has n elements",
+   "var a = new Array(5); print(a.length + ' ' + a[2]); var z = new Array(3); for (var i = 0; i < z.length; i++) z[i] = i * 2;"
+   "print(z.join()); print(new Array(1, 2).join() + ' ' + new Array('x').length + ' ' + new Array().length);",
+   "5 undefined\n0,2,4\n1,2 1 0\n"},
+  {"length is settable", "var a = [1, 2, 3]; a.length = 1; print(a.join() + ' ' + a.length);"
+   "a.length = 3; print(a.join() + ' ' + a.length); a[5] = 'f'; print(a.length);", "1 1\n1,, 3\n6\n"},
+  {"push pop shift unshift",
+   "var a = [1, 2, 3]; print(a.push(4, 5) + ' ' + a.join('-')); print(a.pop() + ' ' + a.length + ' ' + [].pop());"
+   "print(a.shift() + ' ' + a.join() + ' ' + [].shift()); print(a.unshift(7, 8) + ' ' + a.join());",
+   "5 1-2-3-4-5\n5 4 undefined\n1 2,3,4 undefined\n5 7,8,2,3,4\n"},
+  {"splice", "var a = [1, 2, 3, 4, 5]; var r = a.splice(1, 2, 'x'); print(r.join() + '|' + a.join());"
+   "a.splice(-1, 1); print(a.join()); a.splice(1, 0, 'y', 'z'); print(a.join()); print(a.splice(2).join() + '|' + a.join());",
+   "2,3|1,x,4,5\n1,x,4\n1,y,z,x,4\nz,x,4|1,y\n"},
+  {"slice reverse sort join",
+   "var a = [1, 2, 3, 4]; print(a.slice(1, 3).join() + ' ' + a.slice(-2).join() + ' ' + a.slice(1, -1).join() + ' ' + a.slice(3, 1).length);"
+   "var r = a.reverse(); print(a.join() + ' ' + (r === a)); var b = [3, 1, 2]; b.sort(); print(b.join());"
+   "print([1, [2, 3], 4].join(';') + ' ' + [undefined, 1].join() + ' ' + [1, 2].join(undefined));",
+   "2,3 3,4 2,3 0\n4,3,2,1 true\n1,2,3\n1;2,3;4 ,1 1,2\n"},
+  {"objects in arrays stay shared",
+   "var o = {x: 1}; var a = [o]; a.push(o); a[1].x = 5; print(a[0].x + ' ' + a.pop().x + ' ' + o.x);"
+   "var b = [].concat([o]); b[0].x = 6; print(o.x);", "5 5 5\n6\n"},
 };
 
 class BuiltinObjectsTest : public testing::TestWithParam<SnippetCase> {};

@@ -1,6 +1,11 @@
 #include "mq/script/builtins/builtin_support.h"
 
 #include "mq/script/js_convert.h"
+#include "mq/script/js_share.h"
+
+JSNode* elementOf(JSVirtualMachine* vm, JSNode* value) {
+  return vm && isSharedKind(value) ? shareValue(vm, value) : copyNode(value);
+}
 
 bool argNumber(int argc, JSNode** argv, int i, double* out) {
   return i < argc && argv && toNumber(argv[i], out);

@@ -10,6 +10,11 @@ bool argNumber(int argc, JSNode** argv, int i, double* out);
 bool argInteger(int argc, JSNode** argv, int i, int32_t* out);
 bool argIsString(int argc, JSNode** argv, int i);
 
+class JSVirtualMachine;
+// What an array keeps of an argument: objects shared by reference, other values copied
+// (a plain copy when there is no machine).
+JSNode* elementOf(JSVirtualMachine* vm, JSNode* value);
+
 // An integer node when v equals its 32-bit conversion, else a double node.
 JSNode* newNumberResult(double v);
 
