@@ -46,7 +46,7 @@ const Snippet kSnippets[] = {
   {"string positions", "var s = 'abcabc'; print(s.indexOf('c', 3)); print(s.lastIndexOf('bc', 4));"
                        "print(s.lastIndexOf('bc', 5)); print('abc'.substring(2, 1));"
                        "print('abcdef'.slice(0, -1)); print(s.length); print('abc'.charCodeAt(5));",
-   "5\n1\n4\nb\nabcde\n6\nNaN\n"},
+   "5\n4\n4\nb\nabcde\n6\nNaN\n"},
   {"string concat", "print('abc'.concat(1, 'd')); print('Ab'.toUpperCase());", "abcd\nAB\n"},
   {"array constructor", "var a = new Array(1, 2); print(a.length); var b = new Array(1, 'a', true);"
                         "print(b.length); print(b.join()); print(b.join('-'));",

@@ -19,6 +19,21 @@ const SnippetCase kStrings[] = {
   {"charCodeAt over a long string", "var t = ''; for (var i = 0; i < 2000; i++) t += String.fromCharCode(32 + i % 90);"
    "var sum = 0; for (var j = 0; j < t.length; j++) sum += t.charCodeAt(j); print(sum); print(t.charCodeAt(2000));",
    "152300\nNaN\n"},
+  {"slice and substr",
+   "var s = 'abcdef'; print(s.slice(1, 3) + ' ' + s.slice(-2) + ' ' + s.slice(2, -1) + ' ' + s.slice(-3, -1) + ' ' + s.slice(4, 2) + '|' + s.slice() + ' ' + s.slice(10));"
+   "print(s.substr(1, 3) + ' ' + s.substr(-2) + ' ' + s.substr(2) + ' ' + s.substr(-10, 2) + ' ' + s.substr(1, 0) + '|' + s.substr(10) + '|' + s.substr(1, -1) + '|');",
+   "bc ef cde de |abcdef \nbcd ef cdef ab |||\n"},
+  {"indexOf and lastIndexOf with a start",
+   "print('abcabc'.indexOf('c', 3) + ' ' + 'abcabc'.indexOf('c', -5) + ' ' + 'abcabc'.indexOf('', 2) + ' ' + 'abcabc'.indexOf('', 10) + ' ' + 'abc'.indexOf('d'));"
+   "print('abcabc'.lastIndexOf('a', 2) + ' ' + 'abcabc'.lastIndexOf('a') + ' ' + 'abcabc'.lastIndexOf('c', -1) + ' ' + 'abcabc'.lastIndexOf('', 2) + ' ' + 'abcabc'.lastIndexOf('bc', 4));"
+   "print('a1a'.indexOf(1) + ' ' + 'xundefined'.indexOf() + ' ' + 'aXa'.lastIndexOf('a', 'x'));",
+   "5 2 2 6 -1\n0 3 -1 2 4\n1 1 2\n"},
+  {"split with a text separator",
+   "function show(a) { return a.length + ':' + a.join('|'); }"
+   "print(show('a,b,,c'.split(',')) + ' ' + show('abc'.split('')) + ' ' + show('abc'.split()) + ' ' + show(''.split(',')) + ' ' + show(''.split('')));"
+   "print(show('a--b--c'.split('--')) + ' ' + show('a,b,c'.split(',', 2)) + ' ' + show('abc'.split('', 2)) + ' ' + show(',a,'.split(',')) + ' ' + show('abc'.split('x')) + ' ' + show('a,b'.split(',', 0)));",
+   "4:a|b||c 3:a|b|c 1:abc 1: 0:\n3:a|b|c 2:a|b 2:a|b 3:|a| 1:abc 0:\n"},
+  {"characters by index", "var s = 'abc'; print(s[0] + s[2] + ' ' + s[5] + ' ' + s.charAt(1.7));", "ac undefined b\n"},
 };
 
 const SnippetCase kNumbers[] = {

@@ -52,15 +52,6 @@ bool elementsOf(const JSNode* self, std::vector<const JSNode*>* list) {
   return true;
 }
 
-// A relative position as slice and splice read it: negative counts from the end.
-int64_t position(int argc, JSNode** argv, int i, int64_t length, int64_t absent) {
-  if (i >= argc || !argv || argv[i]->kind == JSK_UNDEFINED) return absent;
-  double v = toNumberValue(argv[i]);
-  v = std::isnan(v) ? 0 : std::trunc(v);
-  if (v < 0) return int64_t(std::max(0.0, double(length) + v));
-  return int64_t(std::min(double(length), v));
-}
-
 // A detached node as an element value: the undefined of a hole, or the node itself.
 JSNode* elementValue(JSNode* c) { return c ? c : newUndefined(); }
 
@@ -162,7 +153,7 @@ bool arraySplice(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JS
   std::vector<JSNode*> list, inserted;
   if (!takeElements(self, &list)) return false;
   int64_t length = int64_t(list.size());
-  int64_t start = position(argc, argv, 0, length, 0);
+  int64_t start = argPosition(argc, argv, 0, length, 0);
   int64_t count = length - start;
   if (argc > 1) {
     double d = toNumberValue(argv[1]);
@@ -190,7 +181,7 @@ bool arraySliceRange(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, J
   std::vector<const JSNode*> elements;
   if (!elementsOf(self, &elements)) return false;
   int64_t length = int64_t(elements.size());
-  int64_t start = position(argc, argv, 0, length, 0), end = position(argc, argv, 1, length, length);
+  int64_t start = argPosition(argc, argv, 0, length, 0), end = argPosition(argc, argv, 1, length, length);
   std::vector<JSNode*> list;
   bool ok = true;
   for (int64_t i = start; i < end && ok; i++) {
