@@ -10,6 +10,7 @@ namespace {
 
 const WChar kGlobalName[] = u"Global";
 const WChar kMathName[] = u"Math";
+const WChar kStringName[] = u"String";
 
 // Indices -1..-5 key arguments, frames, with-objects, outer scopes and prototypes;
 // they are no registers.
@@ -137,7 +138,11 @@ void JSVirtualMachine::installStandardObjects() {
     else freeNode(g);
   }
   installFixed(globalObject, kMathName, kMathName);
-  installFixed(globalObject, u"String", kStringConstructorClass);
+  installFixed(globalObject, kStringName, kStringConstructorClass);
+  // String.prototype: methods scripts add there are found for every string value.
+  JSNode* string = findByName(globalObject, nameHash(kStringName));
+  JSNode* proto = string ? newFromName(u"Array", 0) : nullptr;   // plain objects are arrays here
+  if (proto && !setMember(string, kIndexNone, nameHash(u"prototype"), proto)) freeNode(proto);
 }
 
 void JSVirtualMachine::freeImages() {
@@ -200,6 +205,13 @@ JSNode* outerScope(const JSNode* scope) {
 JSNode* prototypeOf(const JSNode* object) {
   if (!(object->flags & JSF_PROTO)) return nullptr;
   return referencedNode(findByIndex(object, kIndexProto));
+}
+
+JSNode* stringPrototypeMember(JSVirtualMachine* vm, uint32_t hash) {
+  JSNode* string = findByName(vm->globalObject, nameHash(kStringName));
+  JSNode* proto = string ? findByName(string, nameHash(u"prototype")) : nullptr;
+  proto = proto ? deref(vm, proto) : nullptr;
+  return proto && proto->kind >= JSK_FIRST_CLASS ? findByName(proto, hash) : nullptr;
 }
 
 JSNode* findInherited(const JSNode* object, uint32_t hash) {

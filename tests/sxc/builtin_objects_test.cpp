@@ -33,6 +33,12 @@ const SnippetCase kStrings[] = {
    "print(show('a,b,,c'.split(',')) + ' ' + show('abc'.split('')) + ' ' + show('abc'.split()) + ' ' + show(''.split(',')) + ' ' + show(''.split('')));"
    "print(show('a--b--c'.split('--')) + ' ' + show('a,b,c'.split(',', 2)) + ' ' + show('abc'.split('', 2)) + ' ' + show(',a,'.split(',')) + ' ' + show('abc'.split('x')) + ' ' + show('a,b'.split(',', 0)));",
    "4:a|b||c 3:a|b|c 1:abc 1: 0:\n3:a|b|c 2:a|b 2:a|b 3:|a| 1:abc 0:\n"},
+  {"methods added to String.prototype",
+   "String.prototype.twice = function () { return this + this; }; print('ab'.twice()); var s = 'xy';"
+   "print(s.twice() + ' ' + s.length + ' ' + typeof String.prototype);"
+   "String.prototype.first = function (n) { return this.substring(0, n) + '!' + this.length; }; print('hello'.first(2));"
+   "String.prototype.charAt = function () { return 'mine'; }; print('abc'.charAt(0) + ' ' + 'abc'.charCodeAt(0));",
+   "abab\nxyxy 2 object\nhe!5\nmine 97\n"},
   {"characters by index", "var s = 'abc'; print(s[0] + s[2] + ' ' + s[5] + ' ' + s.charAt(1.7));", "ac undefined b\n"},
 };
 
