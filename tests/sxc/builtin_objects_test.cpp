@@ -104,7 +104,9 @@ const SnippetCase kArrays[] = {
    "print(z.join()); print(new Array(1, 2).join() + ' ' + new Array('x').length + ' ' + new Array().length);",
    "5 undefined\n0,2,4\n1,2 1 0\n"},
   {"length is settable", "var a = [1, 2, 3]; a.length = 1; print(a.join() + ' ' + a.length);"
-   "a.length = 3; print(a.join() + ' ' + a.length); a[5] = 'f'; print(a.length);", "1 1\n1,, 3\n6\n"},
+   "a.length = 3; print(a.join() + ' ' + a.length); a[5] = 'f'; print(a.length);"
+   "var o = {length: 'abc', n: 1}; print(o.n); var p = {}; p.length = 2; print(p.length);"
+   "try { new Array(-1); print('no'); } catch (e) { print('caught'); }", "1 1\n1,, 3\n6\n1\n2\ncaught\n"},
   {"push pop shift unshift",
    "var a = [1, 2, 3]; print(a.push(4, 5) + ' ' + a.join('-')); print(a.pop() + ' ' + a.length + ' ' + [].pop());"
    "print(a.shift() + ' ' + a.join() + ' ' + [].shift()); print(a.unshift(7, 8) + ' ' + a.join());",

@@ -86,6 +86,7 @@ int64_t arrayLengthOf(const JSNode* self) {
 
 bool setArrayLength(JSVirtualMachine* vm, JSNode* self, double length) {
   if (!(length >= 0 && length <= double(kMaxDenseElements)) || length != std::trunc(length)) return false;
+  if (!self) return false;
   int64_t n = int64_t(length);
   for (JSNode* c = self->firstChild; c;) {
     JSNode* next = c->next;

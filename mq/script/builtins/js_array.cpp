@@ -126,7 +126,12 @@ bool arraySort(JSVirtualMachine* vm, JSNode* self, int, JSNode**, JSNode** resul
 }
 
 bool arrayLength(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
-  if (mode != JSP_READ) return setArrayLength(vm, self, toNumberValue(*value));
+  // Plain objects share the array kind, so a length that is no array length is left
+  // unset rather than failing the store.
+  if (mode != JSP_READ) {
+    setArrayLength(vm, self, toNumberValue(*value));
+    return true;
+  }
   *value = newNumberResult(double(arrayLengthOf(self)));
   return *value != nullptr;
 }
