@@ -47,6 +47,7 @@ JSNode* findCallee(JSVirtualMachine* vm, JSNode* object, JSNode* scope, const WC
   JSNode* callee = nullptr;
   if (object) {
     callee = findInherited(object, hash);
+    if (!callee && object->kind == JSK_STRING) callee = stringPrototypeMember(vm, hash);
   } else {
     // The frame, the scopes it continues in, then the globals.
     for (JSNode* s = scope; s && !callee; s = outerScope(s)) callee = findIn(s, name, hash, simple);

@@ -10,6 +10,7 @@ namespace {
 
 const WChar kGlobalName[] = u"Global";
 const WChar kMathName[] = u"Math";
+const WChar kStringName[] = u"String";
 
 // Indices -1..-5 key arguments, frames, with-objects, outer scopes and prototypes;
 // they are no registers.
@@ -110,6 +111,18 @@ JSVirtualMachine::~JSVirtualMachine() {
 
 int JSVirtualMachine::report(int, int, const WChar*, int64_t) { return 0; }
 
+namespace {
+
+// A global of the class named className under name, which scripts cannot replace.
+void installFixed(JSNode* globalObject, const WChar* name, const WChar* className) {
+  JSNode* m = newFromName(className, 0);
+  if (!m) return;
+  m->flags = JSF_FIXED;
+  if (!setMember(globalObject, kIndexNone, nameHash(name), m)) freeNode(m);
+}
+
+}  // namespace
+
 void JSVirtualMachine::installStandardObjects() {
   extraScopeCount = 0;
   jsLinkStandardClasses();
@@ -124,10 +137,12 @@ void JSVirtualMachine::installStandardObjects() {
     if (setMember(globalObject, kIndexNone, nameHash(kGlobalName), g)) addExtraScope(g);
     else freeNode(g);
   }
-  if (JSNode* m = newFromName(kMathName, 0)) {
-    m->flags = JSF_FIXED;
-    if (!setMember(globalObject, kIndexNone, nameHash(kMathName), m)) freeNode(m);
-  }
+  installFixed(globalObject, kMathName, kMathName);
+  installFixed(globalObject, kStringName, kStringConstructorClass);
+  // String.prototype: methods scripts add there are found for every string value.
+  JSNode* string = findByName(globalObject, nameHash(kStringName));
+  JSNode* proto = string ? newFromName(u"Array", 0) : nullptr;   // plain objects are arrays here
+  if (proto && !setMember(string, kIndexNone, nameHash(u"prototype"), proto)) freeNode(proto);
 }
 
 void JSVirtualMachine::freeImages() {
@@ -190,6 +205,13 @@ JSNode* outerScope(const JSNode* scope) {
 JSNode* prototypeOf(const JSNode* object) {
   if (!(object->flags & JSF_PROTO)) return nullptr;
   return referencedNode(findByIndex(object, kIndexProto));
+}
+
+JSNode* stringPrototypeMember(JSVirtualMachine* vm, uint32_t hash) {
+  JSNode* string = findByName(vm->globalObject, nameHash(kStringName));
+  JSNode* proto = string ? findByName(string, nameHash(u"prototype")) : nullptr;
+  proto = proto ? deref(vm, proto) : nullptr;
+  return proto && proto->kind >= JSK_FIRST_CLASS ? findByName(proto, hash) : nullptr;
 }
 
 JSNode* findInherited(const JSNode* object, uint32_t hash) {

@@ -71,6 +71,8 @@ JSNode* outerScope(const JSNode* scope);
 // An object's prototype (null when it has none), and a member found on the object or
 // along its prototype chain.
 JSNode* prototypeOf(const JSNode* object);
+// A member scripts put on String.prototype (null when there is none).
+JSNode* stringPrototypeMember(JSVirtualMachine* vm, uint32_t hash);
 JSNode* findInherited(const JSNode* object, uint32_t hash);
 // The innermost scope: follow index -2 from the current scope.
 JSNode* innermostScope(JSVirtualMachine* vm);

@@ -50,6 +50,17 @@ JSObject* classOfKind(uint16_t kind) {
   return nullptr;
 }
 
+JSObject* methodClassOf(const JSNode* value) {
+  if (!value) return nullptr;
+  switch (value->kind) {
+    case JSK_INTEGER:
+    case JSK_NAN:
+    case JSK_INFINITY:
+    case JSK_NUMBER: return classNamed(kNumberMethodsClass);
+    default: return classOfKind(value->kind);
+  }
+}
+
 JSObject* classNamed(const WChar* name) {
   if (!name) return nullptr;
   for (JSObject* c = gFirstClass; c; c = c->next)
@@ -100,7 +111,7 @@ JSNode* newFromName(const WChar* text, uint16_t flags) {
 }
 
 bool callMethod(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode* frame) {
-  JSObject* cls = self ? classOfKind(self->kind) : classByHash(hash);
+  JSObject* cls = self ? methodClassOf(self) : classByHash(hash);
   JSMember* m = findMember(cls, hash, JSM_METHOD);
   if (!m || !m->method || !frame) return false;
   JSNode* argv[kMaxNativeArgs];

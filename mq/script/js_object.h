@@ -56,8 +56,15 @@ class JSObject {
   JSObject* previous;
 };
 
+// The classes whose methods serve number values and whose instance is the global
+// String object (names no script can spell).
+inline constexpr WChar kNumberMethodsClass[] = u"@Number";
+inline constexpr WChar kStringConstructorClass[] = u"@String";
+
 // Registry queries.
 JSObject* classOfKind(uint16_t kind);
+// The class whose methods a value has: its kind's class, the number methods for numbers.
+JSObject* methodClassOf(const JSNode* value);
 JSObject* classNamed(const WChar* name);            // exact text match
 JSObject* classByHash(uint32_t nameHash);           // className hash
 const WChar* classNameOf(uint16_t kind);

@@ -37,9 +37,11 @@ struct Array : ::testing::Test {
   }
 };
 
-TEST_F(Array, ConstructorListsThreeOrMoreArguments) {
+TEST_F(Array, ConstructorListsArgumentsOrMakesLength) {
   EXPECT_EQ(call(nullptr, "Array"), "");
-  EXPECT_EQ(call(nullptr, "Array", {I(1), I(2)}), "");
+  EXPECT_EQ(call(nullptr, "Array", {I(3)}), "2=u 0=u 1=u");
+  EXPECT_EQ(call(nullptr, "Array", {S("3")}), "0=s:3");
+  EXPECT_EQ(call(nullptr, "Array", {I(1), I(2)}), "0=i:1 1=i:2");
   EXPECT_EQ(call(nullptr, "Array", {I(1), I(2), I(3)}), "0=i:1 1=i:2 2=i:3");
   EXPECT_EQ(call(nullptr, "Array", {S("a"), B(true), D(2.5), I(4)}), "0=s:a 1=b:true 2=d:2.5 3=i:4");
 }
@@ -48,14 +50,13 @@ TEST_F(Array, ConcatNumbersAfterTheHighestIndex) {
   JSNode* sparse = array({{5, S("f")}});
   EXPECT_EQ(call(sparse, "concat", {I(1), S("x")}), "5=s:f 6=i:1 7=s:x");
   EXPECT_EQ(call(array({}), "concat", {I(1)}), "0=i:1");
-  JSNode* inner = array({{0, I(9)}});
-  JSNode* r = keep(callNative(&vm, array({}), "concat", {copyNode(inner)}));
-  ASSERT_TRUE(r);
-  JSNode* nested = findByIndex(r, 0);
-  ASSERT_TRUE(nested);
-  EXPECT_EQ(nested->kind, jsArrayKind());
-  EXPECT_EQ(listing(nested), "0=i:9");
   EXPECT_EQ(listing(sparse), "5=s:f");   // self is unchanged
+}
+
+TEST_F(Array, ConcatSpreadsArrayArguments) {
+  JSNode* inner = array({{0, I(9)}, {2, S("z")}});
+  EXPECT_EQ(call(array({{0, I(1)}}), "concat", {copyNode(inner), I(4), copyNode(array({}))}),
+            "0=i:1 1=i:9 3=s:z 4=i:4");
 }
 
 TEST_F(Array, JoinTextsOfAllChildren) {
@@ -64,33 +65,42 @@ TEST_F(Array, JoinTextsOfAllChildren) {
   EXPECT_EQ(call(mixed, "join", {S("-")}), "s:1-a-true");
   EXPECT_EQ(call(array({{0, D(2.5)}, {1, I(3)}}), "join"), "s:2.5,3");
   EXPECT_EQ(call(array({}), "join"), "s:");
-  EXPECT_EQ(call(array({{0, I(1)}, {1, newFunction(0, nullptr)}, {2, I(2)}}), "join"), "s:1,2");
+  // A function has no text here; it joins as an empty text, as do holes.
+  EXPECT_EQ(call(array({{0, I(1)}, {1, newFunction(0, nullptr)}, {2, I(2)}}), "join"), "s:1,,2");
+  EXPECT_EQ(call(array({{1, I(1)}, {3, newUndefined()}}), "join"), "s:,1,,");
   // An array inside an array joins as its own elements joined by commas.
   EXPECT_EQ(call(array({{0, newArray()}, {1, I(2)}}), "join", {S("")}), "s:2");
 }
 
-TEST_F(Array, ReverseRenumbersSparseIndexes) {
+TEST_F(Array, ReverseMirrorsSparseIndexesInPlace) {
   JSNode* a = array({{0, S("a")}, {2, S("b")}, {7, S("c")}});
   ASSERT_TRUE(setMember(a, kIndexNone, hashOf("name"), S("n")));
-  EXPECT_EQ(call(a, "reverse"), "0=s:c 1=s:b 2=s:a @=s:n");
+  call(a, "reverse");
+  EXPECT_EQ(listing(a), "@=s:n 0=s:c 5=s:b 7=s:a");
 }
 
-TEST_F(Array, SliceKeepsIndexesAtOrAboveStart) {
+TEST_F(Array, SliceCopiesARangeRenumbered) {
   JSNode* a = array({{0, S("a")}, {1, S("b")}, {2, S("c")}});
   ASSERT_TRUE(setMember(a, kIndexNone, hashOf("name"), S("n")));
-  EXPECT_EQ(call(a, "slice", {I(1)}), "1=s:b 2=s:c");
-  EXPECT_EQ(call(a, "slice", {I(-1)}), "0=s:a 1=s:b 2=s:c @=s:n");
-  EXPECT_EQ(call(a, "slice", {I(1), I(2)}), "1=s:b 2=s:c");
-  EXPECT_EQ(call(a, "slice"), "");
-  EXPECT_EQ(call(a, "slice", {S("x")}), "");
+  EXPECT_EQ(call(a, "slice", {I(1)}), "0=s:b 1=s:c");
+  EXPECT_EQ(call(a, "slice", {I(-1)}), "0=s:c");
+  EXPECT_EQ(call(a, "slice", {I(1), I(2)}), "0=s:b");
+  EXPECT_EQ(call(a, "slice", {I(0), I(-1)}), "0=s:a 1=s:b");
+  EXPECT_EQ(call(a, "slice"), "0=s:a 1=s:b 2=s:c");
+  EXPECT_EQ(call(a, "slice", {S("x"), I(1)}), "0=s:a");
+  EXPECT_EQ(call(a, "slice", {I(2), I(1)}), "");
 }
 
-TEST_F(Array, SortByPayloadBytes) {
-  EXPECT_EQ(call(array({{0, I(3)}, {1, I(1)}, {2, I(2)}}), "sort"), "0=i:1 1=i:2 2=i:3");
-  EXPECT_EQ(call(array({{0, S("b")}, {1, S("c")}, {4, S("a")}}), "sort"), "0=s:a 1=s:b 2=s:c");
+TEST_F(Array, SortByPayloadBytesInPlace) {
+  auto sorted = [&](JSNode* a) {
+    call(a, "sort");
+    return listing(a);
+  };
+  EXPECT_EQ(sorted(array({{0, I(3)}, {1, I(1)}, {2, I(2)}})), "0=i:1 1=i:2 2=i:3");
+  EXPECT_EQ(sorted(array({{0, S("b")}, {1, S("c")}, {4, S("a")}})), "0=s:a 1=s:b 2=s:c");
   // Integers compare as little-endian bytes, so 256 sorts before 1.
-  EXPECT_EQ(call(array({{0, I(1)}, {1, I(256)}}), "sort"), "0=i:256 1=i:1");
-  EXPECT_EQ(call(array({{0, S("ab")}, {1, S("a")}}), "sort"), "0=s:a 1=s:ab");
+  EXPECT_EQ(sorted(array({{0, I(1)}, {1, I(256)}})), "0=i:256 1=i:1");
+  EXPECT_EQ(sorted(array({{0, S("ab")}, {1, S("a")}})), "0=s:a 1=s:ab");
 }
 
 TEST(ArrayOrder, PayloadComparison) {

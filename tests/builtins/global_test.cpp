@@ -15,17 +15,17 @@ TEST_F(Global, InstalledAsFixedObject) {
 
 TEST_F(Global, Escape) {
   struct Case { std::u16string in; const char* out; } cases[] = {
-    {u"a b.c-d", "s:a+b.c%2Dd"},
+    {u"a b.c-d", "s:a%20b.c-d"},
     {u"\u00e9", "s:%E9"},
     {u"AZaz09_.", "s:AZaz09_."},
-    {u"*@/+%", "s:%2A%40%2F%2B%25"},
+    {u"*@/+%-~", "s:*@/+%25-%7E"},
     {u"\u0100\u20ac", "s:%u0100%u20AC"},
     {u"", "s:"},
   };
   for (const Case& c : cases) EXPECT_EQ(callText(&vm, self(), "escape", {S(c.in)}), c.out);
-  EXPECT_EQ(callText(&vm, self(), "escape"), "u");
-  EXPECT_EQ(callText(&vm, self(), "escape", {I(5)}), "u");
-  EXPECT_EQ(callText(&vm, self(), "escape", {S("a"), S("b")}), "u");
+  EXPECT_EQ(callText(&vm, self(), "escape"), "s:undefined");
+  EXPECT_EQ(callText(&vm, self(), "escape", {I(5)}), "s:5");
+  EXPECT_EQ(callText(&vm, self(), "escape", {S("a"), S("b")}), "s:a");
 }
 
 TEST_F(Global, Typeof) {

@@ -35,7 +35,7 @@ struct Snippet {
 };
 
 const Snippet kSnippets[] = {
-  {"escape", "print(escape('a b.c-d')); print(escape(5));", "a+b.c%2Dd\nundefined\n"},
+  {"escape", "print(escape('a b.c-d')); print(escape(5));", "a%20b.c-d\n5\n"},
   {"typeof", "print(typeof(parseInt('x'))); print(typeof(new Date())); print(typeof('s'));",
    "number\nobject\nstring\n"},
   {"parse numbers", "print(parseInt('12.7')); print(parseFloat('2.5')); print(parseInt(12.7));",
@@ -46,14 +46,14 @@ const Snippet kSnippets[] = {
   {"string positions", "var s = 'abcabc'; print(s.indexOf('c', 3)); print(s.lastIndexOf('bc', 4));"
                        "print(s.lastIndexOf('bc', 5)); print('abc'.substring(2, 1));"
                        "print('abcdef'.slice(0, -1)); print(s.length); print('abc'.charCodeAt(5));",
-   "5\n1\n4\nb\nabcde\n6\nNaN\n"},
+   "5\n4\n4\nb\nabcde\n6\nNaN\n"},
   {"string concat", "print('abc'.concat(1, 'd')); print('Ab'.toUpperCase());", "abcd\nAB\n"},
   {"array constructor", "var a = new Array(1, 2); print(a.length); var b = new Array(1, 'a', true);"
                         "print(b.length); print(b.join()); print(b.join('-'));",
-   "0\n3\n1,a,true\n1-a-true\n"},
+   "2\n3\n1,a,true\n1-a-true\n"},
   {"array order", "var b = new Array(3, 1, 2); print(b.reverse().join()); print(b.sort().join());"
                   "print(b.concat(4, 5).join());",
-   "2,1,3\n1,2,3\n3,1,2,4,5\n"},
+   "2,1,3\n1,2,3\n1,2,3,4,5\n"},
   {"date parse", "var d = new Date(); var p = d.parse('12/25/2004 10:20:30 +0900');"
                  "print(p.getUTCHours()); print(p.getUTCDate()); print(p.toGMTString());",
    "1\n25\nSat, 25 Dec 2004 01:20:30 UTC\n"},

@@ -42,8 +42,8 @@ TEST_F(String, CharactersAndCodes) {
     {"abc", "charAt", {I(1)}, "s:b"},        {"abc", "charAt", {I(5)}, "s:"},
     {"abc", "charAt", {I(-1)}, "s:"},        {"abc", "charAt", {}, "s:"},
     {"abc", "charCodeAt", {I(0)}, "i:97"},   {"abc", "charCodeAt", {I(5)}, "NaN"},
-    {"abc", "charCodeAt", {S("x")}, "NaN"},  {"", "fromCharCode", {I(72), I(105), S("x")}, "s:Hi"},
-    {"", "fromCharCode", {I(65 + 65536)}, "s:A"},
+    {"abc", "charCodeAt", {S("x")}, "NaN"},  {"", "fromCharCode", {I(72), I(105), S("7")}, "s:Hi\a"},
+    {"", "fromCharCode", {I(65 + 65536)}, "s:A"}, {"", "fromCharCode", {I(-65471)}, "s:A"},
     {"abc", "concat", {I(1), S("d")}, "s:abcd"},
     {"AbC1", "toLowerCase", {}, "s:abc1"},   {"aBc1", "toUpperCase", {}, "s:ABC1"},
     {"abc", "match", {S("b")}, "s:abc"},     {"abc", "replace", {S("b"), S("x")}, "s:abc"},
@@ -54,11 +54,11 @@ TEST_F(String, CharactersAndCodes) {
 TEST_F(String, IndexOfAndLastIndexOf) {
   runCases(&vm, {
     {"abcabc", "indexOf", {S("c"), I(3)}, "i:5"},  {"abcabc", "indexOf", {S("c")}, "i:2"},
-    {"abcabc", "indexOf", {S("c"), I(99)}, "i:5"}, {"abcabc", "indexOf", {S("a"), I(-4)}, "i:0"},
+    {"abcabc", "indexOf", {S("c"), I(99)}, "i:-1"}, {"abcabc", "indexOf", {S("a"), I(-4)}, "i:0"},
     {"abcabc", "indexOf", {S("c"), S("x")}, "i:2"}, {"abcabc", "indexOf", {S("z")}, "i:-1"},
-    {"abcabc", "indexOf", {S("")}, "i:-1"},        {"", "indexOf", {S("a")}, "i:-1"},
+    {"abcabc", "indexOf", {S("")}, "i:0"},        {"", "indexOf", {S("a")}, "i:-1"},
     {"abcabc", "indexOf", {}, "i:-1"},             {"a1", "indexOf", {I(1)}, "i:1"},
-    {"abcabc", "lastIndexOf", {S("bc"), I(4)}, "i:1"},
+    {"abcabc", "lastIndexOf", {S("bc"), I(4)}, "i:4"},
     {"abcabc", "lastIndexOf", {S("bc"), I(5)}, "i:4"},
     {"abcabc", "lastIndexOf", {S("bc")}, "i:4"},
     {"abcabc", "lastIndexOf", {S("bc"), S("x")}, "i:4"},
@@ -74,22 +74,22 @@ TEST_F(String, NeedleWithoutTextFailsTheCall) {
   EXPECT_EQ(callOn(&vm, "abc", "lastIndexOf", {newFunction(0, nullptr)}), "failed");
 }
 
-TEST_F(String, SliceHasAnInclusiveEnd) {
+TEST_F(String, SliceHasAnExclusiveEnd) {
   runCases(&vm, {
-    {"abcdef", "slice", {I(1), I(3)}, "s:bcd"},   {"abcdef", "slice", {I(0), I(-1)}, "s:abcde"},
+    {"abcdef", "slice", {I(1), I(3)}, "s:bc"},   {"abcdef", "slice", {I(0), I(-1)}, "s:abcde"},
     {"abcdef", "slice", {}, "s:abcdef"},          {"abcdef", "slice", {I(2)}, "s:cdef"},
-    {"abcdef", "slice", {I(4), I(2)}, "s:"},      {"abcdef", "slice", {I(-3), I(2)}, "s:abc"},
+    {"abcdef", "slice", {I(4), I(2)}, "s:"},      {"abcdef", "slice", {I(-3), I(2)}, "s:"},
     {"abcdef", "slice", {I(3), I(99)}, "s:def"},  {"abcdef", "slice", {I(10)}, "s:"},
-    {"abcdef", "slice", {S("x"), S("y")}, "s:abcdef"}, {"", "slice", {I(0)}, "s:"},
+    {"abcdef", "slice", {S("x"), S("y")}, "s:"}, {"", "slice", {I(0)}, "s:"},
   });
 }
 
 TEST_F(String, SubstrCountsFromStart) {
   runCases(&vm, {
     {"abcdef", "substr", {I(2), I(3)}, "s:cde"},  {"abcdef", "substr", {I(2)}, "s:cdef"},
-    {"abcdef", "substr", {I(-1), I(2)}, "s:ab"},  {"abcdef", "substr", {I(10), I(2)}, "s:ab"},
-    {"abcdef", "substr", {I(2), I(10)}, "s:cdef"}, {"abcdef", "substr", {I(2), I(-1)}, "s:cdef"},
-    {"abcdef", "substr", {}, "s:abcdef"},         {"abcdef", "substr", {I(1), I(2), I(3)}, "s:bcdef"},
+    {"abcdef", "substr", {I(-1), I(2)}, "s:f"},  {"abcdef", "substr", {I(10), I(2)}, "s:"},
+    {"abcdef", "substr", {I(2), I(10)}, "s:cdef"}, {"abcdef", "substr", {I(2), I(-1)}, "s:"},
+    {"abcdef", "substr", {}, "s:abcdef"},         {"abcdef", "substr", {I(1), I(2), I(3)}, "s:bc"},
   });
 }
 

@@ -3,16 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include "tests/sxc/run_helpers.h"
+#include "tests/sxc/snippet_cases.h"
 
 namespace {
 
-struct Case {
-  const char* name;
-  const char* source;
-  const char* output;
-};
-void PrintTo(const Case& v, std::ostream* os) { *os << v.name; }
+using Case = SnippetCase;
 
 const Case kReferences[] = {
   {"element taken out is the same object",
@@ -179,21 +174,9 @@ const Case kExceptions[] = {
 
 class LanguageTest : public testing::TestWithParam<Case> {};
 
-TEST_P(LanguageTest, PrintsWhatDukPrints) {
-  ScriptRun r = runSnippet(GetParam().source);
-  EXPECT_TRUE(r.ok) << r.reports;
-  EXPECT_EQ(GetParam().output, r.output) << r.reports;
-  std::string duk;
-  if (runDuk(GetParam().source, &duk)) {
-    EXPECT_EQ(GetParam().output, duk) << "duk";
-  }
-}
+TEST_P(LanguageTest, PrintsWhatDukPrints) { expectPrintsAsDuk(GetParam()); }
 
-std::string caseName(const testing::TestParamInfo<Case>& info) {
-  std::string n = info.param.name;
-  for (char& c : n) if (!isalnum(static_cast<unsigned char>(c))) c = '_';
-  return n;
-}
+constexpr auto caseName = snippetCaseName;
 
 INSTANTIATE_TEST_SUITE_P(References, LanguageTest, testing::ValuesIn(kReferences), caseName);
 INSTANTIATE_TEST_SUITE_P(Closures, LanguageTest, testing::ValuesIn(kClosures), caseName);

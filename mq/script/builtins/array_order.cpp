@@ -30,8 +30,3 @@ void sortByPayload(std::vector<JSNode*>* nodes) {
   std::vector<JSNode*> scratch(nodes->size());
   mergeSort(nodes->data(), scratch.data(), nodes->size());
 }
-
-void orderByIndexDescending(std::vector<JSNode*>* nodes) {
-  std::sort(nodes->begin(), nodes->end(),
-            [](const JSNode* a, const JSNode* b) { return a->index > b->index; });
-}

@@ -1,4 +1,4 @@
-// Element orders of Array.reverse and Array.sort.
+// The element order of Array.sort.
 #pragma once
 #include <vector>
 #include "mq/script/js_node.h"
@@ -11,4 +11,3 @@ int comparePayloads(const JSNode* a, const JSNode* b);
 // Sorts by comparePayloads with a merge sort, which stays within the array whatever
 // the comparison answers and keeps equal elements in their order.
 void sortByPayload(std::vector<JSNode*>* nodes);
-void orderByIndexDescending(std::vector<JSNode*>* nodes);

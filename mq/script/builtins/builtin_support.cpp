@@ -1,6 +1,14 @@
 #include "mq/script/builtins/builtin_support.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "mq/script/js_convert.h"
+#include "mq/script/js_share.h"
+
+JSNode* elementOf(JSVirtualMachine* vm, JSNode* value) {
+  return vm && isSharedKind(value) ? shareValue(vm, value) : copyNode(value);
+}
 
 bool argNumber(int argc, JSNode** argv, int i, double* out) {
   return i < argc && argv && toNumber(argv[i], out);
@@ -12,6 +20,19 @@ bool argInteger(int argc, JSNode** argv, int i, int32_t* out) {
 
 bool argIsString(int argc, JSNode** argv, int i) {
   return i < argc && argv && argv[i] && argv[i]->kind == JSK_STRING;
+}
+
+double argIntegerValue(int argc, JSNode** argv, int i, double absent) {
+  if (i >= argc || !argv || argv[i]->kind == JSK_UNDEFINED) return absent;
+  double v = toNumberValue(argv[i]);
+  return std::isnan(v) ? 0 : std::trunc(v);
+}
+
+int64_t argPosition(int argc, JSNode** argv, int i, int64_t length, int64_t absent) {
+  if (i >= argc || !argv || argv[i]->kind == JSK_UNDEFINED) return absent;
+  double v = argIntegerValue(argc, argv, i, 0);
+  if (v < 0) return int64_t(std::max(0.0, double(length) + v));
+  return int64_t(std::min(double(length), v));
 }
 
 JSNode* newNumberResult(double v) {

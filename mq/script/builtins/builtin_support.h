@@ -9,6 +9,16 @@
 bool argNumber(int argc, JSNode** argv, int i, double* out);
 bool argInteger(int argc, JSNode** argv, int i, int32_t* out);
 bool argIsString(int argc, JSNode** argv, int i);
+// ToInteger of argument i as a position in 0..length, where a negative one counts
+// from the end (as slice reads it); absent when the argument is missing or undefined.
+int64_t argPosition(int argc, JSNode** argv, int i, int64_t length, int64_t absent);
+// ToInteger of argument i, absent when it is missing or undefined (NaN is 0).
+double argIntegerValue(int argc, JSNode** argv, int i, double absent);
+
+class JSVirtualMachine;
+// What an array keeps of an argument: objects shared by reference, other values copied
+// (a plain copy when there is no machine).
+JSNode* elementOf(JSVirtualMachine* vm, JSNode* value);
 
 // An integer node when v equals its 32-bit conversion, else a double node.
 JSNode* newNumberResult(double v);

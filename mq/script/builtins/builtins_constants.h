@@ -3,7 +3,6 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr size_t kEscapeUnitsPerChar = 6;     // "%uXXXX" is the longest escape of one unit
 constexpr size_t kMaxDateText = 47;           // longest text Date.parse reads
 constexpr size_t kDateFormatRoom = 96;        // one formatted date with its zone suffix
 constexpr int kMonthNameScan = 9;             // "%9s": widest month name parse reads

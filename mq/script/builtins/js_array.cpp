@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 #include <vector>
+#include "mq/script/builtins/array_edit.h"
 #include "mq/script/builtins/array_order.h"
 #include "mq/script/builtins/builtin_support.h"
 #include "mq/script/builtins/js_builtin_classes.h"
@@ -11,8 +12,6 @@
 #include "mq/script/js_object.h"
 
 namespace {
-
-constexpr int kListedArguments = 3;   // fewer arguments make an empty array
 
 // Frees a node unless it was handed on; keeps the failure paths short.
 struct Owned {
@@ -25,10 +24,10 @@ struct Owned {
   }
 };
 
-bool appendCopies(JSNode* array, int64_t index, int argc, JSNode** argv) {
+bool appendCopies(JSVirtualMachine* vm, JSNode* array, int64_t index, int argc, JSNode** argv) {
   for (int i = 0; i < argc; i++, index++) {
     if (index > INT32_MAX) return false;
-    JSNode* copy = copyNode(argv[i]);
+    JSNode* copy = elementOf(vm, argv[i]);
     if (!copy || !setIndexed(array, copy, int32_t(index))) {
       freeNode(copy);
       return false;
@@ -37,10 +36,19 @@ bool appendCopies(JSNode* array, int64_t index, int argc, JSNode** argv) {
   return true;
 }
 
-bool arrayConstruct(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+// Array(n) with one number makes n undefined elements; other arguments are listed.
+bool arrayConstruct(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNode** result) {
   Owned array{newArray()};
   if (!array.node) return false;
-  if (argc >= kListedArguments && !appendCopies(array.node, 0, argc, argv)) return false;
+  if (argc == 1 && isNumberKind(argv[0])) {
+    if (!setArrayLength(vm, array.node, toNumberValue(argv[0]))) return false;
+    for (int32_t i = 0; i + 1 < int32_t(arrayLengthOf(array.node)); i++) {
+      JSNode* u = newUndefined();
+      if (!u || !setIndexed(array.node, u, i)) return freeNode(u), false;
+    }
+  } else if (!appendCopies(vm, array.node, 0, argc, argv)) {
+    return false;
+  }
   return giveResult(result, array.release());
 }
 
@@ -51,30 +59,44 @@ int64_t highestIndex(const JSNode* array) {
   return highest;
 }
 
-bool arrayConcat(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+// Plain objects share the array kind; one with only named members is not spread.
+bool spreadByConcat(const JSNode* value) {
+  if (!value || value->kind != jsArrayKind()) return false;
+  if (!value->firstChild) return true;
+  for (const JSNode* c = value->firstChild; c; c = c->next)
+    if (c->nameHash == 0 && c->index >= 0) return true;
+  return false;
+}
+
+// Copies of the indexed elements of from, at their index plus base.
+bool appendElements(JSNode* array, int64_t base, const JSNode* from) {
+  for (const JSNode* c = from->firstChild; c; c = c->next) {
+    if (c->nameHash != 0 || c->index < 0) continue;
+    if (base + c->index > INT32_MAX) return false;
+    JSNode* copy = copyNode(c);
+    if (!copy || !setIndexed(array, copy, int32_t(base + c->index))) {
+      freeNode(copy);
+      return false;
+    }
+  }
+  return true;
+}
+
+// Array arguments are spread into the result, as Array.prototype.concat does.
+bool arrayConcat(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
   Owned copy{copyNode(self)};
-  if (!copy.node || !appendCopies(copy.node, highestIndex(copy.node) + 1, argc, argv)) return false;
+  if (!copy.node) return false;
+  for (int i = 0; i < argc; i++) {
+    int64_t next = highestIndex(copy.node) + 1;
+    bool ok = spreadByConcat(argv[i]) ? appendElements(copy.node, next, argv[i])
+                                      : appendCopies(vm, copy.node, next, 1, argv + i);
+    if (!ok) return false;
+  }
   return giveResult(result, copy.release());
 }
 
-bool arrayJoin(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
-  WStringPtr separator(argc > 0 ? toText(argv[0]) : nullptr);
-  const WChar* between = separator ? separator.get() : u",";
-  std::u16string text;
-  bool first = true;
-  for (const JSNode* c = self ? self->firstChild : nullptr; c; c = c->next) {
-    WStringPtr item(toText(c));
-    if (!item) continue;
-    if (!first) text.append(between);
-    text.append(item.get());
-    first = false;
-  }
-  return giveResult(result, newString(text.data(), text.size()));
-}
-
-// A copy of self whose indexed elements are renumbered 0 ... n - 1 in the given
-// order; they also take that order in the child list, so join follows it.
-bool renumbered(JSNode* self, bool sorted, JSNode** result) {
+// A copy of self whose indexed elements are renumbered 0 ... n - 1 in sorted order.
+bool renumbered(JSNode* self, JSNode** result) {
   Owned copy{copyNode(self)};
   if (!copy.node) return false;
   std::vector<JSNode*> children, elements;
@@ -82,8 +104,7 @@ bool renumbered(JSNode* self, bool sorted, JSNode** result) {
     children.push_back(c);
     if (c->index >= 0) elements.push_back(c);
   }
-  if (sorted) sortByPayload(&elements);
-  else orderByIndexDescending(&elements);
+  sortByPayload(&elements);
   for (JSNode* c : children) detachNode(c);
   size_t next = 0;
   for (JSNode*& c : children)
@@ -96,47 +117,21 @@ bool renumbered(JSNode* self, bool sorted, JSNode** result) {
   return giveResult(result, copy.release());
 }
 
-bool arrayReverse(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** result) {
-  return renumbered(self, false, result);
+// Sorts self in place and gives self, as Array.prototype.sort does.
+bool arraySort(JSVirtualMachine* vm, JSNode* self, int, JSNode**, JSNode** result) {
+  JSNode* sorted = nullptr;
+  if (!renumbered(self, &sorted)) return false;
+  Owned kept{sorted};
+  return replaceElements(vm, self, sorted) && giveResult(result, newReferenceTo(self));
 }
 
-bool arraySort(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** result) {
-  return renumbered(self, true, result);
-}
-
-// Copies of the children at or above start, under their own keys (not renumbered).
-bool arraySlice(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
-  Owned array{newArray()};
-  if (!array.node) return false;
-  int32_t start;
-  if (argInteger(argc, argv, 0, &start) && self) {
-    for (const JSNode* c = self->firstChild; c; c = c->next) {
-      if (c->index < start) continue;
-      JSNode* copy = copyNode(c);
-      if (!copy || !setMember(array.node, c->index, c->nameHash, copy)) {
-        freeNode(copy);
-        return false;
-      }
-    }
+bool arrayLength(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
+  // Plain objects share the array kind, so a length that is no array length is left
+  // unset rather than failing the store.
+  if (mode != JSP_READ) {
+    setArrayLength(vm, self, toNumberValue(*value));
+    return true;
   }
-  return giveResult(result, array.release());
-}
-
-// One more than the highest element index; named members do not count. A dense
-// array filled in order ends with its highest element, which is found at once.
-int64_t arrayLengthOf(const JSNode* self) {
-  if (!self) return 0;
-  const JSNode* last = self->lastChild;
-  if (last && last->nameHash == 0 && last->index >= 0 && int64_t(last->index) + 1 == self->childCount)
-    return int64_t(last->index) + 1;
-  int64_t length = 0;
-  for (const JSNode* c = self->firstChild; c; c = c->next)
-    if (c->nameHash == 0 && c->index >= 0 && int64_t(c->index) + 1 > length) length = int64_t(c->index) + 1;
-  return length;
-}
-
-bool arrayLength(JSVirtualMachine*, JSNode* self, int mode, JSNode** value) {
-  if (mode != JSP_READ) return true;   // an array's length cannot be set
   *value = newNumberResult(double(arrayLengthOf(self)));
   return *value != nullptr;
 }
@@ -144,9 +139,14 @@ bool arrayLength(JSVirtualMachine*, JSNode* self, int mode, JSNode** value) {
 JSMember kArrayMembers[] = {
   jsMethod(u"Array", arrayConstruct),
   jsMethod(u"concat", arrayConcat),
-  jsMethod(u"join", arrayJoin),
-  jsMethod(u"reverse", arrayReverse),
-  jsMethod(u"slice", arraySlice),
+  jsMethod(u"join", arrayJoinAll),
+  jsMethod(u"pop", arrayPop),
+  jsMethod(u"push", arrayPush),
+  jsMethod(u"reverse", arrayReverseInPlace),
+  jsMethod(u"shift", arrayShift),
+  jsMethod(u"slice", arraySliceRange),
+  jsMethod(u"splice", arraySplice),
+  jsMethod(u"unshift", arrayUnshift),
   jsMethod(u"sort", arraySort),
   jsProperty(u"length", arrayLength),
 };

@@ -6,6 +6,8 @@
 #include <ctime>
 #include "mq/script/js_node.h"
 
+class JSVirtualMachine;
+
 uint16_t jsMathKind();
 uint16_t jsArrayKind();
 uint16_t jsDateKind();
@@ -19,3 +21,9 @@ void registerMathClass();
 void registerStringClass();
 void registerArrayClass();
 void registerDateClass();
+// Registered after the five above, so their kinds stay as they were.
+void registerNumberMethods();
+void registerStringConstructor();
+
+// String.fromCharCode, shared by string values and the global String object.
+bool jsFromCharCode(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result);

@@ -2,7 +2,9 @@
 #include <cmath>
 #include <cstdlib>
 #include "mq/script/builtins/builtin_support.h"
+#include <string>
 #include "mq/script/builtins/builtins_constants.h"
+#include "mq/script/builtins/uri_codec.h"
 #include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_machine.h"
@@ -11,46 +13,41 @@
 
 namespace {
 
-const char kHexDigits[] = "0123456789ABCDEF";
-
-bool keptByEscape(WChar c) {
-  return c == u'.' || c == u'_' || (c >= u'0' && c <= u'9') || (c >= u'A' && c <= u'Z') ||
-         (c >= u'a' && c <= u'z');
+// ToString of argument i: "undefined" when it is absent.
+bool argText(int argc, JSNode** argv, int i, std::u16string* out) {
+  if (argIsString(argc, argv, i)) {
+    out->assign(stringUnits(argv[i]), stringLength(argv[i]));
+    return true;
+  }
+  if (i >= argc || !argv) {
+    *out = u"undefined";
+    return true;
+  }
+  WStringPtr text(toText(argv[i]));
+  if (!text) return false;
+  *out = text.get();
+  return true;
 }
 
-// Units above 255 have no two-digit form; they are written as "%u" and four digits.
-size_t escapeUnit(WChar c, WChar* out) {
-  if (c == u' ') {
-    out[0] = u'+';
-    return 1;
-  }
-  if (keptByEscape(c)) {
-    out[0] = c;
-    return 1;
-  }
-  size_t n = 0;
-  out[n++] = u'%';
-  if (c > 0xFF) {
-    out[n++] = u'u';
-    out[n++] = WChar(kHexDigits[(c >> 12) & 15]);
-    out[n++] = WChar(kHexDigits[(c >> 8) & 15]);
-  }
-  out[n++] = WChar(kHexDigits[(c >> 4) & 15]);
-  out[n++] = WChar(kHexDigits[c & 15]);
-  return n;
+JSNode* newStringOf(const std::u16string& s) { return newString(s.data(), s.size()); }
+
+using PlainCodec = void (*)(const WChar*, size_t, std::u16string*);
+using UriCodec = bool (*)(const WChar*, size_t, const char*, std::u16string*);
+
+template <PlainCodec codec>
+bool plainCoded(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  std::u16string in, out;
+  if (!argText(argc, argv, 0, &in)) return false;
+  codec(in.data(), in.size(), &out);
+  return giveResult(result, newStringOf(out));
 }
 
-bool globalEscape(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
-  if (argc != 1 || !argIsString(argc, argv, 0)) return giveResult(result, newUndefined());
-  uint32_t count = stringLength(argv[0]);
-  const WChar* in = nodeText(argv[0]);
-  WChar* out = static_cast<WChar*>(std::malloc((size_t(count) * kEscapeUnitsPerChar + 1) * sizeof(WChar)));
-  if (!out) return false;
-  size_t n = 0;
-  for (uint32_t i = 0; i < count; i++) n += escapeUnit(in[i], out + n);
-  JSNode* s = newString(out, n);
-  std::free(out);
-  return giveResult(result, s);
+// A malformed input fails the call, which the machine throws as an Error.
+template <UriCodec codec, const char* set>
+bool uriCoded(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  std::u16string in, out;
+  if (!argText(argc, argv, 0, &in) || !codec(in.data(), in.size(), set, &out)) return false;
+  return giveResult(result, newStringOf(out));
 }
 
 // A call's frame is the machine's current scope while the method runs; the text is
@@ -89,6 +86,11 @@ bool globalParseInt(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode*
   return giveResult(result, numberNode(parseIntPrefix(argv[0], radix)));
 }
 
+uint16_t constructorKind() {
+  JSObject* cls = classNamed(kStringConstructorClass);
+  return cls ? cls->kind : 0;
+}
+
 const WChar* typeName(const JSNode* n) {
   switch (n ? n->kind : uint16_t(JSK_FIRST_CLASS)) {
     case JSK_UNDEFINED: return u"undefined";
@@ -99,7 +101,7 @@ const WChar* typeName(const JSNode* n) {
     case JSK_INFINITY:
     case JSK_NUMBER: return u"number";
     case JSK_FUNCTION: return u"function";
-    default: return u"object";
+    default: return n->kind == constructorKind() ? u"function" : u"object";
   }
 }
 
@@ -107,12 +109,24 @@ bool globalTypeof(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** 
   return giveResult(result, newString(argc > 0 ? typeName(argv[0]) : u""));
 }
 
+// Number(x): ToNumber, 0 without an argument.
+bool globalNumber(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  if (argc < 1 || !argv) return giveResult(result, newInteger(0));
+  return giveResult(result, numberNode(toNumberValue(argv[0])));
+}
+
 JSMember kGlobalMembers[] = {
-  jsMethod(u"escape", globalEscape),
+  jsMethod(u"Number", globalNumber),
+  jsMethod(u"decodeURI", uriCoded<decodeUriText, kUriReserved>),
+  jsMethod(u"decodeURIComponent", uriCoded<decodeUriText, kNothingReserved>),
+  jsMethod(u"encodeURI", uriCoded<encodeUriText, kUriReservedAndMarks>),
+  jsMethod(u"encodeURIComponent", uriCoded<encodeUriText, kUriMarks>),
+  jsMethod(u"escape", plainCoded<escapeText>),
   jsMethod(u"eval", globalEval),
   jsMethod(u"parseFloat", globalParseFloat),
   jsMethod(u"parseInt", globalParseInt),
   jsMethod(u"typeof", globalTypeof),
+  jsMethod(u"unescape", plainCoded<unescapeText>),
 };
 
 class JSGlobal : public JSObject {

@@ -1,5 +1,5 @@
 // Registration order fixes the class kinds: Global, Math, String (always kind 2),
-// Array, Date.
+// Array, Date; then the number methods and the String object.
 #include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/js_builtins.h"
 
@@ -9,4 +9,6 @@ void jsLinkStandardClasses() {
   registerStringClass();
   registerArrayClass();
   registerDateClass();
+  registerNumberMethods();
+  registerStringConstructor();
 }

@@ -1,9 +1,12 @@
 // JSString: methods of every string value (the class has the string kind 2).
 // Lengths and positions count 16-bit code units.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <utility>
+#include "mq/script/builtins/array_edit.h"
 #include "mq/script/builtins/builtin_support.h"
 #include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/js_convert.h"
@@ -47,81 +50,98 @@ bool stringConcat(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNo
   return giveResult(result, newString(text.data(), text.size()));
 }
 
-bool stringFromCharCode(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
-  std::u16string text;
-  for (int i = 0; i < argc; i++) {
-    int32_t code;
-    if (argInteger(argc, argv, i, &code)) text.push_back(WChar(code & 0xFFFF));
-  }
-  return giveResult(result, newString(text.data(), text.size()));
-}
 
 bool matchesAt(const WChar* s, const WChar* needle, uint32_t count, uint32_t at) {
   return std::memcmp(s + at, needle, count * sizeof(WChar)) == 0;
 }
 
-bool stringIndexOf(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
-  if (argc == 0) return giveResult(result, newInteger(-1));
-  WStringPtr needle(toText(argv[0]));
-  if (!needle) return false;
-  int64_t length = stringLength(self), count = wlen(needle.get());
-  int32_t start = 0;
-  if (argc > 1 && !argInteger(argc, argv, 1, &start)) start = 0;
-  int64_t from = clampTo(start, 0, length - 1);
-  int32_t found = -1;
-  if (length > 0 && count > 0) {
-    for (int64_t at = from; at + count <= length && found < 0; at++)
-      if (matchesAt(stringUnits(self), needle.get(), uint32_t(count), uint32_t(at))) found = int32_t(at);
+// The text of argument 0 ("undefined" when absent).
+bool needleOf(int argc, JSNode** argv, std::u16string* out) {
+  if (argIsString(argc, argv, 0)) {
+    out->assign(stringUnits(argv[0]), stringLength(argv[0]));
+    return true;
   }
-  return giveResult(result, newInteger(found));
+  WStringPtr text(argc > 0 ? toText(argv[0]) : nullptr);
+  if (argc > 0 && !text) return false;
+  *out = text ? text.get() : u"undefined";
+  return true;
 }
 
-// The last occurrence whose final unit lies at or before from. Scanning backward from
-// there finds what a forward search of the reversed needle in the reversed text finds.
+// The first occurrence at or after the start position.
+bool stringIndexOf(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+  std::u16string needle;
+  if (!needleOf(argc, argv, &needle)) return false;
+  int64_t length = stringLength(self), count = int64_t(needle.size());
+  int64_t found = -1;
+  for (int64_t at = clampTo(int64_t(argIntegerValue(argc, argv, 1, 0)), 0, length); at + count <= length && found < 0; at++)
+    if (matchesAt(stringUnits(self), needle.data(), uint32_t(count), uint32_t(at))) found = at;
+  return giveResult(result, newNumberResult(double(found)));
+}
+
+// The last occurrence that starts at or before the position (NaN or absent: the end).
 bool stringLastIndexOf(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
-  if (argc == 0) return giveResult(result, newInteger(-1));
-  WStringPtr needle(toText(argv[0]));
-  if (!needle) return false;
-  int64_t length = stringLength(self), count = wlen(needle.get());
-  int32_t given = 0;
-  int64_t from = length - 1;
-  if (argc > 1 && argInteger(argc, argv, 1, &given)) from = given;
-  from = clampTo(from, 0, length - 1);
-  int32_t found = -1;
-  if (length > 0 && count > 0) {
-    for (int64_t at = from - count + 1; at >= 0 && found < 0; at--)
-      if (matchesAt(stringUnits(self), needle.get(), uint32_t(count), uint32_t(at))) found = int32_t(at);
+  std::u16string needle;
+  if (!needleOf(argc, argv, &needle)) return false;
+  int64_t length = stringLength(self), count = int64_t(needle.size());
+  double given = argc > 1 && argv ? toNumberValue(argv[1]) : NAN;
+  int64_t from = std::isnan(given) ? length : int64_t(std::max(0.0, std::min(double(length), std::trunc(given))));
+  int64_t found = -1;
+  for (int64_t at = std::min(from, length - count); at >= 0 && found < 0; at--)
+    if (matchesAt(stringUnits(self), needle.data(), uint32_t(count), uint32_t(at))) found = at;
+  return giveResult(result, newNumberResult(double(found)));
+}
+
+bool appendPart(JSNode* array, const JSNode* self, int64_t from, int64_t to) {
+  JSNode* piece = part(self, from, to);
+  if (piece && setIndexed(array, piece, int32_t(arrayLengthOf(array)))) return true;
+  freeNode(piece);
+  return false;
+}
+
+// split with a text separator (regular expressions are not objects here); an empty
+// separator splits into code units, none gives the whole string.
+bool stringSplit(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+  JSNode* array = newArray();
+  if (!array) return false;
+  int64_t length = stringLength(self);
+  double limit = argc > 1 && argv[1]->kind != JSK_UNDEFINED ? double(toUint32(argv[1])) : 4294967295.0;
+  bool hasSeparator = argc > 0 && argv[0]->kind != JSK_UNDEFINED;
+  std::u16string separator;
+  bool ok = hasSeparator ? needleOf(argc, argv, &separator) : limit == 0 || appendPart(array, self, 0, length);
+  if (ok && hasSeparator) {
+    int64_t count = int64_t(separator.size()), from = 0;
+    for (int64_t at = count == 0 ? 1 : 0; ok && arrayLengthOf(array) < limit && at + count <= length && at < length;) {
+      if (!matchesAt(stringUnits(self), separator.data(), uint32_t(count), uint32_t(at))) {
+        at++;
+        continue;
+      }
+      ok = appendPart(array, self, from, at);
+      from = at + count;
+      at = count == 0 ? at + 1 : from;
+    }
+    if (ok && arrayLengthOf(array) < limit && (length > 0 || count > 0)) ok = appendPart(array, self, from, length);
   }
-  return giveResult(result, newInteger(found));
+  if (!ok) freeNode(array);
+  return ok && giveResult(result, array);
 }
 
 bool stringCopy(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** result) {
   return giveResult(result, copyOfSelf(self));
 }
 
-// slice: the end is inclusive; a negative end counts back from the last unit.
+// slice: the end is exclusive; negative positions count from the end.
 bool stringSlice(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
-  if (argc == 0) return giveResult(result, copyOfSelf(self));
   int64_t length = stringLength(self);
-  int32_t v;
-  int64_t start = argInteger(argc, argv, 0, &v) ? v : 0;
-  if (start < 0) start = 0;
-  int64_t end = length - 1;
-  if (argInteger(argc, argv, 1, &v)) end = v < 0 ? v + length - 1 : v;
-  if (end < start) return giveResult(result, newString(u"", 0));
-  if (end > length - 1) end = length - 1;
-  return giveResult(result, part(self, start, end + 1));
+  int64_t start = argPosition(argc, argv, 0, length, 0), end = argPosition(argc, argv, 1, length, length);
+  return giveResult(result, part(self, start, end));
 }
 
+// substr: a start (negative from the end) and a count.
 bool stringSubstr(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
-  if (argc == 0) return giveResult(result, copyOfSelf(self));
   int64_t length = stringLength(self);
-  int32_t v;
-  int64_t start = argInteger(argc, argv, 0, &v) ? v : 0;
-  if (start < 0 || start >= length) start = 0;
-  int64_t count = length - start;
-  if (argc == 2 && argInteger(argc, argv, 1, &v) && v >= 0 && v <= count) count = v;
-  return giveResult(result, part(self, start, start + count));
+  int64_t start = argPosition(argc, argv, 0, length, 0);
+  double count = std::min(std::max(argIntegerValue(argc, argv, 1, double(length)), 0.0), double(length - start));
+  return giveResult(result, part(self, start, start + int64_t(count)));
 }
 
 // substring: the end is exclusive and the bounds may come in either order. A bound
@@ -156,13 +176,14 @@ JSMember kStringMembers[] = {
   jsMethod(u"charAt", stringCharAt),
   jsMethod(u"charCodeAt", stringCharCodeAt),
   jsMethod(u"concat", stringConcat),
-  jsMethod(u"fromCharCode", stringFromCharCode),
+  jsMethod(u"fromCharCode", jsFromCharCode),
   jsMethod(u"indexOf", stringIndexOf),
   jsMethod(u"lastIndexOf", stringLastIndexOf),
   jsMethod(u"match", stringCopy),
   jsMethod(u"replace", stringCopy),
   jsMethod(u"search", stringCopy),
   jsMethod(u"slice", stringSlice),
+  jsMethod(u"split", stringSplit),
   jsMethod(u"substr", stringSubstr),
   jsMethod(u"substring", stringSubstring),
   jsMethod(u"toLowerCase", changeCase<wlowerUnit>),
@@ -175,6 +196,26 @@ class JSString : public JSObject {
   JSString() : JSObject(kStringMembers, sizeof kStringMembers / sizeof kStringMembers[0], u"String") {}
 };
 
+JSMember kStringConstructorMembers[] = {
+  jsMethod(u"fromCharCode", jsFromCharCode),
+};
+
+// The global String object: String.fromCharCode(...) is called on it.
+class JSStringConstructor : public JSObject {
+ public:
+  JSStringConstructor()
+      : JSObject(kStringConstructorMembers, sizeof kStringConstructorMembers / sizeof kStringConstructorMembers[0],
+                 kStringConstructorClass) {}
+};
+
 }  // namespace
 
+// Each argument is a code unit: ToUint16 of its number (NaN is 0).
+bool jsFromCharCode(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  std::u16string text;
+  for (int i = 0; i < argc && argv; i++) text.push_back(WChar(toUint32(argv[i]) & 0xFFFF));
+  return giveResult(result, newString(text.data(), text.size()));
+}
+
 void registerStringClass() { static JSString descriptor; }
+void registerStringConstructor() { static JSStringConstructor descriptor; }
