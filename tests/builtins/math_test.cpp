@@ -43,8 +43,11 @@ TEST_F(Math, OneArgumentFunctions) {
 TEST_F(Math, MaxAndMinArgumentRules) {
   EXPECT_EQ(call("max"), "-Inf");
   EXPECT_EQ(call("min"), "+Inf");
-  EXPECT_EQ(call("max", {S("text")}), "s:text");   // one argument: itself, whatever it is
-  EXPECT_EQ(call("min", {newUndefined()}), "u");
+  EXPECT_EQ(call("max", {S("text")}), "NaN");   // one argument is converted too
+  EXPECT_EQ(call("min", {newUndefined()}), "NaN");
+  EXPECT_EQ(call("max", {S("7")}), "i:7");
+  EXPECT_EQ(call("max", {D(-0.0), I(0)}), "i:0");   // +0 is larger than -0
+  EXPECT_EQ(call("min", {I(0), D(-0.0)}), "d:-0");
   EXPECT_EQ(call("max", {I(-5), I(-3)}), "i:-3");
   EXPECT_EQ(call("max", {I(1), D(2.5), I(2)}), "d:2.5");
   EXPECT_EQ(call("min", {I(3), I(1), S("2")}), "i:1");
@@ -52,9 +55,10 @@ TEST_F(Math, MaxAndMinArgumentRules) {
   EXPECT_EQ(call("min", {newNaN(), I(1)}), "NaN");
 }
 
-TEST_F(Math, RoundTowardZeroPlusHalf) {
+TEST_F(Math, RoundTakesHalvesUp) {
   struct Case { double in; const char* out; } cases[] = {
-    {2.5, "i:3"}, {2.4, "i:2"}, {-2.5, "i:-2"}, {-2.7, "i:-2"}, {-0.2, "i:0"}, {3e10, "d:30000000000"},
+    {2.5, "i:3"}, {2.4, "i:2"}, {-2.5, "i:-2"}, {-2.7, "i:-3"}, {-0.2, "d:-0"}, {-0.5, "d:-0"},
+    {0.49999999999999994, "i:0"}, {3e10, "d:30000000000"},
   };
   for (const Case& c : cases) EXPECT_EQ(call("round", {D(c.in)}), c.out) << c.in;
   EXPECT_EQ(call("round", {S("x")}), "NaN");

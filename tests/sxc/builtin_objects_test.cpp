@@ -124,6 +124,58 @@ const SnippetCase kArrays[] = {
    "var b = [].concat([o]); b[0].x = 6; print(o.x);", "5 5 5\n6\n"},
 };
 
+const SnippetCase kGlobals[] = {
+  {"isNaN and isFinite convert their argument",
+   "print(isNaN() + ' ' + isNaN('x') + ' ' + isNaN('12') + ' ' + isNaN(0 / 0) + ' ' + isNaN(' ') + ' ' + isNaN(undefined) + ' ' + isNaN(true) + ' ' + isNaN('0x1g'));"
+   "print(isFinite('1e308') + ' ' + isFinite(1 / 0) + ' ' + isFinite(-1 / 0) + ' ' + isFinite() + ' ' + isFinite('0x10') + ' ' + isFinite(0 / 0) + ' ' + isFinite('') + ' ' + isFinite('1e309'));",
+   "true true false true false true false true\ntrue false false false true false true false\n"},
+  {"parseFloat reads the longest number at the start",
+   "print(parseFloat('  -1.5e3x') + ' ' + parseFloat('.5') + ' ' + parseFloat('-.5e-1') + ' ' + parseFloat('Infinityx') + ' ' + parseFloat('-Infinity') + ' ' + parseFloat('1e') + ' ' + parseFloat('1e+'));"
+   "print(parseFloat('0x10') + ' ' + parseFloat('') + ' ' + parseFloat('e5') + ' ' + parseFloat('1.') + ' ' + parseFloat('+.e1') + ' ' + parseFloat('\\t\\n 3') + ' ' + 1 / parseFloat('-0') + ' ' + parseFloat('12.3.4'));"
+   "print(parseFloat() + ' ' + parseFloat(true) + ' ' + parseFloat([1.5, 2]) + ' ' + parseFloat('1e1000') + ' ' + parseFloat('infinity') + ' ' + parseFloat('0.0000001') + ' ' + parseFloat('+2.5E+2z'));",
+   "-1500 0.5 -0.05 Infinity -Infinity 1 1\n0 NaN NaN 1 NaN 3 -Infinity 12.3\nNaN NaN 1.5 Infinity NaN 1e-7 250\n"},
+  {"Boolean converts",
+   "var m = -0; print(Boolean() + ' ' + Boolean(0) + ' ' + Boolean(m) + ' ' + Boolean(0 / 0) + ' ' + Boolean('') + ' ' + Boolean(undefined) + ' ' + Boolean(false));"
+   "print(Boolean('0') + ' ' + Boolean({}) + ' ' + Boolean([]) + ' ' + Boolean(1) + ' ' + Boolean('false') + ' ' + Boolean(-1 / 0) + ' ' + typeof Boolean(1));",
+   "false false false false false false false\ntrue true true true true true boolean\n"},
+};
+
+const SnippetCase kMath[] = {
+  {"Math constants", "print(Math.E + ' ' + Math.LN2 + ' ' + Math.LN10 + ' ' + Math.LOG2E); print(Math.LOG10E + ' ' + Math.PI + ' ' + Math.SQRT1_2 + ' ' + Math.SQRT2);"
+   "Math.PI = 3; print(Math.PI + ' ' + typeof Math);",
+   "2.718281828459045 0.6931471805599453 2.302585092994046 1.4426950408889634\n"
+   "0.4342944819032518 3.141592653589793 0.7071067811865476 1.4142135623730951\n3.141592653589793 object\n"},
+  {"functions of one argument",
+   "print(Math.abs('-3') + ' ' + Math.abs() + ' ' + Math.abs(-1 / 0) + ' ' + Math.acos(1) + ' ' + Math.acos(2) + ' ' + Math.asin(1) + ' ' + Math.atan(1) + ' ' + Math.atan(-1 / 0));"
+   "print(Math.ceil(4.1) + ' ' + Math.ceil(-4.9) + ' ' + Math.floor(-4.1) + ' ' + Math.floor('7.9') + ' ' + Math.cos(0) + ' ' + Math.sin(Math.PI / 2) + ' ' + Math.tan(0.5));"
+   "print(Math.exp(1) + ' ' + Math.exp(-1 / 0) + ' ' + Math.log(Math.E) + ' ' + Math.log(0) + ' ' + Math.log(-1) + ' ' + Math.sqrt(16) + ' ' + Math.sqrt(-1) + ' ' + Math.sqrt(2));",
+   "3 NaN Infinity 0 NaN 1.5707963267948966 0.7853981633974483 -1.5707963267948966\n"
+   "5 -4 -5 7 1 1 0.5463024898437905\n2.718281828459045 0 1 -Infinity NaN 4 NaN 1.4142135623730951\n"},
+  {"negative zero survives",
+   "var m = -0; print(1 / Math.ceil(-0.5) + ' ' + 1 / Math.floor(m) + ' ' + 1 / Math.abs(m) + ' ' + 1 / Math.sqrt(m) + ' ' + 1 / Math.sin(m) + ' ' + 1 / Math.atan2(m, 1) + ' ' + 1 / Math.pow(m, 3));"
+   "print(1 / Math.round(-0.5) + ' ' + 1 / Math.round(-0.2) + ' ' + 1 / Math.round(m) + ' ' + 1 / Math.round(0.2) + ' ' + 1 / Math.max(m, 0) + ' ' + 1 / Math.min(0, m) + ' ' + 1 / Math.max(m) + ' ' + 1 / Math.min(m, m));",
+   "-Infinity -Infinity Infinity -Infinity -Infinity -Infinity -Infinity\n"
+   "-Infinity -Infinity -Infinity Infinity Infinity -Infinity -Infinity -Infinity\n"},
+  {"atan2 and pow",
+   "print(Math.atan2(1, 0) + ' ' + Math.atan2(0, -1) + ' ' + Math.atan2(-1, -1) + ' ' + Math.atan2() + ' ' + Math.atan2(1 / 0, 1 / 0));"
+   "print(Math.pow(2, 10) + ' ' + Math.pow(2, -1) + ' ' + Math.pow('3', '2') + ' ' + Math.pow(0 / 0, 0) + ' ' + Math.pow(1, 1 / 0) + ' ' + Math.pow(-1, -1 / 0) + ' ' + Math.pow(1, 0 / 0));"
+   "print(Math.pow(-8, 1 / 3) + ' ' + Math.pow(0, -1) + ' ' + Math.pow(2, 0.5) + ' ' + Math.pow(10, 21) + ' ' + Math.pow(2, 31) + ' ' + Math.pow() + ' ' + Math.pow(0.5, 1 / 0));",
+   "1.5707963267948966 3.141592653589793 -2.356194490192345 NaN 0.7853981633974483\n"
+   "1024 0.5 9 1 NaN NaN NaN\nNaN Infinity 1.4142135623730951 1e+21 2147483648 NaN 0\n"},
+  {"max and min take any number of arguments",
+   "print(Math.max(1, 3, 2) + ' ' + Math.min(4, -2, 7, 0) + ' ' + Math.max() + ' ' + Math.min() + ' ' + Math.max(1, 0 / 0, 3) + ' ' + Math.min('x') + ' ' + Math.max('5') + ' ' + typeof Math.max('5'));"
+   "print(Math.max(-1 / 0, -5) + ' ' + Math.min(1 / 0, 1e300) + ' ' + Math.max(2.5, '2.75') + ' ' + Math.min(undefined, 1) + ' ' + Math.max(true, 0) + ' ' + Math.max(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12));",
+   "3 -2 -Infinity Infinity NaN NaN 5 number\n-5 1e+300 2.75 NaN 1 12\n"},
+  {"round takes halves up",
+   "print(Math.round(2.5) + ' ' + Math.round(-2.5) + ' ' + Math.round(2.49) + ' ' + Math.round(-2.51) + ' ' + Math.round(0.49999999999999994) + ' ' + Math.round('1.5') + ' ' + Math.round());"
+   "print(Math.round(1 / 0) + ' ' + Math.round(-1 / 0) + ' ' + Math.round(4503599627370495.5) + ' ' + Math.round(1e20) + ' ' + Math.round(-0.5000001) + ' ' + Math.round(3000000000.5));",
+   "3 -2 2 -3 0 2 NaN\nInfinity -Infinity 4503599627370496 100000000000000000000 -1 3000000001\n"},
+  {"random stays in [0, 1)",
+   "var bad = 0, low = 1, high = 0; for (var i = 0; i < 2000; i++) { var r = Math.random(); if (typeof r != 'number' || !(r >= 0 && r < 1)) bad++;"
+   " if (r < low) low = r; if (r > high) high = r; } print(bad + ' ' + (low < 0.05) + ' ' + (high > 0.95));",
+   "0 true true\n"},
+};
+
 class BuiltinObjectsTest : public testing::TestWithParam<SnippetCase> {};
 
 TEST_P(BuiltinObjectsTest, PrintsWhatDukPrints) { expectPrintsAsDuk(GetParam()); }
@@ -132,5 +184,7 @@ INSTANTIATE_TEST_SUITE_P(Strings, BuiltinObjectsTest, testing::ValuesIn(kStrings
 INSTANTIATE_TEST_SUITE_P(Numbers, BuiltinObjectsTest, testing::ValuesIn(kNumbers), snippetCaseName);
 INSTANTIATE_TEST_SUITE_P(Uris, BuiltinObjectsTest, testing::ValuesIn(kUris), snippetCaseName);
 INSTANTIATE_TEST_SUITE_P(Arrays, BuiltinObjectsTest, testing::ValuesIn(kArrays), snippetCaseName);
+INSTANTIATE_TEST_SUITE_P(Globals, BuiltinObjectsTest, testing::ValuesIn(kGlobals), snippetCaseName);
+INSTANTIATE_TEST_SUITE_P(Math, BuiltinObjectsTest, testing::ValuesIn(kMath), snippetCaseName);
 
 }  // namespace

@@ -14,6 +14,10 @@ bool argNumber(int argc, JSNode** argv, int i, double* out) {
   return i < argc && argv && toNumber(argv[i], out);
 }
 
+double argValue(int argc, JSNode** argv, int i) {
+  return i < argc && argv ? toNumberValue(argv[i]) : std::nan("");
+}
+
 bool argInteger(int argc, JSNode** argv, int i, int32_t* out) {
   return i < argc && argv && toInteger(argv[i], out);
 }
@@ -36,6 +40,7 @@ int64_t argPosition(int argc, JSNode** argv, int i, int64_t length, int64_t abse
 }
 
 JSNode* newNumberResult(double v) {
+  if (v == 0 && std::signbit(v)) return newNumber(v);   // -0 has no integer node
   return isIntegralValue(v) ? newInteger(int32_t(v)) : newNumber(v);
 }
 

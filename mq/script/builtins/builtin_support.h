@@ -7,6 +7,8 @@
 
 // Reading of argument i, false when it is absent or has no reading.
 bool argNumber(int argc, JSNode** argv, int i, double* out);
+// ToNumber of argument i: NaN when it is absent.
+double argValue(int argc, JSNode** argv, int i);
 bool argInteger(int argc, JSNode** argv, int i, int32_t* out);
 bool argIsString(int argc, JSNode** argv, int i);
 // ToInteger of argument i as a position in 0..length, where a negative one counts
@@ -20,7 +22,8 @@ class JSVirtualMachine;
 // (a plain copy when there is no machine).
 JSNode* elementOf(JSVirtualMachine* vm, JSNode* value);
 
-// An integer node when v equals its 32-bit conversion, else a double node.
+// An integer node when v equals its 32-bit conversion, else a double node (so -0
+// keeps its sign).
 JSNode* newNumberResult(double v);
 
 // Stores n as the method result; false when n is null (out of memory).

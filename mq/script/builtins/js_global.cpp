@@ -115,7 +115,23 @@ bool globalNumber(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** 
   return giveResult(result, numberNode(toNumberValue(argv[0])));
 }
 
+// isNaN and isFinite read ToNumber of the argument; an absent one is undefined, NaN.
+bool globalIsNaN(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  return giveResult(result, newBoolean(std::isnan(argValue(argc, argv, 0)) ? 1 : 0));
+}
+
+bool globalIsFinite(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  return giveResult(result, newBoolean(std::isfinite(argValue(argc, argv, 0)) ? 1 : 0));
+}
+
+// Boolean(x): ToBoolean, false without an argument.
+bool globalBoolean(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  bool truth = argc > 0 && argv && truthValue(argv[0]);
+  return giveResult(result, newBoolean(truth ? 1 : 0));
+}
+
 JSMember kGlobalMembers[] = {
+  jsMethod(u"Boolean", globalBoolean),
   jsMethod(u"Number", globalNumber),
   jsMethod(u"decodeURI", uriCoded<decodeUriText, kUriReserved>),
   jsMethod(u"decodeURIComponent", uriCoded<decodeUriText, kNothingReserved>),
@@ -123,6 +139,8 @@ JSMember kGlobalMembers[] = {
   jsMethod(u"encodeURIComponent", uriCoded<encodeUriText, kUriMarks>),
   jsMethod(u"escape", plainCoded<escapeText>),
   jsMethod(u"eval", globalEval),
+  jsMethod(u"isFinite", globalIsFinite),
+  jsMethod(u"isNaN", globalIsNaN),
   jsMethod(u"parseFloat", globalParseFloat),
   jsMethod(u"parseInt", globalParseInt),
   jsMethod(u"typeof", globalTypeof),

@@ -1,5 +1,4 @@
 // JSMath: the C library's math functions and constants on the shared Math object.
-#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include "mq/script/builtins/builtin_support.h"
@@ -11,11 +10,12 @@ namespace {
 
 using UnaryFn = double (*)(double);
 
-// One function of the first argument, integer-or-number; NaN without a reading.
+// One function of ToNumber of the first argument; NaN without a reading (absent or
+// not a number), while a NaN the C library makes stays a double.
 template <UnaryFn fn>
 bool unary(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
-  double x;
-  return giveResult(result, argNumber(argc, argv, 0, &x) ? newNumberResult(fn(x)) : newNaN());
+  double x = argValue(argc, argv, 0);
+  return giveResult(result, std::isnan(x) ? newNaN() : newNumberResult(fn(x)));
 }
 
 double absOf(double x) { return std::fabs(x); }
@@ -36,29 +36,33 @@ bool mathConstruct(JSVirtualMachine*, JSNode*, int, JSNode**, JSNode** result) {
 }
 
 bool mathAtan2(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
-  double y, x;
-  bool ok = argNumber(argc, argv, 0, &y) && argNumber(argc, argv, 1, &x);
-  return giveResult(result, ok ? newNumber(std::atan2(y, x)) : newNaN());
+  double y = argValue(argc, argv, 0), x = argValue(argc, argv, 1);
+  if (std::isnan(y) || std::isnan(x)) return giveResult(result, newNaN());
+  return giveResult(result, newNumber(std::atan2(y, x)));   // always a double
 }
 
+// JavaScript's pow differs from C's where C gives 1: a NaN exponent and a base of
+// magnitude 1 with an infinite exponent give NaN.
 bool mathPow(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
-  double x, y;
-  bool ok = argNumber(argc, argv, 0, &x) && argNumber(argc, argv, 1, &y);
-  return giveResult(result, ok ? newNumberResult(std::pow(x, y)) : newNaN());
+  double x = argValue(argc, argv, 0), y = argValue(argc, argv, 1);
+  bool undefinedPower = std::isnan(y) || (std::isnan(x) && y != 0) || (std::isinf(y) && std::fabs(x) == 1);
+  return giveResult(result, undefinedPower ? newNaN() : newNumberResult(std::pow(x, y)));
 }
 
-// max and min: none gives the opposite Infinity, one a copy of itself whatever it
-// is, more the extreme of their readings (NaN when one has none).
+// max and min: every argument is converted; none gives the opposite Infinity, any NaN
+// gives NaN, and +0 counts as larger than -0.
 bool extreme(int argc, JSNode** argv, int sign, JSNode** result) {
   if (argc == 0) return giveResult(result, newInfinity(-sign));
-  if (argc == 1) return giveResult(result, copyNode(argv[0]));
-  double best = -sign * DBL_MAX;
+  double best = -sign * HUGE_VAL;
+  bool sawNaN = false;
   for (int i = 0; i < argc; i++) {
-    double v;
-    if (!argNumber(argc, argv, i, &v)) return giveResult(result, newNaN());
-    if (sign > 0 ? v > best : v < best) best = v;
+    double v = argValue(argc, argv, i);
+    if (std::isnan(v)) sawNaN = true;
+    bool zeros = v == 0 && best == 0;
+    bool better = zeros ? (sign > 0 ? !std::signbit(v) : std::signbit(v)) : (sign > 0 ? v > best : v < best);
+    if (better) best = v;
   }
-  return giveResult(result, newNumberResult(best));
+  return giveResult(result, sawNaN ? newNaN() : newNumberResult(best));
 }
 
 bool mathMax(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
@@ -69,21 +73,22 @@ bool mathMin(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** resul
   return extreme(argc, argv, -1, result);
 }
 
-// Two generator calls give the low and the high half of a 32-bit value.
+// Two generator calls give the low and the high half of a 32-bit value, so the result
+// lies in [0, 1).
 bool mathRandom(JSVirtualMachine*, JSNode*, int, JSNode**, JSNode** result) {
   uint32_t low = uint32_t(std::rand()) & 0xFFFF;
   uint32_t high = uint32_t(std::rand()) & 0xFFFF;
   return giveResult(result, newNumber(double((high << 16) | low) / 4294967296.0));
 }
 
-// The integral part (toward zero) plus one when the fraction is at least a half, so
-// -2.5 gives -2.
-bool mathRound(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
-  double x;
-  if (!argNumber(argc, argv, 0, &x)) return giveResult(result, newNaN());
-  double whole = std::trunc(x);
+// The floor plus one when the fraction is at least a half, so 2.5 gives 3 and -2.5
+// gives -2; x - floor(x) is exact, where x + 0.5 would round 0.49999999999999994 up.
+// Results of zero from a negative x are -0.
+double roundOf(double x) {
+  if (!std::isfinite(x) || x == 0) return x;
+  double whole = std::floor(x);
   if (x - whole >= 0.5) whole += 1;
-  return giveResult(result, newNumberResult(whole));
+  return whole == 0 && x < 0 ? -0.0 : whole;
 }
 
 template <const double* value>
@@ -121,7 +126,7 @@ JSMember kMathMembers[] = {
   jsMethod(u"min", mathMin),
   jsMethod(u"pow", mathPow),
   jsMethod(u"random", mathRandom),
-  jsMethod(u"round", mathRound),
+  jsMethod(u"round", unary<roundOf>),
   jsProperty(u"E", constant<&kE>),
   jsProperty(u"LN2", constant<&kLn2>),
   jsProperty(u"LN10", constant<&kLn10>),
