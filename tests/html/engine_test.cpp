@@ -194,7 +194,7 @@ TEST_F(EngineTest, HostMembersReadThePage) {
       {window, "self", "ref"},
       {window, "window", "ref"},
       {window, "top", "ref"},
-      {window, "parent", "undefined"},
+      {window, "parent", "ref"},
       {window, "outerWidth", "480"},
       {window, "toolbar", "true"},
       {window, "status", ""},
@@ -226,7 +226,8 @@ TEST_F(EngineTest, MemberTables) {
   EXPECT_EQ(formMemberCount(), 3u);
   EXPECT_EQ(inputMemberCount(), 10u);
   EXPECT_EQ(navigatorMemberCount(), 18u);
-  EXPECT_EQ(windowMemberCount(), 65u);
+  EXPECT_EQ(windowMemberCount(), 68u);
+  EXPECT_EQ(screenMemberCount(), 6u);
   EXPECT_EQ(locationMemberCount(), 11u);
   for (const WChar* name : {u"Document", u"Form", u"Input", u"Select", u"Navigator", u"Window",
                             u"Location"})
