@@ -16,7 +16,6 @@ Browser::Browser(SiteLogin& login, SessionLog& log) : login_(login), log_(log) {
   if (engine_ && !engine_->constructed) engine_.reset();
   if (!engine_) return;
   engine_->agentContext = this;
-  engine_->userAgent = login.userAgent;
   engine_->fetch = fetchScript;
   engine_->runLimitSeconds = App::scriptTimeLimit();
 }

@@ -237,12 +237,14 @@ TEST_F(EngineTest, MemberTables) {
 TEST_F(EngineTest, ChildEnginesShareThePageAndKnowTheirParent) {
   ASSERT_TRUE(load("<br>", "http://mail.example/frames.html"));
   engine->agentContext = this;
+  engine->userAgent = "Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)";
   HtmlEngine* frame = createChildEngine(engine);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(narrowOf(frame->pageUrl), "http://mail.example/frames.html");
   EXPECT_EQ(frame->logPath, engine->logPath);
   EXPECT_EQ(frame->agentContext, engine->agentContext);
   EXPECT_EQ(pinnedNode(frame->parentWindow), engine->globalObject);
+  EXPECT_EQ(frame->userAgent, engine->userAgent);
   ASSERT_TRUE(loadResult(frame, writeResult("http://mail.example/left.html", "<br>")));
   HtmlEngine* inner = createChildEngine(frame);
   ASSERT_NE(inner, nullptr);
