@@ -7,7 +7,7 @@
 namespace {
 
 struct HostKinds {
-  uint16_t document, form, input, select, navigator, window, location;
+  uint16_t document, form, input, select, navigator, window, location, screen;
 };
 HostKinds gKinds;
 std::once_flag gOnce;
@@ -23,6 +23,7 @@ void htmlLinkHostClasses() {
     gKinds.navigator = registerNavigatorClass();
     gKinds.window = registerWindowClass();
     gKinds.location = registerLocationClass();
+    gKinds.screen = registerScreenClass();
   });
 }
 
@@ -33,3 +34,4 @@ uint16_t selectClassKind() { htmlLinkHostClasses(); return gKinds.select; }
 uint16_t navigatorClassKind() { htmlLinkHostClasses(); return gKinds.navigator; }
 uint16_t windowClassKind() { htmlLinkHostClasses(); return gKinds.window; }
 uint16_t locationClassKind() { htmlLinkHostClasses(); return gKinds.location; }
+uint16_t screenClassKind() { htmlLinkHostClasses(); return gKinds.screen; }

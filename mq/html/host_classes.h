@@ -10,6 +10,7 @@ uint16_t registerInputClass();
 uint16_t registerSelectClass();
 uint16_t registerNavigatorClass();
 uint16_t registerWindowClass();
+uint16_t registerScreenClass();
 uint16_t registerLocationClass();
 
 // Member counts, for tests of the tables.
@@ -18,4 +19,5 @@ uint32_t formMemberCount();
 uint32_t inputMemberCount();
 uint32_t navigatorMemberCount();
 uint32_t windowMemberCount();
+uint32_t screenMemberCount();
 uint32_t locationMemberCount();

@@ -3,10 +3,18 @@
 #include "mq/html/host_classes.h"
 #include "mq/html/host_internal.h"
 #include "mq/html/html_limits.h"
+#include "pgf/pgf_constants.h"
+
+#include <cstring>
 
 namespace {
 
 // --- Navigator ---
+
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+constexpr int kScreenColorDepth = 32;
+constexpr int kTaskbarHeight = 30;   // availHeight leaves the desktop's task bar out
 
 HOST_CONSTANT(undefinedValue, resultUndefined(value))
 HOST_CONSTANT(trueValue, resultBool(value, true))
@@ -15,11 +23,29 @@ HOST_CONSTANT(emptyText, resultText(value, nullptr))
 HOST_CONSTANT(zero, resultInt(value, 0))
 HOST_CONSTANT(appCodeName, resultAscii(value, "Mozilla"))
 HOST_CONSTANT(appName, resultAscii(value, "Microsoft Internet Explorer"))
-HOST_CONSTANT(appVersion, resultAscii(value, "4.0 (compatible; MSIE 5.01; WindowsNT 5.0)"))
 HOST_CONSTANT(english, resultAscii(value, "en"))
 HOST_CONSTANT(cpuClass, resultAscii(value, "x86"))
 HOST_CONSTANT(platform, resultAscii(value, "Win32"))
-HOST_CONSTANT(userAgent, resultAscii(value, "Mozilla/4.0 (compatible; MSIE 5.01; WindowsNT 5.0)"))
+
+// The User-Agent the pages are fetched with: the service's, else the fetch tool's own.
+const char* agentText(JSVirtualMachine* vm) {
+  const HtmlEngine* engine = dynamic_cast<HtmlEngine*>(vm);
+  return engine && !engine->userAgent.empty() ? engine->userAgent.c_str() : pgf::kUserAgent;
+}
+
+bool userAgent(JSVirtualMachine* vm, JSNode*, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  return resultAscii(value, agentText(vm));
+}
+
+// As browsers give it: the User-Agent after its product name ("Mozilla/"), so that
+// parseInt reads the product version; the whole text when it has no such name.
+bool appVersion(JSVirtualMachine* vm, JSNode*, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  const char* agent = agentText(vm);
+  const char* slash = std::strchr(agent, '/');
+  return resultAscii(value, slash && slash[1] ? slash + 1 : agent);
+}
 
 bool returnFalse(JSVirtualMachine*, JSNode*, int, JSNode**, JSNode** result) {
   return resultBool(result, false);
@@ -78,15 +104,37 @@ bool clientInformation(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** va
   return resultReference(value, engine ? pinnedNode(engine->navigatorObject) : nullptr);
 }
 
+bool navigator(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  HtmlEngine* engine = handlerEngine(vm, self);
+  return resultReference(value, engine ? pinnedNode(engine->navigatorObject) : nullptr);
+}
+
+bool document(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  HtmlEngine* engine = handlerEngine(vm, self);
+  return resultReference(value, engine ? pinnedNode(engine->documentObject) : nullptr);
+}
+
+bool screen(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  HtmlEngine* engine = handlerEngine(vm, self);
+  return resultReference(value, engine ? pinnedNode(engine->screenObject) : nullptr);
+}
+
 bool location(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
   if (mode == JSP_READ) return readLocation(vm, self, value);
   return requestNavigationTo(handlerEngine(vm, self), *value);
 }
 
+// A top-level page is its own parent, as in browsers; a frame whose parent has gone
+// has none.
 bool parent(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
   if (mode != JSP_READ) return true;
   HtmlEngine* engine = handlerEngine(vm, self);
-  return resultReference(value, engine ? pinnedNode(engine->parentWindow) : nullptr);
+  if (!engine) return resultReference(value, nullptr);
+  bool topLevel = engine->parentWindow.node == nullptr;
+  return resultReference(value, topLevel ? engine->globalObject : pinnedNode(engine->parentWindow));
 }
 
 bool self(JSVirtualMachine* vm, JSNode* object, int mode, JSNode** value) {
@@ -174,11 +222,35 @@ JSMember kWindowMembers[] = {
     jsProperty(u"statusbar", trueValue),
     jsProperty(u"toolbar", trueValue),
     jsProperty(u"location", location),
+    jsProperty(u"document", document),
+    jsProperty(u"navigator", navigator),
+    jsProperty(u"screen", screen),
     jsProperty(u"opener", parent),
     jsProperty(u"parent", parent),
     jsProperty(u"self", self),
     jsProperty(u"top", top),
     jsProperty(u"window", window),
+};
+
+// --- Screen: a common desktop of the time ---
+
+HOST_CONSTANT(screenWidth, resultInt(value, kScreenWidth))
+HOST_CONSTANT(screenHeight, resultInt(value, kScreenHeight))
+HOST_CONSTANT(availHeight, resultInt(value, kScreenHeight - kTaskbarHeight))
+HOST_CONSTANT(colorDepth, resultInt(value, kScreenColorDepth))
+
+JSMember kScreenMembers[] = {
+    jsProperty(u"availHeight", availHeight),
+    jsProperty(u"availWidth", screenWidth),
+    jsProperty(u"colorDepth", colorDepth),
+    jsProperty(u"height", screenHeight),
+    jsProperty(u"pixelDepth", colorDepth),
+    jsProperty(u"width", screenWidth),
+};
+
+class JSScreen : public JSObject {
+ public:
+  JSScreen() : JSObject(kScreenMembers, sizeof kScreenMembers / sizeof kScreenMembers[0], u"Screen") {}
 };
 
 class JSNavigator : public JSObject {
@@ -201,10 +273,16 @@ uint16_t registerNavigatorClass() {
   return cls.kind;
 }
 
+uint16_t registerScreenClass() {
+  static JSScreen cls;
+  return cls.kind;
+}
+
 uint16_t registerWindowClass() {
   static JSWindow cls;
   return cls.kind;
 }
 
 uint32_t navigatorMemberCount() { return sizeof kNavigatorMembers / sizeof kNavigatorMembers[0]; }
+uint32_t screenMemberCount() { return sizeof kScreenMembers / sizeof kScreenMembers[0]; }
 uint32_t windowMemberCount() { return sizeof kWindowMembers / sizeof kWindowMembers[0]; }

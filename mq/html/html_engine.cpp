@@ -114,6 +114,7 @@ HtmlEngine* createChildEngine(HtmlEngine* engine) {
     return nullptr;
   }
   child->logPath = engine->logPath;
+  child->userAgent = engine->userAgent;
   child->agentContext = engine->agentContext;
   child->fetch = engine->fetch;
   child->keepFailedScript = engine->keepFailedScript;

@@ -56,6 +56,7 @@ class HtmlEngine : public JSVirtualMachine, public HtmlParseHost {
   void* agentContext = nullptr;        // the owning agent session; not owned
   char* charset = nullptr;             // upper case, from the fetch result
   std::string logPath;                 // session log; empty: errors are dropped
+  std::string userAgent;               // what the pages are fetched with; empty: pgf's own
   FileID pageResult = kNoFile;         // fetch result now loaded
   WriteBuffer writeBuffer;             // open only while a document loads
   HtmlDocument doc;
@@ -68,7 +69,7 @@ class HtmlEngine : public JSVirtualMachine, public HtmlParseHost {
 
   // Script objects of the page and of the form registration now in progress. Pins,
   // because a page script may replace or free any of them.
-  JSPin documentObject, windowObject, navigatorObject, formsArray;
+  JSPin documentObject, windowObject, navigatorObject, screenObject, formsArray;
   JSPin currentForm, currentElements, currentElement, currentOptions, currentOption;
 
   // The page script now running, as the log names it ("inline script 2", "script 3

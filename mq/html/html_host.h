@@ -31,6 +31,7 @@ uint16_t inputClassKind();
 uint16_t selectClassKind();
 uint16_t navigatorClassKind();
 uint16_t windowClassKind();
+uint16_t screenClassKind();
 uint16_t locationClassKind();
 
 // New instances with their payloads; null when memory runs out.

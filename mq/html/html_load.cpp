@@ -42,10 +42,12 @@ void installPageObjects(HtmlEngine* e) {
       attachFixed(global, u"window", newHostGlobalObject(windowClassKind(), global->handle));
   JSNode* document =
       attachFixed(global, u"document", newHostGlobalObject(documentClassKind(), global->handle));
+  JSNode* screen = attachFixed(global, u"screen", newNode(screenClassKind(), nullptr, 0));
   JSNode* forms = document ? attachFixed(document, u"forms", newHostArray()) : nullptr;
   e->navigatorObject = pinNode(navigator);
   e->windowObject = pinNode(window);
   e->documentObject = pinNode(document);
+  e->screenObject = pinNode(screen);
   e->formsArray = pinNode(forms);
   e->addExtraScope(navigator);
   e->addExtraScope(window);
@@ -92,7 +94,8 @@ void clearDocument(HtmlEngine* e) {
   e->navigation = kNavNone;
   e->formToSubmit = -1;
   e->scriptCount = 0;
-  for (JSPin* pin : {&e->documentObject, &e->windowObject, &e->navigatorObject, &e->formsArray,
+  for (JSPin* pin : {&e->documentObject, &e->windowObject, &e->navigatorObject, &e->screenObject,
+                     &e->formsArray,
                      &e->currentForm, &e->currentElements, &e->currentElement,
                      &e->currentOptions, &e->currentOption})
     *pin = JSPin{};

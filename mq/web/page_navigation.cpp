@@ -87,6 +87,7 @@ Visit runNavigation(Browser& b, HtmlEngine* e) {
         return visit;
       }
     }
+    e->userAgent = b.login().userAgent;   // the page's navigator tells what fetched it
     if (!loadResult(e, file)) {
       b.log().report(MessageKey::kDataErr);
       visit.ok = false;

@@ -5,9 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "common/crc32.h"
 #include "mq/html/html_engine.h"
+#include "mq/script/js_convert.h"
 #include "mq/web/page_forms.h"
 #include "tests/flow/page_session.h"
+#include "pgf/pgf_constants.h"
 
 namespace {
 
@@ -88,3 +91,22 @@ TEST_F(PageForms, AFormThatCannotBeSentSaysWhy) {
 }
 
 }  // namespace
+
+// The page's navigator reports the User-Agent the session fetches with.
+TEST_F(PageForms, NavigatorTellsTheSessionsUserAgent) {
+  struct Case { const char* setting; const char* agent; };
+  const Case cases[] = {
+      {"", pgf::kUserAgent},
+      {"Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)",
+       "Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)"},
+  };
+  for (const Case& c : cases) {
+    session->site.userAgent = c.setting;
+    ASSERT_NE(show("<script>ua = navigator.userAgent</script><br>"), kNoFile) << c.setting;
+    JSNode* ua = findByName(session->browser.engine()->globalObject, nameHash(u"ua"));
+    ASSERT_NE(ua, nullptr) << c.setting;
+    WStringPtr text(toText(ua));
+    ASSERT_NE(text.get(), nullptr) << c.setting;
+    EXPECT_EQ(narrow(std::u16string(text.get())), c.agent) << c.setting;
+  }
+}

@@ -3,9 +3,11 @@
 
 #include "mq/html/html_queries.h"
 #include "mq/text/regex.h"
+#include "pgf/pgf_constants.h"
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 
 namespace {
 
@@ -65,7 +67,7 @@ TEST_F(EngineTest, HostValues) {
                    "http://mail.example/box/list.cgi"));
   struct Case { const char* name; const char* value; };
   const Case cases[] = {
-      {"ua", "Mozilla/4.0 (compatible; MSIE 5.01; WindowsNT 5.0)"},
+      {"ua", pgf::kUserAgent},
       {"app", "Microsoft Internet Explorer"},
       {"w", "480"}, {"h", "640"}, {"bg", "#FFFFFF"}, {"rs", "complete"},
       {"dom", "mail.example"}, {"url", "http://mail.example/box/list.cgi"},
@@ -73,6 +75,62 @@ TEST_F(EngineTest, HostValues) {
       {"cs", ""}, {"lang", "en"}, {"title", ""}, {"dx", "100"}, {"minor", "0"},
   };
   for (const Case& c : cases) EXPECT_EQ(global(c.name), c.value) << c.name;
+}
+
+TEST_F(EngineTest, NavigatorFollowsTheFetchUserAgent) {
+  REQUIRE_COMPILER();
+  struct Case { const char* setting; const char* agent; const char* version; const char* major; };
+  const Case cases[] = {
+      {"", pgf::kUserAgent, pgf::kUserAgent + std::strlen("Mozilla/"), "4"},
+      {"Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US; rv:1.7) Gecko/20040707",
+       "Mozilla/5.0 (Windows; U; Windows NT 5.1; en-US; rv:1.7) Gecko/20040707",
+       "5.0 (Windows; U; Windows NT 5.1; en-US; rv:1.7) Gecko/20040707", "5"},
+      {"Opera/7.54 (Windows NT 5.1; U)", "Opera/7.54 (Windows NT 5.1; U)",
+       "7.54 (Windows NT 5.1; U)", "7"},
+      {"NoProduct", "NoProduct", "NoProduct", "NaN"},
+  };
+  for (const Case& c : cases) {
+    engine->userAgent = c.setting;
+    ASSERT_TRUE(load("<script>ua = window.navigator.userAgent; av = navigator.appVersion;"
+                     "major = parseInt(navigator.appVersion); app = navigator.appName;"
+                     "kind = typeof parseInt(appVersion)</script><br>"))
+        << c.setting;
+    EXPECT_EQ(global("ua"), c.agent) << c.setting;
+    EXPECT_EQ(global("av"), c.version) << c.setting;
+    EXPECT_EQ(global("major"), c.major) << c.setting;
+    EXPECT_EQ(global("app"), "Microsoft Internet Explorer") << c.setting;
+    EXPECT_EQ(global("kind"), "number") << c.setting;
+  }
+  EXPECT_NE(std::string(pgf::kUserAgent).find("MSIE 6"), std::string::npos);
+}
+
+TEST_F(EngineTest, WindowNamesTheTopLevelPage) {
+  REQUIRE_COMPILER();
+  struct Case { const char* expression; const char* value; };
+  const Case cases[] = {
+      {"top == self", "true"},
+      {"parent == self", "true"},
+      {"top == parent", "true"},
+      {"window.window == window", "true"},
+      {"window.document == document", "true"},
+      {"window.navigator == navigator", "true"},
+      {"window.navigator.appName", "Microsoft Internet Explorer"},
+      {"self.document.title", ""},
+      {"parent.document.title", ""},
+      {"window.document.URL", "http://mail.example/box/"},
+      {"screen.width", "1024"},
+      {"screen.height", "768"},
+      {"screen.colorDepth", "32"},
+      {"window.screen.width", "1024"},
+      {"window.screen == screen", "true"},
+      {"screen.availWidth", "1024"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(load(std::string("<script>v = String(") + c.expression + ")</script><br>"))
+        << c.expression;
+    EXPECT_EQ(global("v"), c.value) << c.expression;
+  }
+  EXPECT_EQ(errorsOf(logLines()), std::vector<std::string>{});
 }
 
 TEST_F(EngineTest, LocationParts) {

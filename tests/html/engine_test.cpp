@@ -194,7 +194,7 @@ TEST_F(EngineTest, HostMembersReadThePage) {
       {window, "self", "ref"},
       {window, "window", "ref"},
       {window, "top", "ref"},
-      {window, "parent", "undefined"},
+      {window, "parent", "ref"},
       {window, "outerWidth", "480"},
       {window, "toolbar", "true"},
       {window, "status", ""},
@@ -226,7 +226,8 @@ TEST_F(EngineTest, MemberTables) {
   EXPECT_EQ(formMemberCount(), 3u);
   EXPECT_EQ(inputMemberCount(), 10u);
   EXPECT_EQ(navigatorMemberCount(), 18u);
-  EXPECT_EQ(windowMemberCount(), 65u);
+  EXPECT_EQ(windowMemberCount(), 68u);
+  EXPECT_EQ(screenMemberCount(), 6u);
   EXPECT_EQ(locationMemberCount(), 11u);
   for (const WChar* name : {u"Document", u"Form", u"Input", u"Select", u"Navigator", u"Window",
                             u"Location"})
@@ -236,12 +237,14 @@ TEST_F(EngineTest, MemberTables) {
 TEST_F(EngineTest, ChildEnginesShareThePageAndKnowTheirParent) {
   ASSERT_TRUE(load("<br>", "http://mail.example/frames.html"));
   engine->agentContext = this;
+  engine->userAgent = "Mozilla/4.0 (compatible; MSIE 5.5; Windows 98)";
   HtmlEngine* frame = createChildEngine(engine);
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(narrowOf(frame->pageUrl), "http://mail.example/frames.html");
   EXPECT_EQ(frame->logPath, engine->logPath);
   EXPECT_EQ(frame->agentContext, engine->agentContext);
   EXPECT_EQ(pinnedNode(frame->parentWindow), engine->globalObject);
+  EXPECT_EQ(frame->userAgent, engine->userAgent);
   ASSERT_TRUE(loadResult(frame, writeResult("http://mail.example/left.html", "<br>")));
   HtmlEngine* inner = createChildEngine(frame);
   ASSERT_NE(inner, nullptr);
