@@ -25,6 +25,11 @@ LIBRARIES = {
 # name: (page, form to send or None for the page's own navigation, values to fill in)
 CASES = {
     "challenge-md5": ("challenge.html", "login", {}),
+    "form-controls": ("controls.html", "signin", {}),
+    "select-option-text": ("controls.html", "language", {}),
+    "textarea-text": ("controls.html", "signature", {}),
+    "second-form": ("twoforms.html", "1", {}),
+    "script-redirect": ("redirect.html", None, {}),
     "rsa-jsbn": ("rsa.html", "f", {}),
     "cookie-check": ("cookies.html", "loginform", {}),
     "browser-sniffer": ("sniffer.html", "login", {}),
@@ -67,7 +72,7 @@ def main():
     agent = sides.user_agent(SOURCE_DIR)
     site = Site(os.path.join(HERE, "pages"), LIBRARIES)
     brisomel = sides.BrisomelSide(htmldump, dist)
-    chromium = sides.ChromiumSide(agent)
+    chromium = sides.ChromiumSide(agent, sides.agent_screen(SOURCE_DIR))
     out = output_folder()
     same = 0
     try:

@@ -1,13 +1,15 @@
 """The test site on 127.0.0.1: serves the fixture pages and the script libraries they
-use, answers every other address with a small page, and records each request (method,
-path with query, body, User-Agent) so that both browsers are judged by what they sent."""
+use, and records each request (method, path with query, body, User-Agent) so that both
+browsers are judged by what they sent. Every other address is answered with a page
+whose form echoes the fields received, so a page dump of the answer shows them too."""
+import html
 import http.server
 import os
 import threading
+import urllib.parse
 
 PAGE_TYPE = "text/html; charset=iso-8859-1"
 SCRIPT_TYPE = "application/x-javascript"
-ANSWER = b"<html><head><title>Received</title></head><body>Received.</body></html>"
 MAX_BODY = 1 << 20
 
 
@@ -18,6 +20,20 @@ class Request:
 
     def __repr__(self):
         return "%s %s %r" % (self.method, self.path, self.body)
+
+
+def echo(method, path, body):
+    split = urllib.parse.urlsplit(path)
+    fields = urllib.parse.parse_qsl(split.query, keep_blank_values=True, encoding="latin-1")
+    if method == "POST":
+        fields += urllib.parse.parse_qsl(body.decode("latin-1"), keep_blank_values=True,
+                                         encoding="latin-1")
+    inputs = "".join('<input type="hidden" name="%s" value="%s">\n'
+                     % (html.escape(n), html.escape(v)) for n, v in fields)
+    page = ('<html><head><title>Received</title></head><body>\n'
+            '<form name="received" method="%s" action="%s">\n%s</form></body></html>\n'
+            % (method, html.escape(split.path), inputs))
+    return page.encode("latin-1", errors="replace")
 
 
 class Site:
@@ -66,7 +82,7 @@ class Site:
         with self.lock:
             self.requests.append(Request(handler.command, handler.path, body,
                                          handler.headers.get("User-Agent", ""), bool(path)))
-        data = ANSWER
+        data = echo(handler.command, handler.path, body)
         if path:
             with open(path, "rb") as f:
                 data = f.read()

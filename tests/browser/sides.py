@@ -28,6 +28,19 @@ def user_agent(source_dir):
     return m.group(1)
 
 
+def agent_screen(source_dir):
+    """The screen size the agent's pages see (width, height), wherever mq/html names it."""
+    sizes = {}
+    folder = os.path.join(source_dir, "mq", "html")
+    for name in sorted(os.listdir(folder)):
+        if name.endswith((".h", ".cpp")):
+            with open(os.path.join(folder, name), encoding="utf-8") as f:
+                for key, value in re.findall(r"constexpr int (kScreen(?:Width|Height)) = (\d+);",
+                                             f.read()):
+                    sizes[key] = int(value)
+    return sizes["kScreenWidth"], sizes["kScreenHeight"]
+
+
 def outcome(requests, page_path, libraries):
     """The first request after the page's own load that is not a script library."""
     rest = list(requests)
@@ -105,9 +118,9 @@ exec %s --host-resolver-rules="MAP * ~NOTFOUND , EXCLUDE 127.0.0.1" "$@"
 
 class ChromiumSide:
     """Debian's headless chromium through the DevTools protocol, with the agent's
-    User-Agent and platform."""
+    User-Agent, platform and screen."""
 
-    def __init__(self, agent):
+    def __init__(self, agent, screen):
         self.folder = tempfile.mkdtemp(prefix="chromium-side-")
         wrapper = os.path.join(self.folder, "chromium")
         with open(wrapper, "w") as f:
@@ -119,6 +132,10 @@ class ChromiumSide:
         finally:
             cdp.CHROMIUM = real
         self.browser.command("Emulation.setUserAgentOverride", userAgent=agent, platform="Win32")
+        width, height = screen
+        self.browser.command("Emulation.setDeviceMetricsOverride", width=width, height=height,
+                             deviceScaleFactor=1, mobile=False, screenWidth=width,
+                             screenHeight=height)
         self.browser.command("Network.enable")
         self.browser.command("Page.enable")
 
