@@ -87,6 +87,10 @@ def main():
             agents = {r.agent for r in site.recorded()}
             if agents != {agent}:
                 failures.append("%s: the agent sent User-Agent %s" % (name, sorted(agents)))
+            sent = [(r.method, site.base + r.path) for r in site.recorded()]
+            if not sides.same_requests(sides.reported_requests(dump), sent):
+                failures.append("%s: htmldump reports requests %s, the site saw %s"
+                                % (name, sides.reported_requests(dump), sent))
 
             site.forget()
             theirs = chromium.visit(site, url, page_path, LIBRARIES, form, values)

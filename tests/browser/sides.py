@@ -6,6 +6,7 @@ fields as name=value lines (query fields, then body fields), or "none"."""
 import json
 import os
 import re
+import shutil
 import stat
 import subprocess
 import sys
@@ -67,6 +68,34 @@ def wait_for_outcome(site, page_path, libraries, seconds=SETTLE_SECONDS):
             break
         time.sleep(POLL_SECONDS)
     return outcome(site.recorded(), page_path, libraries)
+
+
+def reported_requests(dump):
+    """The "request: METHOD URL" lines of an htmldump visit, as (method, URL) pairs."""
+    return [tuple(line.split(" ", 2)[1:]) for line in dump.splitlines()
+            if line.startswith("request: ")]
+
+
+MASKED = "***"
+
+
+def same_requests(reported, seen):
+    """Whether htmldump's request lines name the requests the site saw; a value the
+    session log masks (a GET form's password) matches any value."""
+    def parts(url):
+        split = urllib.parse.urlsplit(url)
+        return split.path, urllib.parse.parse_qsl(split.query, keep_blank_values=True)
+
+    if len(reported) != len(seen):
+        return False
+    for (method, url), (seen_method, seen_url) in zip(reported, seen):
+        (path, fields), (seen_path, seen_fields) = parts(url), parts(seen_url)
+        if (method, path, len(fields)) != (seen_method, seen_path, len(seen_fields)):
+            return False
+        for (name, value), (seen_name, seen_value) in zip(fields, seen_fields):
+            if name != seen_name or value not in (seen_value, MASKED):
+                return False
+    return True
 
 
 class BrisomelSide:
@@ -156,5 +185,4 @@ class ChromiumSide:
 
     def close(self):
         self.browser.close()
-        import shutil
         shutil.rmtree(self.folder, ignore_errors=True)
