@@ -154,20 +154,19 @@ void sendForm(Browser& b, const VisitOptions& o, FILE* out) {
 }
 
 // The page requests of the session log ("GET URL", "POST URL" lines), in order.
-void printRequests(const std::string& logPath, FILE* out) {
+void printRequests(HtmlEngine* e, FILE* out) {
   FILE* text = std::tmpfile();
   if (!text) return;
-  HtmlEngine probe;
-  probe.logPath = logPath;
-  dumpLog(&probe, text);
-  probe.logPath.clear();
+  dumpLog(e, text);
   std::rewind(text);
-  char line[kMaxVisitOption * 2];
-  while (std::fgets(line, sizeof line, text)) {
-    for (const char* method : {" GET http", " POST http"}) {
-      const char* at = std::strstr(line, method);
-      if (at) std::fprintf(out, "request: %s", at + 1);
+  std::string line;
+  for (int c; (c = std::fgetc(text)) != EOF;) {
+    if (c != '\n') { line += char(c); continue; }
+    for (const char* request : {"- INF - GET http", "- INF - POST http"}) {
+      size_t at = line.find(request);
+      if (at != std::string::npos) std::fprintf(out, "request: %s\n", line.c_str() + at + 8);
     }
+    line.clear();
   }
   std::fclose(text);
 }
@@ -189,16 +188,16 @@ int visit(const VisitOptions& o, FILE* out) {
   login.startUrl.reset(wideFromNarrow(o.url.c_str()));
   login.userAgent = o.userAgent;
   int code = 0;
-  {
-    Browser b(login, log);
-    if (!b.ready() || !login.startUrl) return fail("no engine", nullptr);
+  if (Browser b(login, log); !b.ready() || !login.startUrl) {
+    code = fail("no engine", nullptr);
+  } else {
     b.fetchTimeoutSeconds = kVisitFetchSeconds;
     b.engine()->logPath = log.path;
     std::fprintf(out, "visit: %s\n", o.url.c_str());
     Visit start = followUrl(b, b.engine(), login.startUrl.get());
     if (!start) code = fail("the page did not load: ", o.url.c_str());
     else if (o.submit) sendForm(b, o, out);
-    printRequests(log.path, out);
+    printRequests(b.engine(), out);
     printPage(b, out);
   }
   FileRegistry::clear();

@@ -9,10 +9,11 @@
 // htmldump --fetch URL [--submit=FORM] [--set=NAME=VALUE]... [--user-agent=TEXT]
 //         [--dist=DIR]
 // FORM is a form's name or its index in document order. Prints "visit:" with the start
-// URL, one "request:" line per page request the session made (method and URL, a GET
-// form's password masked as in the session log), "page:"
-// with the URL of the page the session ended on, then that page's forms, navigation
-// and session log as htmldump shows them. Returns 0, or 1 with a message on stderr.
+// URL, "submit:" lines for the form and the button pressed, one "request:" line per
+// page request the session made (method and URL, a GET form's password masked as in
+// the session log), "page:" with the URL of the page the session ended on, then that
+// page's forms, navigation and session log as htmldump shows them. Returns 0, or 1 with
+// a message on stderr.
 int runHtmlVisit(int argc, char** argv, FILE* out);
 
 // Whether the arguments ask for a visit (a "--fetch" among them).
