@@ -80,6 +80,10 @@ bool parseVisit(int argc, char** argv, VisitOptions* o, std::string* message) {
     *message = kUsage;
     return false;
   }
+  if (!o->values.empty() && !o->submit) {
+    *message = "--set fills in the form that --submit names";
+    return false;
+  }
   return true;
 }
 
@@ -108,11 +112,10 @@ int32_t formButton(const HtmlDocument* d, int32_t form) {
   return -1;
 }
 
-// The first control of form (any form when form < 0) named name; -1 without one.
+// The first control of form named name; -1 without one.
 int32_t namedControl(const HtmlDocument* d, int32_t form, const WChar* name) {
   for (int32_t i = 0; i < d->nodeCount; ++i) {
-    if (!isFormControlTag(d->nodes[i].tag) || (form >= 0 && d->nodes[i].data != form))
-      continue;
+    if (!isFormControlTag(d->nodes[i].tag) || d->nodes[i].data != form) continue;
     const WChar* n = attributeValueAt(d, i, kAttrName);
     if (n && wcompare(n, name) == 0) return i;
   }
@@ -153,8 +156,9 @@ void sendForm(Browser& b, const VisitOptions& o, FILE* out) {
   std::fprintf(out, "submit: %s\n", visit ? "ok" : "failed");
 }
 
-// The page requests of the session log ("GET URL", "POST URL" lines), in order.
+// The page requests of the session log (its "GET URL" and "POST URL" lines), in order.
 void printRequests(HtmlEngine* e, FILE* out) {
+  static const std::string kInfo = "- INF - ";
   FILE* text = std::tmpfile();
   if (!text) return;
   dumpLog(e, text);
@@ -162,9 +166,10 @@ void printRequests(HtmlEngine* e, FILE* out) {
   std::string line;
   for (int c; (c = std::fgetc(text)) != EOF;) {
     if (c != '\n') { line += char(c); continue; }
-    for (const char* request : {"- INF - GET http", "- INF - POST http"}) {
-      size_t at = line.find(request);
-      if (at != std::string::npos) std::fprintf(out, "request: %s\n", line.c_str() + at + 8);
+    for (const char* method : {"GET http", "POST http"}) {
+      size_t at = line.find(kInfo + method);
+      if (at != std::string::npos)
+        std::fprintf(out, "request: %s\n", line.c_str() + at + kInfo.size());
     }
     line.clear();
   }
