@@ -22,12 +22,19 @@ class Request:
         return "%s %s %r" % (self.method, self.path, self.body)
 
 
-def echo(method, path, body):
-    split = urllib.parse.urlsplit(path)
-    fields = urllib.parse.parse_qsl(split.query, keep_blank_values=True, encoding="latin-1")
+def fields_of(method, path, body):
+    """The name/value pairs a request carries: its query's, then a POST body's."""
+    query = urllib.parse.urlsplit(path).query
+    fields = urllib.parse.parse_qsl(query, keep_blank_values=True, encoding="latin-1")
     if method == "POST":
         fields += urllib.parse.parse_qsl(body.decode("latin-1"), keep_blank_values=True,
                                          encoding="latin-1")
+    return fields
+
+
+def echo(method, path, body):
+    split = urllib.parse.urlsplit(path)
+    fields = fields_of(method, path, body)
     inputs = "".join('<input type="hidden" name="%s" value="%s">\n'
                      % (html.escape(n), html.escape(v)) for n, v in fields)
     page = ('<html><head><title>Received</title></head><body>\n'

@@ -14,8 +14,11 @@ import tempfile
 import time
 import urllib.parse
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "settings"))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "settings"))
+sys.path.insert(0, HERE)
 import cdp  # noqa: E402
+import recording_site  # noqa: E402
 
 VISIT_TIMEOUT = 120     # seconds one htmldump visit may take
 SETTLE_SECONDS = 3      # how long a page's timers and a pressed button may take to send
@@ -51,13 +54,8 @@ def outcome(requests, page_path, libraries):
     if not rest:
         return "none"
     r = rest[0]
-    split = urllib.parse.urlsplit(r.path)
-    fields = urllib.parse.parse_qsl(split.query, keep_blank_values=True, encoding="latin-1")
-    if r.method == "POST":
-        fields += urllib.parse.parse_qsl(r.body.decode("latin-1"), keep_blank_values=True,
-                                         encoding="latin-1")
-    lines = ["%s %s" % (r.method, split.path)]
-    lines += ["%s=%s" % (name, value) for name, value in fields]
+    lines = ["%s %s" % (r.method, urllib.parse.urlsplit(r.path).path)]
+    lines += ["%s=%s" % field for field in recording_site.fields_of(r.method, r.path, r.body)]
     return "\n".join(lines)
 
 
@@ -111,7 +109,10 @@ class BrisomelSide:
         argv += ["--set=%s=%s" % kv for kv in values.items()]
         with tempfile.TemporaryDirectory(prefix="htmldump-") as tmp:
             env = dict(os.environ, TMP=tmp, TMPDIR=tmp)
-            p = subprocess.run(argv, capture_output=True, timeout=VISIT_TIMEOUT, env=env)
+            try:
+                p = subprocess.run(argv, capture_output=True, timeout=VISIT_TIMEOUT, env=env)
+            except subprocess.TimeoutExpired:
+                return "htmldump did not end within %d seconds\n" % VISIT_TIMEOUT
         return p.stdout.decode("latin-1") + p.stderr.decode("latin-1")
 
 
