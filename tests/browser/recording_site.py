@@ -45,7 +45,7 @@ def echo(method, path, body):
 
 class Site:
     def __init__(self, pages, libraries):
-        """pages: the fixture folder, served under /; libraries: {"/lib/x.js": path}."""
+        """pages: the fixture folder; libraries: {"/lib/x.js": path}."""
         self.pages, self.libraries = pages, libraries
         self.requests, self.lock = [], threading.Lock()
         site = self
@@ -74,8 +74,10 @@ class Site:
         bare = path.split("?", 1)[0]
         if bare in self.libraries:
             return self.libraries[bare], SCRIPT_TYPE
-        name = bare.lstrip("/")
-        if name.endswith(".html") and "/" not in name and os.path.isfile(os.path.join(self.pages, name)):
+        # A page is found by its name in any folder, so that relative addresses can
+        # climb out of one.
+        name = bare.rsplit("/", 1)[-1]
+        if name.endswith(".html") and os.path.isfile(os.path.join(self.pages, name)):
             return os.path.join(self.pages, name), PAGE_TYPE
         return None, None
 
