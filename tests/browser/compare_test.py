@@ -35,6 +35,7 @@ CASES = {
     "body-onload": ("onload.html", "0", {}),
     "action-set-by-script": ("action.html", "routed", {}),
     "field-written-in-form": ("action.html", "written", {}),
+    "get-action-query": ("action.html", "queried", {}),
     "base-href": ("base.html", "0", {}),
     "dot-segments": ("mail/v1/dots.html", "0", {}),
     "escape-field": ("dom.html", "escaped", {}),
