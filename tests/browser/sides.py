@@ -173,7 +173,8 @@ class ChromiumSide:
         b = self.browser
         b.command("Network.clearBrowserCookies")
         b.navigate(url)
-        b.wait_for("document.readyState === 'complete'")
+        # The blank page of the case before is complete too: wait for the new one.
+        b.wait_for("location.href !== 'about:blank' && document.readyState === 'complete'")
         if form is not None:
             # The page's own navigation comes first, as in the agent's visit.
             if outcome(site.recorded(), page_path, libraries) == "none":
