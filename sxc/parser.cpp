@@ -1,11 +1,50 @@
 #include "sxc/parser.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
+#include "sxc/codegen_util.h"
 #include "sxc/constants.h"
 #include "sxc/lexer.h"
 
 namespace sxc {
 namespace {
+
+// The name a numeric object-literal key stands for: the number as JavaScript prints it
+// ({0x80000000: 1} is the member "2147483648"; fixed notation from 1e-6 up to 1e21).
+std::u16string numberKeyText(double v) {
+  if (std::isnan(v)) return u"NaN";
+  if (std::isinf(v)) return v < 0 ? u"-Infinity" : u"Infinity";
+  if (v == 0) return u"0";
+  char buf[64];
+  double magnitude = std::fabs(v);
+  bool fixed = magnitude >= 1e-6 && magnitude < 1e21;
+  auto r = std::to_chars(buf, buf + sizeof buf, v,
+                         fixed ? std::chars_format::fixed : std::chars_format::scientific);
+  std::string text(buf, r.ptr);
+  size_t e = text.find('e');
+  if (e != std::string::npos) {
+    // to_chars writes e+07 / e-07 where JavaScript writes e+7 / e-7.
+    size_t digits = e + 2;
+    while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
+  }
+  return std::u16string(text.begin(), text.end());
+}
+
+// A quoted key that reads as a canonical integer ("7", "-3") names the same member as the
+// number, so {"7": x} is found by o[7].
+bool integerKeyText(const std::u16string& text, double* value) {
+  size_t i = text.size() > 1 && text[0] == u'-' ? 1 : 0;
+  size_t digits = text.size() - i;
+  if (digits == 0 || digits > 10 || (text[i] == u'0' && (digits > 1 || i == 1))) return false;
+  double v = 0;
+  for (; i < text.size(); i++) {
+    if (text[i] < u'0' || text[i] > u'9') return false;
+    v = v * 10 + (text[i] - u'0');
+  }
+  *value = text[0] == u'-' ? -v : v;
+  return fitsInteger(*value);
+}
 
 class Parser {
  public:
@@ -552,11 +591,15 @@ class Parser {
     if (!advance()) return nullptr;
     while (!is(Tok::RBrace)) {
       Node* p = make(NodeKind::Property);
-      if (is(Tok::Name) || is(Tok::String)) {
+      if (is(Tok::String) && integerKeyText(tok_.text, &p->number)) {
+        p->numericKey = true;
+      } else if (is(Tok::Name) || is(Tok::String)) {
         p->text = tok_.text;
-      } else if (is(Tok::Number)) {
+      } else if (is(Tok::Number) && fitsInteger(tok_.number)) {
         p->numericKey = true;
         p->number = tok_.number;
+      } else if (is(Tok::Number)) {
+        p->text = numberKeyText(tok_.number);
       } else if (tok_.kind >= Tok::Break && tok_.kind <= Tok::With) {
         p->text = keywordText(tok_.kind);
       } else {
