@@ -656,7 +656,7 @@ bool Gen::switchStatement(const Node* n) {
     Val t = temp();
     if (!v || !t) return false;
     c.op2(OP_MOVE, t.op, d.op);
-    c.op2(OP_EQ, t.op, v.op);
+    c.op2(OP_STRICTEQ, t.op, v.op);
     c.condJump(OP_JTRUE, t.op, labels.back());
     release(t);
     release(v);

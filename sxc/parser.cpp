@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <string>
+#include <vector>
 #include "sxc/codegen_util.h"
 #include "sxc/constants.h"
 #include "sxc/lexer.h"
@@ -44,6 +45,48 @@ bool integerKeyText(const std::u16string& text, double* value) {
   }
   *value = text[0] == u'-' ? -v : v;
   return fitsInteger(*value);
+}
+
+bool isFunctionNode(const Node* n) {
+  return n->kind == NodeKind::FunctionExpr || n->kind == NodeKind::FunctionDecl;
+}
+
+// True when fn has a name of its own that hides an outer name: its parameters, its vars and
+// inner function declarations, or its own name as a function expression.
+bool functionHides(const Node* fn, const std::u16string& name) {
+  if (fn->kind == NodeKind::FunctionExpr && fn->text == name) return true;
+  for (const auto& p : fn->params)
+    if (p == name) return true;
+  std::vector<const Node*> todo(fn->list.begin(), fn->list.end());
+  while (!todo.empty()) {
+    const Node* n = todo.back();
+    todo.pop_back();
+    if (!n) continue;
+    if (n->kind == NodeKind::Declarator && n->text == name) return true;
+    if (isFunctionNode(n)) {
+      if (n->kind == NodeKind::FunctionDecl && n->text == name) return true;
+      continue;
+    }
+    for (const Node* k : {n->a, n->b, n->c, n->d}) todo.push_back(k);
+    todo.insert(todo.end(), n->list.begin(), n->list.end());
+  }
+  return false;
+}
+
+// The caught value lives only in its catch block: the names in the block that mean it are
+// given a name of their own, so catching does not overwrite a variable of the same name
+// outside the block. Nested functions that declare the name themselves keep theirs.
+void renameCaught(Node* block, const std::u16string& from, const std::u16string& to) {
+  std::vector<Node*> todo{block};
+  while (!todo.empty()) {
+    Node* n = todo.back();
+    todo.pop_back();
+    if (!n) continue;
+    if (n->kind == NodeKind::Name && n->text == from) n->text = to;
+    if (isFunctionNode(n) && functionHides(n, from)) continue;
+    for (Node* k : {n->a, n->b, n->c, n->d}) todo.push_back(k);
+    todo.insert(todo.end(), n->list.begin(), n->list.end());
+  }
 }
 
 class Parser {
@@ -306,7 +349,10 @@ class Parser {
       if (!is(Tok::Name)) return expectedHere("name of the caught value"), nullptr;
       std::u16string name = tok_.text;
       if (!advance() || !expect(Tok::RParen) || !(n->b = block())) return nullptr;
-      n->b->text = name;
+      std::string serial = std::to_string(++caughtCounter_);
+      std::u16string own = std::u16string(kCaughtPrefix) + std::u16string(serial.begin(), serial.end());
+      renameCaught(n->b, name, own);
+      n->b->text = own;
     }
     if (is(Tok::Finally)) {
       if (!advance() || !(n->c = block())) return nullptr;
@@ -620,6 +666,7 @@ class Parser {
   Token peek_;
   bool hasPeek_ = false;
   int depth_ = 0;
+  int caughtCounter_ = 0;   // catch blocks so far, for their own names
 };
 
 }  // namespace

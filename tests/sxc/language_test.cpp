@@ -165,11 +165,28 @@ const Case kExceptions[] = {
   {"machine errors are Error objects", "try { var u; u.x.y = 1; } catch (e) { print(typeof e); }"
    "try { nofunc(); } catch (e) { print(typeof e.message); }"
    "try { var n; print(n.length); } catch (e) { print('caught'); }", "object\nstring\ncaught\n"},
+  {"the caught value lives only in its catch block",
+   "var e = 'outer'; try { throw 'inner'; } catch (e) { e = 'changed'; } print(e);"
+   " function f(e) { try { throw 2; } catch (e) { e++; } return e; } print(f(1));"
+   " try { throw 1; } catch (a) { try { throw 2; } catch (a) { print(a); } print(a); }",
+   "outer\n1\n2\n1\n"},
+  {"closures in a catch block see the caught value", "function g() { try { throw 'x'; } catch (err) {"
+   " var h = function () { return err; }; var k = function (err) { return err; }; return h() + k('y'); } }"
+   " print(g());", "xy\n"},
   {"break out of a try block", "for (var i = 0; i < 3; i++) { try { if (i == 1) break; } catch (e) {} }"
    "print(i); try { throw 'later'; } catch (e) { print(e); }", "1\nlater\n"},
   {"catch of a nested loop body", "var log = ''; for (var i = 0; i < 3; i++) {"
    " try { if (i % 2) throw i; log += 'ok' + i; } catch (e) { log += 'err' + e; } } print(log);",
    "ok0err1ok2\n"},
+};
+
+const Case kSwitch[] = {
+  {"cases compare strictly", "function s(x) { switch (x) { case 1: return 'one'; case '2': return 'two';"
+   " case true: return 't'; default: return 'd'; } }"
+   " print(s(1) + s('1') + s(2) + s('2') + s(true) + s(1 == 1) + s(0.5 * 2));", "onedd" "twottone\n"},
+  {"fall through and default in the middle", "function s(x) { var r = ''; switch (x) { case 1: r += 'a';"
+   " case 2: r += 'b'; break; default: r += 'd'; case 3: r += 'c'; } return r; }"
+   " print(s(1) + ' ' + s(2) + ' ' + s(3) + ' ' + s(9));", "ab b c dc\n"},
 };
 
 // Leaving a try block by return, break or continue runs its finally block first.
@@ -265,6 +282,7 @@ INSTANTIATE_TEST_SUITE_P(Prototypes, LanguageTest, testing::ValuesIn(kPrototypes
 INSTANTIATE_TEST_SUITE_P(Enumeration, LanguageTest, testing::ValuesIn(kEnumeration), caseName);
 INSTANTIATE_TEST_SUITE_P(Exceptions, LanguageTest, testing::ValuesIn(kExceptions), caseName);
 INSTANTIATE_TEST_SUITE_P(BitOperators, LanguageTest, testing::ValuesIn(kBitOperators), caseName);
+INSTANTIATE_TEST_SUITE_P(Switch, LanguageTest, testing::ValuesIn(kSwitch), caseName);
 INSTANTIATE_TEST_SUITE_P(Finally, LanguageTest, testing::ValuesIn(kFinally), caseName);
 INSTANTIATE_TEST_SUITE_P(NamedFunctionExpressions, LanguageTest,
                          testing::ValuesIn(kNamedFunctionExpressions), caseName);
