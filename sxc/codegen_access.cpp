@@ -169,6 +169,18 @@ Val Gen::arrayLiteral(const Node* n) {
     release(k);
     release(v);
   }
+  if (!n->list.empty() && !n->list.back()) {
+    // Trailing holes count in the length ([1, , ] has two elements) but set no element.
+    Val k = temp();
+    Val r = temp();
+    if (!k || !r) return Val{};
+    code().op2(OP_SETINT, k.op, int32_t(n->list.size()));
+    code().op2(OP_REF, r.op, a.op);
+    code().op2(OP_MEMBER, r.op, name(u"length"));
+    code().op2(OP_STORE, r.op, k.op);
+    release(r);
+    release(k);
+  }
   return a;
 }
 
@@ -228,6 +240,17 @@ Val Gen::assign(const Node* n, bool want) {
       if (!v) return v;
       c.op2(OP_MOVE, var, v.op);
       return v;
+    }
+    if (assignsName(n->b, target->text)) {
+      // x += (x *= 2) adds to the x read before the right side changed it.
+      Val t = own(Val{var, 0});
+      if (!t) return t;
+      Val v = expr(n->b);
+      if (!v) return v;
+      c.op2(arithmeticOpcode(n->op), t.op, v.op);
+      release(v);
+      c.op2(OP_MOVE, var, t.op);
+      return t;
     }
     // Compound assignment to a variable works in place.
     Val v = expr(n->b);

@@ -263,6 +263,10 @@ const Case kLiterals[] = {
   {"a method call inside with goes to its own object", "var o = {v: 'w'}; var log = [];"
    " with (o) { log.push(v); log.push(v + v); } print(log.length + ' ' + log.join(',') + ' ' + o.v);",
    "2 w,ww w\n"},
+  {"trailing holes in array literals count", "print([, ].length + ' ' + [1, , ].length + ' ' + [, , 1].length"
+   " + ' ' + [1, 2, ].length + ' ' + (0 in [, 1]));", "1 2 3 2 false\n"},
+  {"compound assignment reads its variable first", "var x = 1; x += x *= 2; var i = 5; i -= i++;"
+   " var s = 'a'; s += (s = 'b') + s; print(x + ' ' + i + ' ' + s);", "3 0 abb\n"},
   {"built-ins take more than 32 arguments", "var a = new Array(1,2,3,4,5,6,7,8,9,10,11,12,13,14,"
    "15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40);"
    " print(a.length + ' ' + a[39] + ' ' + [].concat(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,"
