@@ -41,18 +41,23 @@ bool Gen::call(const Node* n, Val* out, uint8_t opcode) {
   int32_t object = 0;
   std::u16string method;
   Ref chain;
-  if (callee->kind == NodeKind::Member) {
+  // o['name'](...) is o.name(...): "this" is o. A key that may be an element index
+  // ('1', '-2') is left to the element path.
+  bool constantKey = callee->kind == NodeKind::Index && callee->b->kind == NodeKind::String &&
+                     !callee->b->text.empty() && callee->b->text[0] != u'-' &&
+                     (callee->b->text[0] < u'0' || callee->b->text[0] > u'9') &&
+                     callee->b->text.find(u'\0') == std::u16string::npos;
+  if (callee->kind == NodeKind::Member || constantKey) {
     const Node* o = callee->a;
-    method = callee->text;
+    method = constantKey ? callee->b->text : callee->text;
     if (o->kind == NodeKind::Name && !isUndefinedName(o)) {
       object = name(o->text);
     } else if (o->kind == NodeKind::This) {
       object = name(u"this");
     } else {
-      // The object of a longer expression is reached by reference, so that 'this'
-      // in the method is the real object rather than a copy of it.
-      chain = (o->kind == NodeKind::Member || o->kind == NodeKind::Index)
-                  ? refChain(o) : Ref{own(expr(o)), Val{}};
+      // The object of a longer expression is read as a value (a reference to the
+      // object itself), so that an object found on a prototype is the one called.
+      chain = Ref{own(expr(o)), Val{}};
       if (!chain.ref) return false;
       object = chain.ref.op;
     }
@@ -96,8 +101,9 @@ bool Gen::newCall(const Node* n, Val* out) {
   return call(n, out, OP_NEW);
 }
 
+// The links before the last one of a.b.c = v are read, not made: a.b may be found on a
+// prototype, and a missing one is undefined rather than a new member of a.
 Ref Gen::refBase(const Node* n) {
-  if (n->kind == NodeKind::Member || n->kind == NodeKind::Index) return refChain(n);
   Ref r;
   int32_t variable = 0;
   if (n->kind == NodeKind::Name && !isUndefinedName(n)) variable = name(n->text);

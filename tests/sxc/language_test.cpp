@@ -136,6 +136,24 @@ const Case kPrototypes[] = {
    "a.items[0] = 1; print(b.items.length); print(a.items.length);", "0\n1\n"},
 };
 
+const Case kInheritedChains[] = {
+  {"a method call on an object found on the prototype", "function P() {} P.prototype.shared = [1];"
+   " var p = new P(); p.shared.push(2); print(P.prototype.shared.length + ' ' + p.shared.length);",
+   "2 2\n"},
+  {"a store through an object found on the prototype", "function P() {} P.prototype.cfg = {n: 1};"
+   " var p = new P(); p.cfg.n = 5; p.cfg.list = [1]; p.cfg.list[1] = 2;"
+   " print(P.prototype.cfg.n + ' ' + P.prototype.cfg.list.length);", "5 2\n"},
+  {"a store through a missing member throws", "var u = {}; try { u.missing.x = 1; print('stored'); }"
+   " catch (e) { print('caught'); } print(typeof u.missing);", "caught\nundefined\n"},
+  {"chains of calls and stores reach the real objects", "var o = {a: {n: 1, inc: function () {"
+   " this.n++; return this; }}, list: [[1], [2]]}; o.a.inc().inc(); o.list[1].push(5);"
+   " o.list[0][3] = 9; o['a']['m'] = 'm'; print(o.a.n + ' ' + o.list[1].join() + ' ' + o.list[0].length + o.a.m);",
+   "3 2,5 4m\n"},
+  {"a method called with a constant key has its object as this",
+   "var g = {f: function () { return this === g; }}; print(g['f']() + ' ' + [1, 2]['join']('-'));",
+   "true 1-2\n"},
+};
+
 const Case kEnumeration[] = {
   {"for-in over an object", "var o = {a: 1, b: 'two', c: [3]}; var ks = '';"
    "for (var k in o) ks += k + '=' + o[k] + ';'; print(ks);", "a=1;b=two;c=3;\n"},
@@ -283,6 +301,8 @@ INSTANTIATE_TEST_SUITE_P(References, LanguageTest, testing::ValuesIn(kReferences
 INSTANTIATE_TEST_SUITE_P(Closures, LanguageTest, testing::ValuesIn(kClosures), caseName);
 INSTANTIATE_TEST_SUITE_P(Conversions, LanguageTest, testing::ValuesIn(kConversions), caseName);
 INSTANTIATE_TEST_SUITE_P(Prototypes, LanguageTest, testing::ValuesIn(kPrototypes), caseName);
+INSTANTIATE_TEST_SUITE_P(InheritedChains, LanguageTest, testing::ValuesIn(kInheritedChains),
+                         caseName);
 INSTANTIATE_TEST_SUITE_P(Enumeration, LanguageTest, testing::ValuesIn(kEnumeration), caseName);
 INSTANTIATE_TEST_SUITE_P(Exceptions, LanguageTest, testing::ValuesIn(kExceptions), caseName);
 INSTANTIATE_TEST_SUITE_P(BitOperators, LanguageTest, testing::ValuesIn(kBitOperators), caseName);
