@@ -36,6 +36,31 @@ bool Gen::emitCall(int32_t object, const std::u16string& method, const std::vect
   return true;
 }
 
+// o[key](args) runs as o[key].call(o, args): the machine calls by a fixed name, and call
+// gives the method its object as "this".
+bool Gen::computedMethodCall(const Node* n, Val* out) {
+  const Node* callee = n->a;
+  Val base = own(expr(callee->a));
+  if (!base) return false;
+  Val method = temp();
+  if (!method) return false;
+  code().op2(OP_MOVE, method.op, base.op);
+  Val key = expr(callee->b);
+  if (!key) return false;
+  code().op2(OP_GETELEM, method.op, key.op);
+  release(key);
+  std::vector<Val> args{base};
+  if (!arguments(n->list, &args)) return false;
+  emitCall(method.op, u"call", args);
+  release(method);
+  if (out) {
+    *out = temp();
+    if (!*out) return false;
+    code().op2(OP_MOVE, out->op, kReturnOperand);
+  }
+  return true;
+}
+
 bool Gen::call(const Node* n, Val* out, uint8_t opcode) {
   const Node* callee = n->a;
   int32_t object = 0;
@@ -47,6 +72,8 @@ bool Gen::call(const Node* n, Val* out, uint8_t opcode) {
                      !callee->b->text.empty() && callee->b->text[0] != u'-' &&
                      (callee->b->text[0] < u'0' || callee->b->text[0] > u'9') &&
                      callee->b->text.find(u'\0') == std::u16string::npos;
+  if (callee->kind == NodeKind::Index && !constantKey && opcode == OP_CALL)
+    return computedMethodCall(n, out);
   if (callee->kind == NodeKind::Member || constantKey) {
     const Node* o = callee->a;
     method = constantKey ? callee->b->text : callee->text;

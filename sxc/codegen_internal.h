@@ -113,6 +113,7 @@ class Gen {
   bool effect(const Node* n);
   bool cond(const Node* n, int label, bool jumpIfTrue);
   bool call(const Node* n, Val* out, uint8_t opcode = OP_CALL);
+  bool computedMethodCall(const Node* n, Val* out);
   bool newCall(const Node* n, Val* out);
   Val assign(const Node* n, bool want);
   Val update(const Node* n, bool want);

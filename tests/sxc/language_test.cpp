@@ -149,6 +149,10 @@ const Case kInheritedChains[] = {
    " this.n++; return this; }}, list: [[1], [2]]}; o.a.inc().inc(); o.list[1].push(5);"
    " o.list[0][3] = 9; o['a']['m'] = 'm'; print(o.a.n + ' ' + o.list[1].join() + ' ' + o.list[0].length + o.a.m);",
    "3 2,5 4m\n"},
+  {"a method called with a computed key has its object as this",
+   "var fs = [function () { return this === fs; }, function (a, b) { return a + b + arguments.length; }];"
+   " var t = {onA: function (x) { return this === t ? 'A' + x : 'no'; }}; var k = 'A';"
+   " print(fs[0]() + ' ' + fs[1](1, 2) + ' ' + t['on' + k]('!'));", "true 5 A!\n"},
   {"a method called with a constant key has its object as this",
    "var g = {f: function () { return this === g; }}; print(g['f']() + ' ' + [1, 2]['join']('-'));",
    "true 1-2\n"},
