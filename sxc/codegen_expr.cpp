@@ -270,7 +270,26 @@ Val Gen::unary(const Node* n) {
       if (!effect(n->a)) return Val{};
       return undefinedValue();
     case Tok::Delete: {
-      // Nothing can be removed from an object here; the expression is true.
+      const Node* target = n->a;
+      if (target->kind == NodeKind::Member || target->kind == NodeKind::Index) {
+        // DELETE key, object removes the object's own member and gives true.
+        Val object = own(expr(target->a));
+        if (!object) return object;
+        Val key;
+        if (target->kind == NodeKind::Member) {
+          key = temp();
+          if (key) c.op2(OP_SETSTR, key.op, int32_t(pool(target->text)));
+        } else {
+          key = own(expr(target->b));
+        }
+        if (!key) return key;
+        c.op2(OP_DELETE, key.op, object.op);
+        release(object);
+        return key;
+      }
+      // A variable is not removed and the expression is true (JavaScript gives false for a
+      // declared variable and removes an undeclared global).
+      if (target->kind != NodeKind::Name && !effect(target)) return Val{};
       Val t = temp();
       if (t) c.op2(OP_SETBOOL, t.op, 1);
       return t;

@@ -158,6 +158,23 @@ const Case kInheritedChains[] = {
    "true 1-2\n"},
 };
 
+const Case kDelete[] = {
+  {"delete removes an own member", "var o = {a: 1, b: 2}; print(delete o.a); print('a' in o);"
+   " print(o.a); var ks = []; for (var k in o) ks.push(k); print(ks.join(','));",
+   "true\nfalse\nundefined\nb\n"},
+  {"delete by computed key and of a missing member", "var o = {x: 1, k1: 2}; var n = 'x';"
+   " print(delete o[n] + ' ' + ('x' in o) + ' ' + delete o.nothing + ' ' + delete o['k1'] + ' ' + ('k1' in o));",
+   "true false true true false\n"},
+  {"delete uncovers the prototype's member", "function P() {} P.prototype.p = 'proto'; var i = new P();"
+   " i.p = 'own'; delete i.p; print(i.p); delete i.p; print(i.p + ' ' + P.prototype.p);",
+   "proto\nproto proto\n"},
+  {"deleting array elements keeps the length", "var a = [1, 2, 3]; delete a[1];"
+   " print(a.length + ' ' + a[1] + ' ' + (1 in a)); delete a[2]; print(a.length + ' ' + a[2]);",
+   "3 undefined false\n3 undefined\n"},
+  {"delete through a chain", "var n = {a: {b: 1, c: 2}}; delete n.a.b; print(('b' in n.a) + ' ' + n.a.c);",
+   "false 2\n"},
+};
+
 const Case kEnumeration[] = {
   {"for-in over an object", "var o = {a: 1, b: 'two', c: [3]}; var ks = '';"
    "for (var k in o) ks += k + '=' + o[k] + ';'; print(ks);", "a=1;b=two;c=3;\n"},
@@ -307,6 +324,7 @@ INSTANTIATE_TEST_SUITE_P(Conversions, LanguageTest, testing::ValuesIn(kConversio
 INSTANTIATE_TEST_SUITE_P(Prototypes, LanguageTest, testing::ValuesIn(kPrototypes), caseName);
 INSTANTIATE_TEST_SUITE_P(InheritedChains, LanguageTest, testing::ValuesIn(kInheritedChains),
                          caseName);
+INSTANTIATE_TEST_SUITE_P(Delete, LanguageTest, testing::ValuesIn(kDelete), caseName);
 INSTANTIATE_TEST_SUITE_P(Enumeration, LanguageTest, testing::ValuesIn(kEnumeration), caseName);
 INSTANTIATE_TEST_SUITE_P(Exceptions, LanguageTest, testing::ValuesIn(kExceptions), caseName);
 INSTANTIATE_TEST_SUITE_P(BitOperators, LanguageTest, testing::ValuesIn(kBitOperators), caseName);
