@@ -131,6 +131,18 @@ void Gen::place(int label) {
   }
 }
 
+bool bindsOwnName(const Node* fn) {
+  if (fn->kind != NodeKind::FunctionExpr || fn->text.empty()) return false;
+  for (const auto& p : fn->params)
+    if (p == fn->text) return false;
+  Declarations decls;
+  for (const Node* s : fn->list) collectDeclarations(s, &decls);
+  if (decls.declared.count(fn->text)) return false;
+  for (const Node* inner : decls.functions)
+    if (inner->text == fn->text) return false;
+  return true;
+}
+
 std::u16string Gen::queueFunction(const Node* n) {
   std::string s = std::to_string(++functionCounter_);
   std::u16string synthetic = std::u16string(kFunctionPrefix) + std::u16string(s.begin(), s.end());
@@ -248,11 +260,9 @@ bool Gen::function(const PendingFunction& f) {
   Declarations decls;
   for (const Node* s : n->list) collectDeclarations(s, &decls);
   NameSet own = ownNames(n);
-  // A named function expression sees itself under its name (for recursion).
-  bool selfName = n->kind == NodeKind::FunctionExpr && !n->text.empty();
-  for (const auto& p : n->params) selfName = selfName && p != n->text;
-  selfName = selfName && !decls.declared.count(n->text);
-  for (const Node* inner : decls.functions) selfName = selfName && inner->text != n->text;
+  // A named function expression at the top level sees itself under its name (for
+  // recursion); inside a function it is made by namedFunctionValue instead.
+  bool selfName = f.enclosing == nullptr && bindsOwnName(n);
   static const NameSet kNone;
   usesArguments_ = false;
   for (const Node* s : n->list)
@@ -309,6 +319,7 @@ bool Gen::loopBody(const Node* body, int breakLabel, int continueLabel) {
   t.breakLabel = breakLabel;
   t.continueLabel = continueLabel;
   t.withDepth = fn_->withDepth;
+  t.tryDepth = fn_->tryDepth;
   t.implicitBreak = true;
   fn_->targets.push_back(std::move(t));
   bool ok = statement(body);
@@ -450,10 +461,46 @@ bool Gen::forIn(const Node* n) {
 // body runs with a handler at label handler; a normal end closes it.
 bool Gen::guarded(const Node* body, int handler) {
   code().jumpOp(OP_TRY, handler);
-  fn_->tryDepth++;
+  openTry(nullptr);
   bool ok = statement(body);
-  fn_->tryDepth--;
+  closeTry();
   code().op(OP_ENDTRY);
+  return ok;
+}
+
+void Gen::openTry(const Node* finallyBody) {
+  fn_->tryLevels.push_back(TryLevel{finallyBody, fn_->withDepth});
+  fn_->tryDepth++;
+}
+
+void Gen::closeTry() {
+  fn_->tryLevels.pop_back();
+  fn_->tryDepth--;
+}
+
+// A break, continue or return leaving try blocks: each handler is closed and its finally
+// body runs, innermost first, with the with scopes, handlers and jump targets it sees
+// when it runs normally; then the with scopes down to withDepth close.
+bool Gen::unwindTo(int tryDepth, int withDepth) {
+  FunctionState& f = *fn_;
+  const int savedTry = f.tryDepth, savedWith = f.withDepth;
+  const std::vector<TryLevel> savedLevels = f.tryLevels;
+  const std::vector<JumpTarget> savedTargets = f.targets;
+  bool ok = true;
+  while (ok && f.tryDepth > tryDepth) {
+    TryLevel level = f.tryLevels.back();
+    for (; f.withDepth > level.withDepth; f.withDepth--) code().op(OP_ENDWITH);
+    code().op(OP_ENDTRY);
+    closeTry();
+    if (!level.finallyBody) continue;
+    while (!f.targets.empty() && f.targets.back().tryDepth > f.tryDepth) f.targets.pop_back();
+    ok = statement(level.finallyBody);
+  }
+  for (; f.withDepth > withDepth; f.withDepth--) code().op(OP_ENDWITH);
+  f.tryDepth = savedTry;
+  f.withDepth = savedWith;
+  f.tryLevels = savedLevels;
+  f.targets = savedTargets;
   return ok;
 }
 
@@ -479,9 +526,9 @@ bool Gen::tryStatement(const Node* n) {
   }
   int handler = c.newLabel();
   c.jumpOp(OP_TRY, handler);
-  fn_->tryDepth++;
+  openTry(n->c);
   bool ok = n->b ? tryCatch() : statement(n->a);
-  fn_->tryDepth--;
+  closeTry();
   if (!ok) return false;
   c.op(OP_ENDTRY);
   if (!statement(n->c)) return false;
@@ -529,9 +576,9 @@ bool Gen::jumpTo(const Node* n) {
         return error(n, "continue names a label that is not on a loop");
     }
     if (!match) continue;
-    for (int w = fn_->withDepth; w > t.withDepth; w--) code().op(OP_ENDWITH);
-    for (int d = fn_->tryDepth; d > t.tryDepth; d--) code().op(OP_ENDTRY);
-    code().jump(isBreak ? t.breakLabel : t.continueLabel);
+    int label = isBreak ? t.breakLabel : t.continueLabel;
+    if (!unwindTo(t.tryDepth, t.withDepth)) return false;
+    code().jump(label);
     return true;
   }
   if (!n->text.empty())
@@ -551,7 +598,20 @@ bool Gen::returnStatement(const Node* n) {
     code().op2(OP_MOVE, kReturnOperand, t.op);
     release(t);
   }
-  for (int w = 0; w < fn_->withDepth; w++) code().op(OP_ENDWITH);
+  bool runsFinally = false;
+  for (const TryLevel& level : fn_->tryLevels) runsFinally = runsFinally || level.finallyBody;
+  if (!runsFinally) {
+    for (int w = 0; w < fn_->withDepth; w++) code().op(OP_ENDWITH);
+    code().op(OP_RET);
+    return true;
+  }
+  // The finally bodies make calls, which leave their results in register 0.
+  Val kept = temp();
+  if (!kept) return false;
+  code().op2(OP_MOVE, kept.op, kReturnOperand);
+  if (!unwindTo(0, 0)) return false;
+  code().op2(OP_MOVE, kReturnOperand, kept.op);
+  release(kept);
   code().op(OP_RET);
   return true;
 }
@@ -596,7 +656,7 @@ bool Gen::switchStatement(const Node* n) {
     Val t = temp();
     if (!v || !t) return false;
     c.op2(OP_MOVE, t.op, d.op);
-    c.op2(OP_EQ, t.op, v.op);
+    c.op2(OP_STRICTEQ, t.op, v.op);
     c.condJump(OP_JTRUE, t.op, labels.back());
     release(t);
     release(v);
@@ -607,6 +667,7 @@ bool Gen::switchStatement(const Node* n) {
   fn_->pendingLabels.clear();
   target.breakLabel = end;
   target.withDepth = fn_->withDepth;
+  target.tryDepth = fn_->tryDepth;
   target.implicitBreak = true;
   fn_->targets.push_back(std::move(target));
   for (size_t i = 0; i < n->list.size(); i++) {
@@ -630,6 +691,7 @@ bool Gen::labelled(const Node* n) {
   fn_->pendingLabels.clear();
   t.breakLabel = code().newLabel();
   t.withDepth = fn_->withDepth;
+  t.tryDepth = fn_->tryDepth;
   int end = t.breakLabel;
   fn_->targets.push_back(std::move(t));
   bool ok = statement(n->a);

@@ -36,23 +36,55 @@ bool Gen::emitCall(int32_t object, const std::u16string& method, const std::vect
   return true;
 }
 
+// o[key](args) runs as o[key].call(o, args): the machine calls by a fixed name, and call
+// gives the method its object as "this".
+bool Gen::computedMethodCall(const Node* n, Val* out) {
+  const Node* callee = n->a;
+  Val base = own(expr(callee->a));
+  if (!base) return false;
+  Val method = temp();
+  if (!method) return false;
+  code().op2(OP_MOVE, method.op, base.op);
+  Val key = expr(callee->b);
+  if (!key) return false;
+  code().op2(OP_GETELEM, method.op, key.op);
+  release(key);
+  std::vector<Val> args{base};
+  if (!arguments(n->list, &args)) return false;
+  emitCall(method.op, u"call", args);
+  release(method);
+  if (out) {
+    *out = temp();
+    if (!*out) return false;
+    code().op2(OP_MOVE, out->op, kReturnOperand);
+  }
+  return true;
+}
+
 bool Gen::call(const Node* n, Val* out, uint8_t opcode) {
   const Node* callee = n->a;
   int32_t object = 0;
   std::u16string method;
   Ref chain;
-  if (callee->kind == NodeKind::Member) {
+  // o['name'](...) is o.name(...): "this" is o. A key that may be an element index
+  // ('1', '-2') is left to the element path.
+  bool constantKey = callee->kind == NodeKind::Index && callee->b->kind == NodeKind::String &&
+                     !callee->b->text.empty() && callee->b->text[0] != u'-' &&
+                     (callee->b->text[0] < u'0' || callee->b->text[0] > u'9') &&
+                     callee->b->text.find(u'\0') == std::u16string::npos;
+  if (callee->kind == NodeKind::Index && !constantKey && opcode == OP_CALL)
+    return computedMethodCall(n, out);
+  if (callee->kind == NodeKind::Member || constantKey) {
     const Node* o = callee->a;
-    method = callee->text;
+    method = constantKey ? callee->b->text : callee->text;
     if (o->kind == NodeKind::Name && !isUndefinedName(o)) {
       object = name(o->text);
     } else if (o->kind == NodeKind::This) {
       object = name(u"this");
     } else {
-      // The object of a longer expression is reached by reference, so that 'this'
-      // in the method is the real object rather than a copy of it.
-      chain = (o->kind == NodeKind::Member || o->kind == NodeKind::Index)
-                  ? refChain(o) : Ref{own(expr(o)), Val{}};
+      // The object of a longer expression is read as a value (a reference to the
+      // object itself), so that an object found on a prototype is the one called.
+      chain = Ref{own(expr(o)), Val{}};
       if (!chain.ref) return false;
       object = chain.ref.op;
     }
@@ -96,8 +128,9 @@ bool Gen::newCall(const Node* n, Val* out) {
   return call(n, out, OP_NEW);
 }
 
+// The links before the last one of a.b.c = v are read, not made: a.b may be found on a
+// prototype, and a missing one is undefined rather than a new member of a.
 Ref Gen::refBase(const Node* n) {
-  if (n->kind == NodeKind::Member || n->kind == NodeKind::Index) return refChain(n);
   Ref r;
   int32_t variable = 0;
   if (n->kind == NodeKind::Name && !isUndefinedName(n)) variable = name(n->text);
@@ -169,6 +202,18 @@ Val Gen::arrayLiteral(const Node* n) {
     release(k);
     release(v);
   }
+  if (!n->list.empty() && !n->list.back()) {
+    // Trailing holes count in the length ([1, , ] has two elements) but set no element.
+    Val k = temp();
+    Val r = temp();
+    if (!k || !r) return Val{};
+    code().op2(OP_SETINT, k.op, int32_t(n->list.size()));
+    code().op2(OP_REF, r.op, a.op);
+    code().op2(OP_MEMBER, r.op, name(u"length"));
+    code().op2(OP_STORE, r.op, k.op);
+    release(r);
+    release(k);
+  }
   return a;
 }
 
@@ -228,6 +273,17 @@ Val Gen::assign(const Node* n, bool want) {
       if (!v) return v;
       c.op2(OP_MOVE, var, v.op);
       return v;
+    }
+    if (assignsName(n->b, target->text)) {
+      // x += (x *= 2) adds to the x read before the right side changed it.
+      Val t = own(Val{var, 0});
+      if (!t) return t;
+      Val v = expr(n->b);
+      if (!v) return v;
+      c.op2(arithmeticOpcode(n->op), t.op, v.op);
+      release(v);
+      c.op2(OP_MOVE, var, t.op);
+      return t;
     }
     // Compound assignment to a variable works in place.
     Val v = expr(n->b);

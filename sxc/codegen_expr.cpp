@@ -1,5 +1,6 @@
 // Expressions: literals, operators and conditions. Every result is a plain value
 // (never a reference) in a temporary or a variable name.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include "mq/script/js_opcodes.h"
@@ -24,6 +25,7 @@ Val Gen::expr(const Node* n) {
     case NodeKind::String: case NodeKind::Regex: {
       // No regular-expression objects exist here; a literal is kept as its pattern
       // text, which the String methods that take one accept.
+      if (n->text.find(u'\0') != std::u16string::npos) return textWithNul(n->text);
       Val t = temp();
       if (t) c.op2(OP_SETSTR, t.op, int32_t(pool(n->text)));
       return t;
@@ -136,15 +138,80 @@ bool Gen::cond(const Node* n, int label, bool jumpIfTrue) {
   return true;
 }
 
+// The image's pool holds NUL-terminated text, so a literal with U+0000 in it is joined at
+// run time from its pieces and String.fromCharCode(0).
+Val Gen::textWithNul(const std::u16string& text) {
+  CodeBuffer& c = code();
+  Val joined;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t nul = std::min(text.find(u'\0', start), text.size());
+    for (int piece = 0; piece < 2; piece++) {
+      bool isNul = piece == 1;
+      if (isNul ? nul == text.size() : nul == start) continue;
+      Val part = temp();
+      if (!part) return part;
+      if (isNul) {
+        Val zero = temp();
+        if (!zero) return zero;
+        c.op2(OP_SETINT, zero.op, 0);
+        emitCall(name(u"String"), u"fromCharCode", {zero});
+        c.op2(OP_MOVE, part.op, kReturnOperand);
+      } else {
+        c.op2(OP_SETSTR, part.op, int32_t(pool(text.substr(start, nul - start))));
+      }
+      if (!joined) {
+        joined = part;
+      } else {
+        c.op2(OP_ADD, joined.op, part.op);
+        release(part);
+      }
+    }
+    start = nul + 1;
+  }
+  return joined;
+}
+
 Val Gen::functionValue(const Node* n) {
   // Linking stores every function under its name; an anonymous one is read back
   // through a synthetic name that no script can spell. Inside a function, CLOSURE
   // makes a copy that keeps the function's scope.
+  if (!fn_->topLevel && bindsOwnName(n)) return namedFunctionValue(n);
   Val proto{name(queueFunction(n)), 0};
   if (fn_->topLevel) return proto;
   Val t = temp();
   if (t) code().op2(OP_CLOSURE, t.op, proto.op);
   return t;
+}
+
+Node* Gen::makeNode(NodeKind kind, const Node* at) {
+  madeNodes_.push_back(std::make_unique<Node>());
+  Node* made = madeNodes_.back().get();
+  made->kind = kind;
+  made->line = at->line;
+  made->column = at->column;
+  return made;
+}
+
+// Inside a function, "function f() {... f ...}" must see f as this very closure, and the
+// closure must keep the scope it is made in. It is built as
+// (function () { function f() {...} return f; })(): the wrapper's activation holds the
+// name, as the scope JavaScript gives a named function expression.
+Val Gen::namedFunctionValue(const Node* n) {
+  Node* declaration = makeNode(NodeKind::FunctionDecl, n);
+  *declaration = *n;
+  declaration->kind = NodeKind::FunctionDecl;
+  Node* result = makeNode(NodeKind::Name, n);
+  result->text = n->text;
+  Node* giveBack = makeNode(NodeKind::Return, n);
+  giveBack->a = result;
+  Node* wrapper = makeNode(NodeKind::FunctionExpr, n);
+  wrapper->list = {declaration, giveBack};
+  Node* run = makeNode(NodeKind::Call, n);
+  run->a = wrapper;
+  Val out;
+  if (!call(run, &out)) return Val{};
+  return out;
 }
 
 Val Gen::unary(const Node* n) {
@@ -203,7 +270,26 @@ Val Gen::unary(const Node* n) {
       if (!effect(n->a)) return Val{};
       return undefinedValue();
     case Tok::Delete: {
-      // Nothing can be removed from an object here; the expression is true.
+      const Node* target = n->a;
+      if (target->kind == NodeKind::Member || target->kind == NodeKind::Index) {
+        // DELETE key, object removes the object's own member and gives true.
+        Val object = own(expr(target->a));
+        if (!object) return object;
+        Val key;
+        if (target->kind == NodeKind::Member) {
+          key = temp();
+          if (key) c.op2(OP_SETSTR, key.op, int32_t(pool(target->text)));
+        } else {
+          key = own(expr(target->b));
+        }
+        if (!key) return key;
+        c.op2(OP_DELETE, key.op, object.op);
+        release(object);
+        return key;
+      }
+      // A variable is not removed and the expression is true (JavaScript gives false for a
+      // declared variable and removes an undeclared global).
+      if (target->kind != NodeKind::Name && !effect(target)) return Val{};
       Val t = temp();
       if (t) c.op2(OP_SETBOOL, t.op, 1);
       return t;

@@ -43,6 +43,13 @@ struct JumpTarget {
   bool implicitBreak = false; // loops and switch take an unlabelled break
 };
 
+// An open try handler: the finally body a jump or return out of it runs first (null for
+// try/catch), and the with depth where the try began.
+struct TryLevel {
+  const Node* finallyBody = nullptr;
+  int withDepth = 0;
+};
+
 struct FunctionState {
   CodeBuffer code;
   bool topLevel = false;
@@ -51,6 +58,7 @@ struct FunctionState {
   int lastLine = -1;
   int withDepth = 0;
   int tryDepth = 0;           // try blocks open here: a jump out closes them (ENDTRY)
+  std::vector<TryLevel> tryLevels;            // one per open try, innermost last
   std::shared_ptr<const NameSet> visible;     // enclosing names plus this function's
   bool madeCall = false;
   std::vector<JumpTarget> targets;
@@ -71,6 +79,9 @@ struct Declarations {
   std::vector<const Node*> functions;        // function declarations
 };
 void collectDeclarations(const Node* n, Declarations* out);
+// A named function expression whose body sees its own name (no parameter, variable or
+// inner function of that name hides it).
+bool bindsOwnName(const Node* fn);
 
 class Gen {
  public:
@@ -90,6 +101,9 @@ class Gen {
   bool tryStatement(const Node* n);
   bool forIn(const Node* n);
   bool guarded(const Node* body, int handler);
+  void openTry(const Node* finallyBody);
+  void closeTry();
+  bool unwindTo(int tryDepth, int withDepth);
   bool switchStatement(const Node* n);
   bool labelled(const Node* n);
   bool varStatement(const Node* n);
@@ -99,6 +113,7 @@ class Gen {
   bool effect(const Node* n);
   bool cond(const Node* n, int label, bool jumpIfTrue);
   bool call(const Node* n, Val* out, uint8_t opcode = OP_CALL);
+  bool computedMethodCall(const Node* n, Val* out);
   bool newCall(const Node* n, Val* out);
   Val assign(const Node* n, bool want);
   Val update(const Node* n, bool want);
@@ -111,6 +126,7 @@ class Gen {
   Val arrayLiteral(const Node* n);
   Val objectLiteral(const Node* n);
   Val functionValue(const Node* n);
+  Val textWithNul(const std::u16string& text);
   Ref refChain(const Node* n);
   Ref refBase(const Node* n);
   bool arguments(const std::vector<Node*>& args, std::vector<Val>* vals);
@@ -138,6 +154,9 @@ class Gen {
   FunctionState* fn_ = nullptr;
   std::vector<PendingFunction> pending_;
   int functionCounter_ = 0;
+  std::vector<std::unique_ptr<Node>> madeNodes_;   // syntax the generator adds itself
+  Node* makeNode(NodeKind kind, const Node* at);
+  Val namedFunctionValue(const Node* n);
   bool usesArguments_ = false;   // the function being compiled reads 'arguments' 
   int depth_ = 0;
   const Node* at_ = nullptr;   // the node being compiled, for diagnostics without one

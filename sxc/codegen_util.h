@@ -2,6 +2,8 @@
 #pragma once
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 #include "mq/script/js_opcodes.h"
 #include "sxc/ast.h"
 
@@ -46,6 +48,23 @@ inline uint8_t arithmeticOpcode(Tok op) {
     case Tok::UShr: case Tok::UShrAssign: return OP_USHR;
     default: return OP_NOP;
   }
+}
+
+// True when evaluating n may assign to the variable called name (x = ..., x++), not
+// counting nested functions or calls.
+inline bool assignsName(const Node* n, const std::u16string& name) {
+  std::vector<const Node*> todo{n};
+  while (!todo.empty()) {
+    const Node* k = todo.back();
+    todo.pop_back();
+    if (!k || k->kind == NodeKind::FunctionExpr) continue;
+    if ((k->kind == NodeKind::Assign || k->kind == NodeKind::Update) && k->a &&
+        k->a->kind == NodeKind::Name && k->a->text == name)
+      return true;
+    for (const Node* c : {k->a, k->b, k->c, k->d}) todo.push_back(c);
+    todo.insert(todo.end(), k->list.begin(), k->list.end());
+  }
+  return false;
 }
 
 inline bool fitsInteger(double v) {

@@ -15,6 +15,7 @@ constexpr uint32_t kImageVersion = 1;            // header word 4, not read by t
 // Synthetic names contain '@', which no identifier can spell.
 constexpr const char16_t* kFunctionPrefix = u"@fn";
 constexpr const char16_t* kCallSlot = u"@call";      // callee value of an expression call
+constexpr const char16_t* kCaughtPrefix = u"@caught";  // a catch block's own caught value
 constexpr const char16_t* kNoSuchMember = u"@undef";  // member no value has: gives undefined
 constexpr const char16_t* kRegisterPrefix = u"$r";
 

@@ -1,11 +1,93 @@
 #include "sxc/parser.h"
 
+#include <charconv>
+#include <cmath>
 #include <string>
+#include <vector>
+#include "sxc/codegen_util.h"
 #include "sxc/constants.h"
 #include "sxc/lexer.h"
 
 namespace sxc {
 namespace {
+
+// The name a numeric object-literal key stands for: the number as JavaScript prints it
+// ({0x80000000: 1} is the member "2147483648"; fixed notation from 1e-6 up to 1e21).
+std::u16string numberKeyText(double v) {
+  if (std::isnan(v)) return u"NaN";
+  if (std::isinf(v)) return v < 0 ? u"-Infinity" : u"Infinity";
+  if (v == 0) return u"0";
+  char buf[64];
+  double magnitude = std::fabs(v);
+  bool fixed = magnitude >= 1e-6 && magnitude < 1e21;
+  auto r = std::to_chars(buf, buf + sizeof buf, v,
+                         fixed ? std::chars_format::fixed : std::chars_format::scientific);
+  std::string text(buf, r.ptr);
+  size_t e = text.find('e');
+  if (e != std::string::npos) {
+    // to_chars writes e+07 / e-07 where JavaScript writes e+7 / e-7.
+    size_t digits = e + 2;
+    while (digits + 1 < text.size() && text[digits] == '0') text.erase(digits, 1);
+  }
+  return std::u16string(text.begin(), text.end());
+}
+
+// A quoted key that reads as a canonical integer ("7", "-3") names the same member as the
+// number, so {"7": x} is found by o[7].
+bool integerKeyText(const std::u16string& text, double* value) {
+  size_t i = text.size() > 1 && text[0] == u'-' ? 1 : 0;
+  size_t digits = text.size() - i;
+  if (digits == 0 || digits > 10 || (text[i] == u'0' && (digits > 1 || i == 1))) return false;
+  double v = 0;
+  for (; i < text.size(); i++) {
+    if (text[i] < u'0' || text[i] > u'9') return false;
+    v = v * 10 + (text[i] - u'0');
+  }
+  *value = text[0] == u'-' ? -v : v;
+  return fitsInteger(*value);
+}
+
+bool isFunctionNode(const Node* n) {
+  return n->kind == NodeKind::FunctionExpr || n->kind == NodeKind::FunctionDecl;
+}
+
+// True when fn has a name of its own that hides an outer name: its parameters, its vars and
+// inner function declarations, or its own name as a function expression.
+bool functionHides(const Node* fn, const std::u16string& name) {
+  if (fn->kind == NodeKind::FunctionExpr && fn->text == name) return true;
+  for (const auto& p : fn->params)
+    if (p == name) return true;
+  std::vector<const Node*> todo(fn->list.begin(), fn->list.end());
+  while (!todo.empty()) {
+    const Node* n = todo.back();
+    todo.pop_back();
+    if (!n) continue;
+    if (n->kind == NodeKind::Declarator && n->text == name) return true;
+    if (isFunctionNode(n)) {
+      if (n->kind == NodeKind::FunctionDecl && n->text == name) return true;
+      continue;
+    }
+    for (const Node* k : {n->a, n->b, n->c, n->d}) todo.push_back(k);
+    todo.insert(todo.end(), n->list.begin(), n->list.end());
+  }
+  return false;
+}
+
+// The caught value lives only in its catch block: the names in the block that mean it are
+// given a name of their own, so catching does not overwrite a variable of the same name
+// outside the block. Nested functions that declare the name themselves keep theirs.
+void renameCaught(Node* block, const std::u16string& from, const std::u16string& to) {
+  std::vector<Node*> todo{block};
+  while (!todo.empty()) {
+    Node* n = todo.back();
+    todo.pop_back();
+    if (!n) continue;
+    if (n->kind == NodeKind::Name && n->text == from) n->text = to;
+    if (isFunctionNode(n) && functionHides(n, from)) continue;
+    for (Node* k : {n->a, n->b, n->c, n->d}) todo.push_back(k);
+    todo.insert(todo.end(), n->list.begin(), n->list.end());
+  }
+}
 
 class Parser {
  public:
@@ -267,7 +349,10 @@ class Parser {
       if (!is(Tok::Name)) return expectedHere("name of the caught value"), nullptr;
       std::u16string name = tok_.text;
       if (!advance() || !expect(Tok::RParen) || !(n->b = block())) return nullptr;
-      n->b->text = name;
+      std::string serial = std::to_string(++caughtCounter_);
+      std::u16string own = std::u16string(kCaughtPrefix) + std::u16string(serial.begin(), serial.end());
+      renameCaught(n->b, name, own);
+      n->b->text = own;
     }
     if (is(Tok::Finally)) {
       if (!advance() || !(n->c = block())) return nullptr;
@@ -552,11 +637,15 @@ class Parser {
     if (!advance()) return nullptr;
     while (!is(Tok::RBrace)) {
       Node* p = make(NodeKind::Property);
-      if (is(Tok::Name) || is(Tok::String)) {
+      if (is(Tok::String) && integerKeyText(tok_.text, &p->number)) {
+        p->numericKey = true;
+      } else if (is(Tok::Name) || is(Tok::String)) {
         p->text = tok_.text;
-      } else if (is(Tok::Number)) {
+      } else if (is(Tok::Number) && fitsInteger(tok_.number)) {
         p->numericKey = true;
         p->number = tok_.number;
+      } else if (is(Tok::Number)) {
+        p->text = numberKeyText(tok_.number);
       } else if (tok_.kind >= Tok::Break && tok_.kind <= Tok::With) {
         p->text = keywordText(tok_.kind);
       } else {
@@ -577,6 +666,7 @@ class Parser {
   Token peek_;
   bool hasPeek_ = false;
   int depth_ = 0;
+  int caughtCounter_ = 0;   // catch blocks so far, for their own names
 };
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Reading members and elements without creating them, element keys, and closures.
+// Reading members and elements without creating them, element keys, closures, and
+// removing a member (delete).
 #include <cmath>
 #include "common/crc32.h"
 #include "mq/script/js_convert.h"
@@ -56,6 +57,13 @@ bool resolvePair(JSVirtualMachine* vm, JSInstruction* in, JSNode** a, JSNode** b
   if (*a && *b) return true;
   reportUnresolved(vm, *a ? in->b : in->a);
   return false;
+}
+
+// No element of parent has an index above member's.
+bool isHighestElement(const JSNode* parent, const JSNode* member) {
+  for (const JSNode* c = parent->firstChild; c; c = c->next)
+    if (c->nameHash == 0 && c->index > member->index) return false;
+  return true;
 }
 
 }  // namespace
@@ -155,4 +163,24 @@ bool execIn(JSVirtualMachine* vm, JSInstruction* in) {
   bool found = k.hash ? findInherited(object, k.hash) != nullptr || hasProperty(object, k.hash)
                       : findByIndex(object, k.index) != nullptr;
   return storeRead(vm, in->a, newBoolean(found ? 1 : 0));
+}
+
+// delete o[k]: o's own member k goes (a prototype's stays); true whether it was there or
+// not. An array's highest element becomes undefined instead, as the length is counted
+// from the elements and must stay.
+bool execDelete(JSVirtualMachine* vm, JSInstruction* in) {
+  JSNode *key, *object;
+  if (!resolvePair(vm, in, &key, &object)) return false;
+  if (object->kind == JSK_UNDEFINED) return reportUnresolved(vm, in->b), false;
+  JSElementKey k;
+  if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
+  JSNode* member = isObjectKind(object) ? findElement(object, k) : nullptr;
+  if (member && !k.hash && isHighestElement(object, member)) {
+    JSNode* hole = newUndefined();
+    if (!hole || !replaceNode(hole, member)) return freeNode(hole), report0(vm, JSVM_ERR_SET_FAILED), false;
+  } else if (member) {
+    detachNode(member);
+    deferFree(vm, member);
+  }
+  return storeRead(vm, in->a, newBoolean(1));
 }

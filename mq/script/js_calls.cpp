@@ -393,7 +393,8 @@ bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
   }
   JSImage* savedImage = vm->currentImage;
   uint32_t savedPc = vm->pc;
-  JSNode* with = vm->withObject ? deref(vm, vm->withObject) : nullptr;
+  // Only a call without an object (f() rather than log.push()) looks in the with-object.
+  JSNode* with = vm->withObject && !object ? deref(vm, vm->withObject) : nullptr;
   if (with && with->kind == JSK_REFERENCE) with = nullptr;   // its object is gone
   JSPin withPin = pinNode(with), objectPin = pinNode(object);
   bool simple = false;

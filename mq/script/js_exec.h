@@ -66,6 +66,7 @@ bool execGetElement(JSVirtualMachine* vm, JSInstruction* in);
 bool execClosure(JSVirtualMachine* vm, JSInstruction* in);
 bool execInstanceOf(JSVirtualMachine* vm, JSInstruction* in);
 bool execIn(JSVirtualMachine* vm, JSInstruction* in);
+bool execDelete(JSVirtualMachine* vm, JSInstruction* in);
 
 // An element key: an array index, or the hash of the key's text.
 struct JSElementKey {

@@ -136,6 +136,7 @@ constexpr DispatchRow kHandlers[] = {
   {OP_NEW,       execNew},
   {OP_INSTOF,    execInstanceOf},
   {OP_IN,        execIn},
+  {OP_DELETE,    execDelete},
   {OP_MOVE,      execMove},
   {OP_SETINT,    execSetInt},
   {OP_SETNUM,    execSetNum},

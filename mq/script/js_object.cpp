@@ -1,6 +1,8 @@
 // The class registry and the native calling convention.
 #include "mq/script/js_object.h"
 
+#include <vector>
+
 #include "common/crc32.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_machine.h"
@@ -114,10 +116,23 @@ bool callMethod(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode* frame
   JSObject* cls = self ? methodClassOf(self) : classByHash(hash);
   JSMember* m = findMember(cls, hash, JSM_METHOD);
   if (!m || !m->method || !frame) return false;
-  JSNode* argv[kMaxNativeArgs];
+  // Most calls fit the stack array; a longer list (new Array with 64 table entries) goes
+  // to the heap, since JavaScript puts no small bound on a call's arguments.
+  JSNode* inlineArgs[kMaxNativeArgs];
+  std::vector<JSNode*> heapArgs;
   int argc = 0;
-  for (JSNode* c = frame->firstChild; c && argc < kMaxNativeArgs; c = c->next)
-    if (c->nameHash == 0 && c->index < 0) argv[argc++] = followReferences(c);
+  for (JSNode* c = frame->firstChild; c && argc < kMaxNativeArgsTotal; c = c->next) {
+    if (c->nameHash != 0 || c->index >= 0) continue;
+    JSNode* arg = followReferences(c);
+    if (argc < kMaxNativeArgs) {
+      inlineArgs[argc] = arg;
+    } else {
+      if (heapArgs.empty()) heapArgs.assign(inlineArgs, inlineArgs + argc);
+      heapArgs.push_back(arg);
+    }
+    argc++;
+  }
+  JSNode** argv = heapArgs.empty() ? inlineArgs : heapArgs.data();
   JSNode* result = nullptr;
   if (!m->method(vm, self, argc, argv, &result) || !result) {
     freeNode(result);

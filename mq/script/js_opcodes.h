@@ -68,6 +68,7 @@ enum JSOperand : uint8_t {
   X(NEW,      76,  9, VALUE, POOL)    /* as CALL; "this" a new object of b.prototype  */ \
   X(INSTOF,   77,  9, VALUE, VALUE)   /* a = a instanceof b                           */ \
   X(IN,       78,  9, VALUE, VALUE)   /* a = a in b (a member name)                   */ \
+  X(DELETE,   79,  9, VALUE, VALUE)   /* a = delete b[a]: b's own member a goes       */ \
   X(MOVE,     81,  9, VALUE, VALUE)   /* a = copy of b                                */ \
   X(SETINT,   82,  9, VALUE, IMM)     /* a = integer b                                */ \
   X(SETNUM,   83, 13, VALUE, DOUBLE)  /* a = number b                                 */ \

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The script corpus on tools/jsrun: each case prints exactly its expected.txt (what
 duk prints; checked against duk too when it is installed), except the listed known
-differences, which must still differ. Usage: corpus_test.py JSRUN CORPUS_DIR"""
+differences, which must still differ. A case may have a prelude.js, run before the script,
+that stands in for the page's globals (window, document). Usage: corpus_test.py JSRUN CORPUS_DIR"""
 import os
 import shutil
 import subprocess
@@ -31,8 +32,13 @@ for name in sorted(os.listdir(corpus)):
     if not os.path.isdir(folder):
         continue
     cases += 1
+    text = ""
+    prelude = os.path.join(folder, "prelude.js")
+    if os.path.exists(prelude):
+        with open(prelude, encoding="utf-8") as f:
+            text = f.read() + "\n"
     with open(os.path.join(folder, "script.js"), encoding="utf-8") as f:
-        text = f.read()
+        text += f.read()
     with open(os.path.join(folder, "driver.js"), encoding="utf-8") as f:
         text += "\n" + f.read()
     with open(os.path.join(folder, "expected.txt"), encoding="utf-8") as f:

@@ -136,6 +136,45 @@ const Case kPrototypes[] = {
    "a.items[0] = 1; print(b.items.length); print(a.items.length);", "0\n1\n"},
 };
 
+const Case kInheritedChains[] = {
+  {"a method call on an object found on the prototype", "function P() {} P.prototype.shared = [1];"
+   " var p = new P(); p.shared.push(2); print(P.prototype.shared.length + ' ' + p.shared.length);",
+   "2 2\n"},
+  {"a store through an object found on the prototype", "function P() {} P.prototype.cfg = {n: 1};"
+   " var p = new P(); p.cfg.n = 5; p.cfg.list = [1]; p.cfg.list[1] = 2;"
+   " print(P.prototype.cfg.n + ' ' + P.prototype.cfg.list.length);", "5 2\n"},
+  {"a store through a missing member throws", "var u = {}; try { u.missing.x = 1; print('stored'); }"
+   " catch (e) { print('caught'); } print(typeof u.missing);", "caught\nundefined\n"},
+  {"chains of calls and stores reach the real objects", "var o = {a: {n: 1, inc: function () {"
+   " this.n++; return this; }}, list: [[1], [2]]}; o.a.inc().inc(); o.list[1].push(5);"
+   " o.list[0][3] = 9; o['a']['m'] = 'm'; print(o.a.n + ' ' + o.list[1].join() + ' ' + o.list[0].length + o.a.m);",
+   "3 2,5 4m\n"},
+  {"a method called with a computed key has its object as this",
+   "var fs = [function () { return this === fs; }, function (a, b) { return a + b + arguments.length; }];"
+   " var t = {onA: function (x) { return this === t ? 'A' + x : 'no'; }}; var k = 'A';"
+   " print(fs[0]() + ' ' + fs[1](1, 2) + ' ' + t['on' + k]('!'));", "true 5 A!\n"},
+  {"a method called with a constant key has its object as this",
+   "var g = {f: function () { return this === g; }}; print(g['f']() + ' ' + [1, 2]['join']('-'));",
+   "true 1-2\n"},
+};
+
+const Case kDelete[] = {
+  {"delete removes an own member", "var o = {a: 1, b: 2}; print(delete o.a); print('a' in o);"
+   " print(o.a); var ks = []; for (var k in o) ks.push(k); print(ks.join(','));",
+   "true\nfalse\nundefined\nb\n"},
+  {"delete by computed key and of a missing member", "var o = {x: 1, k1: 2}; var n = 'x';"
+   " print(delete o[n] + ' ' + ('x' in o) + ' ' + delete o.nothing + ' ' + delete o['k1'] + ' ' + ('k1' in o));",
+   "true false true true false\n"},
+  {"delete uncovers the prototype's member", "function P() {} P.prototype.p = 'proto'; var i = new P();"
+   " i.p = 'own'; delete i.p; print(i.p); delete i.p; print(i.p + ' ' + P.prototype.p);",
+   "proto\nproto proto\n"},
+  {"deleting array elements keeps the length", "var a = [1, 2, 3]; delete a[1];"
+   " print(a.length + ' ' + a[1] + ' ' + (1 in a)); delete a[2]; print(a.length + ' ' + a[2]);",
+   "3 undefined false\n3 undefined\n"},
+  {"delete through a chain", "var n = {a: {b: 1, c: 2}}; delete n.a.b; print(('b' in n.a) + ' ' + n.a.c);",
+   "false 2\n"},
+};
+
 const Case kEnumeration[] = {
   {"for-in over an object", "var o = {a: 1, b: 'two', c: [3]}; var ks = '';"
    "for (var k in o) ks += k + '=' + o[k] + ';'; print(ks);", "a=1;b=two;c=3;\n"},
@@ -165,11 +204,112 @@ const Case kExceptions[] = {
   {"machine errors are Error objects", "try { var u; u.x.y = 1; } catch (e) { print(typeof e); }"
    "try { nofunc(); } catch (e) { print(typeof e.message); }"
    "try { var n; print(n.length); } catch (e) { print('caught'); }", "object\nstring\ncaught\n"},
+  {"the caught value lives only in its catch block",
+   "var e = 'outer'; try { throw 'inner'; } catch (e) { e = 'changed'; } print(e);"
+   " function f(e) { try { throw 2; } catch (e) { e++; } return e; } print(f(1));"
+   " try { throw 1; } catch (a) { try { throw 2; } catch (a) { print(a); } print(a); }",
+   "outer\n1\n2\n1\n"},
+  {"closures in a catch block see the caught value", "function g() { try { throw 'x'; } catch (err) {"
+   " var h = function () { return err; }; var k = function (err) { return err; }; return h() + k('y'); } }"
+   " print(g());", "xy\n"},
   {"break out of a try block", "for (var i = 0; i < 3; i++) { try { if (i == 1) break; } catch (e) {} }"
    "print(i); try { throw 'later'; } catch (e) { print(e); }", "1\nlater\n"},
   {"catch of a nested loop body", "var log = ''; for (var i = 0; i < 3; i++) {"
    " try { if (i % 2) throw i; log += 'ok' + i; } catch (e) { log += 'err' + e; } } print(log);",
    "ok0err1ok2\n"},
+};
+
+const Case kSwitch[] = {
+  {"cases compare strictly", "function s(x) { switch (x) { case 1: return 'one'; case '2': return 'two';"
+   " case true: return 't'; default: return 'd'; } }"
+   " print(s(1) + s('1') + s(2) + s('2') + s(true) + s(1 == 1) + s(0.5 * 2));", "onedd" "twottone\n"},
+  {"fall through and default in the middle", "function s(x) { var r = ''; switch (x) { case 1: r += 'a';"
+   " case 2: r += 'b'; break; default: r += 'd'; case 3: r += 'c'; } return r; }"
+   " print(s(1) + ' ' + s(2) + ' ' + s(3) + ' ' + s(9));", "ab b c dc\n"},
+};
+
+// Leaving a try block by return, break or continue runs its finally block first.
+const Case kFinally[] = {
+  {"return runs finally", "var log = []; function f() { try { return 'r'; } finally { log.push('fin'); } }"
+   " print(f() + ' ' + log.join(','));", "r fin\n"},
+  {"return value is kept across the finally block's calls",
+   "function g() { return 'g'; } function f() { var x = 1; try { return x; } finally { x = g(); } }"
+   " print(f());", "1\n"},
+  {"return in finally wins", "function f() { try { return 1; } finally { return 2; } } print(f());",
+   "2\n"},
+  {"nested finally blocks run innermost first",
+   "var log = []; function f() { try { try { return 1; } finally { log.push('inner'); } }"
+   " finally { log.push('outer'); } } print(f() + ' ' + log.join(','));", "1 inner,outer\n"},
+  {"return from catch runs finally",
+   "var log = []; function f() { try { throw 1; } catch (e) { return 'c' + e; } finally { log.push('f'); } }"
+   " print(f() + log.join(''));", "c1f\n"},
+  {"break and continue run finally", "var log = [];"
+   " for (var i = 0; i < 4; i++) { try { if (i == 1) continue; if (i == 3) break; log.push('b' + i); }"
+   " finally { log.push('f' + i); } } print(log.join(','));", "b0,f0,f1,b2,f2,f3\n"},
+  {"labelled continue runs the finally blocks it leaves", "var log = [];"
+   " outer: for (var i = 0; i < 2; i++) { try { for (var j = 0; j < 3; j++) {"
+   " try { if (j == 1) continue outer; log.push(i + '' + j); } finally { log.push('j'); } } }"
+   " finally { log.push('i'); } } print(log.join(','));", "00,j,j,i,10,j,j,i\n"},
+  {"break out of a loop inside try keeps the handler",
+   "try { for (var i = 0; i < 3; i++) { if (i == 1) break; } throw 'after'; } catch (e) { print(e + i); }",
+   "after1\n"},
+  {"break in switch and do-while inside try", "var log = [];"
+   " do { try { break; } finally { log.push('do'); } } while (true);"
+   " switch (1) { case 1: try { break; } finally { log.push('sw'); } } print(log.join(','));",
+   "do,sw\n"},
+  {"a throw in finally replaces the return",
+   "function f() { try { return 1; } finally { throw 'f'; } } try { f(); } catch (e) { print(e); }",
+   "f\n"},
+  {"return from inside with and finally", "var o = {v: 'w'}; var log = [];"
+   " function f() { with (o) { try { return v; } finally { log.push(v); } } } print(f() + log[0]);",
+   "ww\n"},
+};
+
+// A named function expression sees itself, the very same closure, under its name.
+const Case kNamedFunctionExpressions[] = {
+  {"recursion keeps the closure's scope", "function outer() { var base = 10;"
+   " var fact = function fact(n) { return n <= 1 ? base : n * fact(n - 1); }; return fact; }"
+   " print(outer()(4));", "240\n"},
+  {"the name is the function itself",
+   "function t() { var g = function h() { return h === g; }; return g(); } print(t());", "true\n"},
+  {"properties set through the name stay", "function t() { var fib = function f(n) {"
+   " f.calls = (f.calls || 0) + 1; return n < 2 ? n : f(n - 1) + f(n - 2); };"
+   " return fib(10) + ' ' + fib.calls; } print(t());", "55 177\n"},
+  {"the name is not visible outside",
+   "function t() { var g = function h() { return typeof h; }; return g() + ' ' + typeof h; } print(t());",
+   "function undefined\n"},
+  {"a parameter or variable of the same name hides it",
+   "function t() { var a = function g(g) { return g; }; var b = function k() { var k = 3; return k; };"
+   " return a(5) + b(); } print(t());", "8\n"},
+  {"immediately called and used as a method", "function t() { var o = { n: 'o', m: function me(d) {"
+   " return d ? me.call(this, d - 1) : this.n; } }; return (function run(n) { return n ? run(n - 1) : 'r'; })(3)"
+   " + o.m(2); } print(t());", "ro\n"},
+  {"as a constructor", "function t() { var C = function P(x) { this.x = x; this.same = this instanceof P; };"
+   " var p = new C(2); return p.x + ' ' + p.same + ' ' + (p instanceof C); } print(t());", "2 true true\n"},
+};
+
+// Literals the image stores specially, and calls with many arguments.
+const Case kLiterals[] = {
+  {"U+0000 inside string literals", "var a = 'ab\\u0000cd\\0\\0e', b = '\\0';"
+   " print(a.length + ' ' + b.length + ' ' + a.charCodeAt(2) + ' ' + escape(a));"
+   " print(('\\0' === String.fromCharCode(0)) + ' ' + ('x\\x00y').charCodeAt(1) + ' ' + escape('\\0x'));",
+   "8 1 0 ab%00cd%00%00e\ntrue 0 %00x\n"},
+  {"numeric keys of object literals", "var o = {0x80000000: 'a', 1.5: 'b', 1e21: 'c', 1.5e-7: 'd',"
+   " 4294967295: 'e', 0.000001: 'f'}; print(o['2147483648'] + o['1.5'] + o['1e+21'] + o['1.5e-7']"
+   " + o[4294967295] + o['0.000001']);", "abcdef\n"},
+  {"quoted integer keys are elements", "var o = {'7': 'a', '-3': 'b', '007': 'c'};"
+   " print(o[7] + o[-3] + o['007'] + o[0x7]);", "abca\n"},
+  {"a method call inside with goes to its own object", "var o = {v: 'w'}; var log = [];"
+   " with (o) { log.push(v); log.push(v + v); } print(log.length + ' ' + log.join(',') + ' ' + o.v);",
+   "2 w,ww w\n"},
+  {"trailing holes in array literals count", "print([, ].length + ' ' + [1, , ].length + ' ' + [, , 1].length"
+   " + ' ' + [1, 2, ].length + ' ' + (0 in [, 1]));", "1 2 3 2 false\n"},
+  {"compound assignment reads its variable first", "var x = 1; x += x *= 2; var i = 5; i -= i++;"
+   " var s = 'a'; s += (s = 'b') + s; print(x + ' ' + i + ' ' + s);", "3 0 abb\n"},
+  {"built-ins take more than 32 arguments", "var a = new Array(1,2,3,4,5,6,7,8,9,10,11,12,13,14,"
+   "15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33,34,35,36,37,38,39,40);"
+   " print(a.length + ' ' + a[39] + ' ' + [].concat(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,"
+   "18,19,20,21,22,23,24,25,26,27,28,29,30,31,32,33).length);", "40 40 33\n"},
 };
 
 class LanguageTest : public testing::TestWithParam<Case> {};
@@ -182,8 +322,16 @@ INSTANTIATE_TEST_SUITE_P(References, LanguageTest, testing::ValuesIn(kReferences
 INSTANTIATE_TEST_SUITE_P(Closures, LanguageTest, testing::ValuesIn(kClosures), caseName);
 INSTANTIATE_TEST_SUITE_P(Conversions, LanguageTest, testing::ValuesIn(kConversions), caseName);
 INSTANTIATE_TEST_SUITE_P(Prototypes, LanguageTest, testing::ValuesIn(kPrototypes), caseName);
+INSTANTIATE_TEST_SUITE_P(InheritedChains, LanguageTest, testing::ValuesIn(kInheritedChains),
+                         caseName);
+INSTANTIATE_TEST_SUITE_P(Delete, LanguageTest, testing::ValuesIn(kDelete), caseName);
 INSTANTIATE_TEST_SUITE_P(Enumeration, LanguageTest, testing::ValuesIn(kEnumeration), caseName);
 INSTANTIATE_TEST_SUITE_P(Exceptions, LanguageTest, testing::ValuesIn(kExceptions), caseName);
 INSTANTIATE_TEST_SUITE_P(BitOperators, LanguageTest, testing::ValuesIn(kBitOperators), caseName);
+INSTANTIATE_TEST_SUITE_P(Switch, LanguageTest, testing::ValuesIn(kSwitch), caseName);
+INSTANTIATE_TEST_SUITE_P(Finally, LanguageTest, testing::ValuesIn(kFinally), caseName);
+INSTANTIATE_TEST_SUITE_P(NamedFunctionExpressions, LanguageTest,
+                         testing::ValuesIn(kNamedFunctionExpressions), caseName);
+INSTANTIATE_TEST_SUITE_P(Literals, LanguageTest, testing::ValuesIn(kLiterals), caseName);
 
 }  // namespace

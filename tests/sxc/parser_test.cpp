@@ -96,7 +96,6 @@ const Rejected kRejected[] = {
   {"f(1 2);", 1, "expected ',' or ')'"},
   {"function f( { }", 1, "parameter name"},
   {"{", 1, "expected '}'"},
-  {"x = {1.5: 2};", 1, "property key"},
   {"var $r1 = 2;", 1, "reserved for the machine's registers"},
 };
 

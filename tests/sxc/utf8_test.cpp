@@ -1,4 +1,5 @@
-// The script runner reads UTF-8 files and hands the compiler UTF-16LE.
+// The script runner reads UTF-8 files and hands the compiler UTF-16LE, and prints text
+// back as UTF-8.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -28,6 +29,19 @@ TEST(JsrunUtf8, Conversions) {
     {"\xE3\x81", u"\uFFFD\uFFFD"},               // cut short
   };
   for (const auto& c : cases) EXPECT_EQ(le(c.out), utf8ToUtf16le(c.in)) << c.in;
+}
+
+// Printed text leaves one unit at a time, as duk prints it: pairs as two three-byte forms.
+TEST(JsrunUtf8, PrintedText) {
+  const struct { std::u16string in; std::string out; } cases[] = {
+    {u"abc", "abc"},
+    {u"caf\u00E9", "caf\xC3\xA9"},
+    {u"\u20AC", "\xE2\x82\xAC"},
+    {std::u16string(u"a\0b", 3), std::string("a\0b", 3)},
+    {u"\U0001F600", "\xED\xA0\xBD\xED\xB8\x80"},
+    {std::u16string(1, char16_t(0xDC00)), "\xED\xB0\x80"},   // a lone surrogate
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.out, utf16ToCesu8(c.in.data(), c.in.size()));
 }
 
 }  // namespace

@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "jsrun: cannot start %s\n", command[0].c_str());
     } else if (exitCode == 0) {
       ScriptRun run = runImageFile(out);
-      std::fputs(run.output.c_str(), stdout);
+      std::fwrite(run.output.data(), 1, run.output.size(), stdout);
       std::fputs(run.reports.c_str(), stderr);
       code = run.ok ? 0 : 1;
     }

@@ -7,6 +7,7 @@
 #include "mq/script/js_machine.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_run.h"
+#include "tools/jsrun/utf8.h"
 
 namespace {
 
@@ -26,10 +27,12 @@ class RunnerMachine : public JSVirtualMachine {
 
 bool printMethod(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNode** result) {
   std::string text;
-  if (argc > 0) {
+  if (argc > 0 && isTextKind(argv[0])) {
+    text = utf16ToCesu8(nodeText(argv[0]), nodeTextUnits(argv[0]));
+  } else if (argc > 0) {
     WChar* w = toText(argv[0]);
     if (!w) return false;
-    text = toNarrowString(w);
+    text = utf16ToCesu8(w, wlen(w));
     std::free(w);
   }
   static_cast<RunnerMachine*>(vm)->run_->output += text + "\n";

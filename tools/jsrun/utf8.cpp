@@ -45,3 +45,21 @@ std::string utf8ToUtf16le(const std::string& s) {
   }
   return out;
 }
+
+std::string utf16ToCesu8(const char16_t* units, size_t count) {
+  std::string out;
+  for (size_t i = 0; i < count; i++) {
+    unsigned u = units[i];
+    if (u < 0x80) {
+      out.push_back(char(u));
+    } else if (u < 0x800) {
+      out.push_back(char(0xC0 | (u >> 6)));
+      out.push_back(char(0x80 | (u & 0x3F)));
+    } else {
+      out.push_back(char(0xE0 | (u >> 12)));
+      out.push_back(char(0x80 | ((u >> 6) & 0x3F)));
+      out.push_back(char(0x80 | (u & 0x3F)));
+    }
+  }
+  return out;
+}

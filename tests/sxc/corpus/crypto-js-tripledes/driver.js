@@ -1,0 +1,14 @@
+var C = CryptoJS;
+var key = C.enc.Hex.parse("0123456789abcdef");
+var k3 = C.enc.Hex.parse("0123456789abcdef23456789abcdef01456789abcdef0123");
+var iv = C.enc.Hex.parse("1234567890abcdef");
+var e1 = C.DES.encrypt(C.enc.Hex.parse("4e6f772069732074"), key, { mode: C.mode.ECB, padding: C.pad.NoPadding });
+print(e1.ciphertext.toString());
+var e2 = C.DES.encrypt("password=hunter2", key, { iv: iv });
+print(e2.ciphertext.toString());
+print(C.DES.decrypt(e2, key, { iv: iv }).toString(C.enc.Latin1));
+var e3 = C.TripleDES.encrypt("The quick brown fox jumps over the lazy dog", k3, { iv: iv });
+print(e3.ciphertext.toString());
+print(C.TripleDES.decrypt(e3, k3, { iv: iv }).toString(C.enc.Latin1));
+var e4 = C.TripleDES.encrypt(C.enc.Hex.parse("0000000000000000"), k3, { mode: C.mode.ECB, padding: C.pad.NoPadding });
+print(e4.ciphertext.toString() + " " + e4.ciphertext.sigBytes);

@@ -1,0 +1,3 @@
+// a page's window; browsers of the time had no typed arrays (duk has them)
+var window = this;
+window.JS_SHA1_NO_ARRAY_BUFFER = true;

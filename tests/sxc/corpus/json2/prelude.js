@@ -1,0 +1,2 @@
+// the script fills in JSON only where the browser has none: take the native one away
+JSON = undefined;
