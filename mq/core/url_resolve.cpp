@@ -127,12 +127,21 @@ UrlParts joined(const UrlParts& base, const UrlParts& ref) {
   return t;
 }
 
-// Host names are case-insensitive; browsers write them in lower case.
-void lowerHost(Text* authority) {
+const WChar* defaultPort(const Text& scheme) {
+  if (scheme == u"http") return u"80";
+  if (scheme == u"https") return u"443";
+  return u"21";
+}
+
+// Host names are case-insensitive and browsers write them in lower case, without the
+// scheme's own port.
+void canonicalHost(const Text& scheme, Text* authority) {
   size_t at = authority->rfind(u'@');
-  size_t start = at == Text::npos ? 0 : at + 1;
-  for (size_t i = start; i < authority->size() && (*authority)[i] != u':'; ++i)
+  size_t i = at == Text::npos ? 0 : at + 1;
+  for (; i < authority->size() && (*authority)[i] != u':'; ++i)
     (*authority)[i] = wlowerUnit((*authority)[i]);
+  if (i < authority->size() && authority->compare(i + 1, Text::npos, defaultPort(scheme)) == 0)
+    authority->resize(i);
 }
 
 Text written(const UrlParts& p) {
@@ -147,7 +156,7 @@ Text written(const UrlParts& p) {
 // Null for a hierarchical URL without a host; its empty path reads as "/".
 WChar* finished(UrlParts p) {
   if (isHierarchicalScheme(p.scheme)) {
-    lowerHost(&p.authority);
+    canonicalHost(p.scheme, &p.authority);
     if (!p.hasAuthority || p.authority.empty()) return nullptr;
     if (p.path.empty()) p.path = u"/";
   }

@@ -49,7 +49,14 @@ TEST(ResolveUrl, Table) {
       {u"http://h.example/a/x", u"mailto:kim@h.example", u"mailto:kim@h.example"},
       {u"http://h.example/a/x", u"http://", nullptr},
       {u"javascript:void(0)", u"x", nullptr},
-      {u"http://User:Pw@H.Example:80/", u"x", u"http://User:Pw@h.example:80/x"},
+      {u"http://User:Pw@H.Example:80/", u"x", u"http://User:Pw@h.example/x"},
+      {nullptr, u"https://h.example:443/p", u"https://h.example/p"},
+      {nullptr, u"http://h.example:8080/p", u"http://h.example:8080/p"},
+      {u"http://h.example/a/x", u"\\\\other.example\\y", u"http://other.example/y"},
+      {u"http://h.example/a/x", u"http:///other.example/y", u"http://other.example/y"},
+      {nullptr, u"http:other.example/y", u"http://other.example/y"},
+      {u"http://h.example/a/x", u"http:/y/../z", u"http://h.example/z"},
+      {u"http://h.example/a/x", u"ftp://h.example/a/../b", u"ftp://h.example/b"},
   };
   for (const Case& c : cases) expectResolved(c);
 }
