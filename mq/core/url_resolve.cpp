@@ -165,7 +165,8 @@ WChar* finished(UrlParts p) {
 }
 
 bool usableBase(const UrlParts& base) {
-  return !base.scheme.empty() && (base.hasAuthority || (!base.path.empty() && base.path[0] == u'/'));
+  bool rootedPath = !base.path.empty() && base.path[0] == u'/';
+  return !base.scheme.empty() && (base.hasAuthority || rootedPath);
 }
 
 // "http:g" on an http page is relative to it, and "http:host/x" elsewhere names the host.
