@@ -3,7 +3,6 @@
 #include "mq/agent/agent_flow_steps.h"
 #include "mq/agent/agent_session.h"
 #include "mq/core/app.h"
-#include "mq/core/url_resolve.h"
 #include "mq/html/html_engine.h"
 #include "mq/web/page_fetch.h"
 #include "mq/web/page_forms.h"
@@ -100,6 +99,6 @@ bool AgentMailSource::clickInChild(int32_t node, MailAnswer* answer) {
 
 bool AgentMailSource::fetchChildFrame(const WChar* url, MailAnswer* answer) {
   if (!child_) return false;
-  WStringPtr resolved(resolveUrl(child_->pageUrl, url));
+  WStringPtr resolved(resolveInDocument(&child_->doc, child_->pageUrl, url));
   return resolved && fetchedAnswer(s_.browser, child_, resolved.get(), answer);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/ascii.h"
+#include "mq/core/url_resolve.h"
 #include "mq/html/html_limits.h"
 
 void resetDocumentTree(HtmlDocument* doc) {
@@ -152,4 +153,32 @@ const HtmlAttribute* findAttribute(const HtmlDocument* doc, int32_t node, HtmlAt
     if (a.name == name) return &a;
   }
   return nullptr;
+}
+
+namespace {
+
+constexpr WChar kScriptScheme[] = u"javascript:";
+constexpr size_t kScriptSchemeUnits = sizeof kScriptScheme / sizeof kScriptScheme[0] - 1;
+
+const WChar* firstBaseHref(const HtmlDocument* doc) {
+  for (int32_t i = 0; doc && i < doc->nodeCount; ++i) {
+    if (doc->nodes[i].tag != kTagBase) continue;
+    const HtmlAttribute* href = findAttribute(doc, i, kAttrHref);
+    if (href && href->value >= 0) return poolText(doc, href->value);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+WChar* documentBaseUrl(const HtmlDocument* doc, const WChar* pageUrl) {
+  WStringPtr base(resolveUrl(pageUrl, firstBaseHref(doc)));
+  // A script address gives relative references nothing to stand on.
+  if (base && wcompareNI(base.get(), kScriptScheme, kScriptSchemeUnits) != 0) return base.release();
+  return pageUrl ? wideDup(pageUrl) : nullptr;
+}
+
+WChar* resolveInDocument(const HtmlDocument* doc, const WChar* pageUrl, const WChar* reference) {
+  WStringPtr base(documentBaseUrl(doc, pageUrl));
+  return resolveUrl(base.get(), reference);
 }

@@ -65,3 +65,9 @@ void runTablePass(HtmlDocument* doc);
 
 // The first attribute of that kind on a node: its record, or null.
 const HtmlAttribute* findAttribute(const HtmlDocument* doc, int32_t node, HtmlAttr name);
+
+// The address the page's relative references point from: the href of its first base
+// element that has one, resolved against pageUrl; else pageUrl. Malloc'd, or null.
+WChar* documentBaseUrl(const HtmlDocument* doc, const WChar* pageUrl);
+// A reference on the page resolved against that address (as resolveUrl does).
+WChar* resolveInDocument(const HtmlDocument* doc, const WChar* pageUrl, const WChar* reference);

@@ -12,7 +12,8 @@ const char* const kTagNames[kTagCount] = {
     "button", "iframe", "h1", "h2", "h3", "h4", "h5", "h6",
     "/a", "/div", "/form", "/html", "/meta", "/noscript", "/option", "/pre", "/script",
     "/select", "/table", "/textarea", "/title", "/td", "/th", "/tr",
-    "/button", "/iframe", "/h1", "/h2", "/h3", "/h4", "/h5", "/h6"};
+    "/button", "/iframe", "/h1", "/h2", "/h3", "/h4", "/h5", "/h6",
+    "base"};
 
 const char* const kAttrNames[kAttrCount] = {
     "action", "alt", "checked", "colspan", "content", "encode", "height", "hint", "href",

@@ -17,6 +17,7 @@ enum HtmlTag : int8_t {
   kTagEndTitle, kTagEndTd, kTagEndTh, kTagEndTr,
   kTagEndButton, kTagEndIframe, kTagEndH1, kTagEndH2, kTagEndH3, kTagEndH4, kTagEndH5,
   kTagEndH6,
+  kTagBase,
   kTagCount
 };
 

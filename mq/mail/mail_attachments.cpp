@@ -11,7 +11,6 @@
 
 #include "common/ascii.h"
 #include "common/base64.h"
-#include "mq/core/url_resolve.h"
 #include "mq/html/html_limits.h"
 #include "mq/html/html_queries.h"
 #include "mq/mail/mail_forwarded.h"
@@ -495,7 +494,7 @@ bool hasAttachments(MailSource* s, const HtmlDocument* doc, int32_t first, int32
 
 std::u16string attachmentTarget(MailSource* s, const HtmlDocument* doc, int32_t node) {
   const WChar* href = attributeValueAt(doc, node, kAttrHref);
-  WChar* url = href ? resolveUrl(s->pageUrl(), href) : nullptr;
+  WChar* url = href ? resolveInDocument(doc, s->pageUrl(), href) : nullptr;
   std::u16string target = url ? std::u16string(url) : std::u16string();
   std::free(url);
   return target;

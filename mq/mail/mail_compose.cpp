@@ -6,7 +6,6 @@
 #include <string>
 
 #include "common/ascii.h"
-#include "mq/core/url_resolve.h"
 #include "mq/html/html_queries.h"
 #include "mq/html/html_tables.h"
 #include "mq/mail/mail_attachments.h"
@@ -185,7 +184,7 @@ bool fetchHtmlMail(MailSource* s, const HtmlDocument* doc, Body* body) {
   const WChar* href = nullptr;
   for (int32_t i = 0; i < links.count() && !href; ++i)
     href = attributeValueAt(doc, links[i].node, kAttrHref);
-  WChar* url = href ? resolveUrl(s->pageUrl(), href) : nullptr;
+  WChar* url = href ? resolveInDocument(doc, s->pageUrl(), href) : nullptr;
   if (!url) return false;
   bool fetched = s->fetch(url, &body->html);
   std::free(url);

@@ -90,7 +90,7 @@ IframeBody fetchIframeBody(MailSource* s, const HtmlDocument* doc, int32_t heade
     const WChar* src = iframeSource(doc, &from);
     if (!src) break;
     ++tried;
-    if (fetchThroughWrappers(s, WStringPtr(resolveUrl(s->pageUrl(), src)), answer))
+    if (fetchThroughWrappers(s, WStringPtr(resolveInDocument(doc, s->pageUrl(), src)), answer))
       return IframeBody::kFetched;
   }
   if (tried == 0) return IframeBody::kNone;

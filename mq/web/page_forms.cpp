@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "mq/core/url_resolve.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
 #include "mq/script/js_run.h"
@@ -157,14 +156,18 @@ bool refuseForm(Browser& b, const WChar* reason) {
   return false;
 }
 
-// Where a form goes: its action resolved against the page, or, without an action (or
-// with an empty one), the page's own URL without its fragment, as browsers send it.
+// Where a form goes: its action resolved against the page's base address, or, without
+// an action (or with an empty one), the page's own URL; without a fragment, which is
+// never sent and must not swallow the fields of a GET form.
 WChar* formTarget(HtmlEngine* e, int32_t form) {
   const WChar* action = attributeValueAt(&e->doc, form, kAttrAction);
-  if (action && *action) return resolveUrl(e->pageUrl, action);
-  if (!e->pageUrl) return nullptr;
-  std::u16string page(e->pageUrl);
-  size_t hash = page.find(u'#');
+  WStringPtr resolved(action && *action ? resolveInDocument(&e->doc, e->pageUrl, action)
+                                        : nullptr);
+  if (action && *action && !resolved) return nullptr;
+  const WChar* target = resolved ? resolved.get() : e->pageUrl;
+  if (!target) return nullptr;
+  std::u16string page(target);
+  size_t hash = isJavascriptUrl(target) ? std::u16string::npos : page.find(u'#');
   if (hash != std::u16string::npos) page.resize(hash);
   return page.empty() ? nullptr : wideDup(page.c_str());
 }

@@ -1,7 +1,6 @@
 // Following links and pressing inputs.
 #include <cstdlib>
 
-#include "mq/core/url_resolve.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_queries.h"
 #include "mq/script/js_run.h"
@@ -29,7 +28,7 @@ Visit followLinkInto(Browser& b, HtmlEngine* target, HtmlEngine* e, int32_t inde
   if (const WChar* onclick = attributeValueAt(&e->doc, index, kAttrOnclick))
     runScript(e, onclick);
   const WChar* href = attributeValueAt(&e->doc, index, kAttrHref);
-  WStringPtr url(href ? resolveUrl(e->pageUrl, href) : nullptr);
+  WStringPtr url(href ? resolveInDocument(&e->doc, e->pageUrl, href) : nullptr);
   if (!url) return Visit();
   HtmlEngine* into = target ? target : e;
   if (isJavascriptUrl(url.get())) {

@@ -20,7 +20,7 @@ Browser* browserOf(HtmlEngine* e) { return static_cast<Browser*>(e->agentContext
 // One go-to request: fetch the resolved URL. A "javascript:" target runs as script.
 bool goTo(Browser& b, HtmlEngine* e, WChar* target, FileID* file, bool* ranScript) {
   WStringPtr owned(target);
-  WStringPtr url(target ? resolveUrl(e->pageUrl, target) : nullptr);
+  WStringPtr url(target ? resolveInDocument(&e->doc, e->pageUrl, target) : nullptr);
   if (!url) { b.log().report(MessageKey::kInvalidUrl); return false; }
   if (isJavascriptUrl(url.get())) {
     runScript(e, url.get() + kJavascriptPrefixUnits);
@@ -124,7 +124,7 @@ bool fetchScript(HtmlEngine* e, const WChar* url, FileID* result) {
   *result = kNoFile;
   Browser* b = e ? browserOf(e) : nullptr;
   if (!b) return false;
-  WStringPtr resolved(resolveUrl(e->pageUrl, url));
+  WStringPtr resolved(resolveInDocument(&e->doc, e->pageUrl, url));
   FileID file = kNoFile;
   if (!resolved || !fetchFor(*b, e, resolved.get(), &file)) return false;
   if (contentKind(file) == kContentScript && convertToText(*b, e->charset, file)) {
@@ -143,10 +143,11 @@ bool hasFrames(HtmlEngine* e) {
 
 WChar* frameUrls(HtmlEngine* e) {
   if (!e->pageUrl) return nullptr;
+  WStringPtr base(documentBaseUrl(&e->doc, e->pageUrl));
   std::u16string list;
   for (int32_t i = 0; i < e->doc.nodeCount; ++i) {
     if (e->doc.nodes[i].tag != kTagFrame) continue;
-    WStringPtr url(resolveUrl(e->pageUrl, attributeValueAt(&e->doc, i, kAttrSrc)));
+    WStringPtr url(resolveUrl(base.get(), attributeValueAt(&e->doc, i, kAttrSrc)));
     if (!url) continue;
     list += url.get();
     list += u'\0';

@@ -147,6 +147,7 @@ TEST_F(HtmlParse, TreeShapes) {
       {"<a title=\"x\">y</a>", "a[title=x] \"y\" /a"},
       {"<button type=submit disabled>Go</button>", "button[type=submit,disabled!] \"Go\" /button"},
       {"<iframe src=\"part/2\"></iframe>", "iframe[src=part/2] /iframe"},
+      {"<BASE HREF=\"/app/\" target=_top>", "base[href=/app/]"},
       {"<H2 title=t>Re: x</h2><h6>y</h6>", "h2[title=t] \"Re: x\" /h2 h6 \"y\" /h6"},
   };
   for (const Case& c : cases) {
@@ -242,6 +243,38 @@ TEST_F(HtmlParse, SelfWritingScriptIsBounded) {
   parseHtmlText(&other, text.c_str(), &deep);
   EXPECT_EQ(deep.runs, kMaxWriteNesting + 1);
   closeWriteBuffer(&deep.buffer);
+}
+
+// Relative references point from the first base element with an href, itself resolved
+// against the page; without one, from the page.
+TEST_F(HtmlParse, BaseElementSetsWhereReferencesPoint) {
+  struct Case { const char* page; const char16_t* ref; const char16_t* target; };
+  const Case cases[] = {
+      {"<a href=x>", u"x", u"http://h.example/a/x"},
+      {"<base href=\"/app/v2/\"><form action=auth/login.jsp>", u"auth/login.jsp",
+       u"http://h.example/app/v2/auth/login.jsp"},
+      {"<base href=../up/>", u"x", u"http://h.example/up/x"},
+      {"<base href=/z/>", u"#s", u"http://h.example/z/#s"},
+      {"<base href=/z/>", u"http://other.example/y", u"http://other.example/y"},
+      {"<base target=_top><base href=http://other.example/z/>", u"x",
+       u"http://other.example/z/x"},
+      {"<base href=/first/><base href=/second/>", u"x", u"http://h.example/first/x"},
+      {"<base href=\"\">", u"x", u"http://h.example/a/x"},
+      {"<base href=\"javascript:go()\">", u"x", u"http://h.example/a/x"},
+      {"<script>write(\"<base href=/w/>\")</script>", u"x", u"http://h.example/w/x"},
+  };
+  const char16_t* pageUrl = u"http://h.example/a/p.html?q#top";
+  for (const Case& c : cases) {
+    resetDocumentTree(&doc);
+    parse(c.page);
+    WStringPtr got(resolveInDocument(&doc, pageUrl, c.ref));
+    ASSERT_TRUE(got) << c.page;
+    EXPECT_EQ(narrow(got.get()), narrow(c.target)) << c.page;
+  }
+  resetDocumentTree(&doc);
+  parse("<br>");
+  WStringPtr base(documentBaseUrl(&doc, pageUrl));
+  EXPECT_EQ(narrow(base.get()), narrow(pageUrl));
 }
 
 TEST(HtmlPool, GrowsInSteps) {
