@@ -10,6 +10,8 @@ constexpr int kRegexMaxNesting = 250;          // groups and quantifiers nested 
 constexpr size_t kRegexMaxSearchDepth = 1u << 21;    // backtracking entries kept at once
 constexpr uint64_t kRegexMaxSearchSteps = 50000000;  // transitions tried by one search
 constexpr size_t kRegexMaxTextUnits = 1u << 28;      // longer texts are not searched
+constexpr size_t kRegexMaxPatternUnits = 1u << 16;   // longer script patterns do not compile
+constexpr int kRegexMaxGroups = 0xFFFF;              // capturing groups of a script pattern
 
 // Character sets.
 constexpr int kCharsetTableCount = 8;          // charsets with a table file
