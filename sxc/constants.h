@@ -17,5 +17,7 @@ constexpr const char16_t* kFunctionPrefix = u"@fn";
 constexpr const char16_t* kCallSlot = u"@call";      // callee value of an expression call
 constexpr const char16_t* kNoSuchMember = u"@undef";  // member no value has: gives undefined
 constexpr const char16_t* kRegisterPrefix = u"$r";
+// The string method that makes a RegExp of a literal (mq/script/builtins/js_regexp.h).
+constexpr const char16_t* kRegExpLiteral = u"@regexp";
 
 }  // namespace sxc
