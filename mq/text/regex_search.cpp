@@ -63,6 +63,7 @@ struct Search {
   std::vector<Choice> choices;
   std::vector<Undo> undo;
   uint64_t steps = 0;
+  uint64_t maxSteps = kRegexMaxSearchSteps;
   bool aborted = false;    // a lookahead reached a bound
 
   void rollback(size_t height) {
@@ -189,7 +190,7 @@ struct Search {
         stop = re.stateBegin[state + 1];
       }
       if (t < stop) {
-        if (++steps > kRegexMaxSearchSteps) return Outcome::Abort;
+        if (++steps > maxSteps) return Outcome::Abort;
         if (t + 1 < stop) {
           if (choices.size() >= kRegexMaxSearchDepth) return Outcome::Abort;
           choices.push_back(Choice{pos, t + 1, stop, uint32_t(undo.size())});
@@ -264,6 +265,7 @@ RegexOutcome searchJsRegex(const Regex* regex, const WChar* text, size_t length,
   if (regex->anchored && start > 0) return RegexOutcome::NoMatch;
   try {
     Search s{*regex, text ? text : u"", uint32_t(length), regex->ignoreCase, {}, {}, {}};
+    s.maxSteps = kRegexMaxScriptSteps;
     size_t spanSlots = 2 * size_t(regex->groupCount + 1);
     s.slots.assign(spanSlots + size_t(regex->loopCount), -1);
     size_t last = regex->anchored ? 0 : length;
