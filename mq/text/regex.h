@@ -1,6 +1,8 @@
-// A small backtracking regular-expression engine over UTF-16 text.
+// A small backtracking regular-expression engine over UTF-16 text, with two syntaxes:
+// the documented one of service definitions (compileRegex) and JavaScript's
+// (compileJsRegex, further below).
 //
-// Syntax: literals, ".", "[...]" / "[^...]", "(...)", "|", "*", "+", "?", the lazy
+// Documented syntax: literals, ".", "[...]" / "[^...]", "(...)", "|", "*", "+", "?", the lazy
 // forms "*?", "+?", "??", counted "{n}", "{n,}", "{n,m}", "{,m}" (lazy with "}?"),
 // "^" at the very start and "$" at the very end, and the escapes \d \D \s \S \w \W
 // \n \r \t \xHH. There are no syntax errors: an unclosed class or brace, or a ")"
