@@ -57,6 +57,12 @@ const SnippetCase kRegExps[] = {
    "'|' + 'ab\\ncd'.match(/\\w$/gm) + '|' + 'xAbC'.match(/[a-c]+/i) + '|' + "
    "/\\u00e9/i.test('\\u00c9'));",
    "#\n#\n#|#\nb|b,d|AbC|true\n"},
+  {"lastIndex after match, replace, search and split",
+   "var r = /x/; r.lastIndex = 3; 'a'.match(r); var r2 = /x/; r2.lastIndex = 3; 'a'.replace(r2, 'y');"
+   " var r3 = /a/; r3.lastIndex = 3; 'a'.match(r3); var r4 = /x/; r4.lastIndex = 3; 'a'.search(r4);"
+   " var r5 = /x/g; r5.lastIndex = 3; 'a'.split(r5);"
+   " print(r.lastIndex + ' ' + r2.lastIndex + ' ' + r3.lastIndex + ' ' + r4.lastIndex + ' ' + r5.lastIndex);",
+   "0 0 3 3 3\n"},
   {"replace with a text pattern",
    "print('a.b.c'.replace('.', '-') + ' ' + 'abc'.replace('b', '[$&|$`|$\\'|$$|$1]') + "
    "' ' + 'aaa'.replace('a', function (m, o, s) { return o + s; }) + ' ' + "

@@ -60,6 +60,7 @@ RegexOutcome replaceMatches(JSVirtualMachine* vm, int argc, JSNode** argv, std::
     Spans spans;
     RegexOutcome o = regexpSearch(info, text, 0, &spans);
     if (o == RegexOutcome::Match) out->push_back(std::move(spans));
+    if (o == RegexOutcome::NoMatch) setRegexpLastIndex(vm, argv[0], 0);   // as exec leaves it
     return o;
   }
   std::u16string needle = argumentTextOf(argc, argv, 0);   // a text pattern is no expression
@@ -146,7 +147,10 @@ bool stringMatch(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JS
     Spans spans;
     RegexOutcome o = regexpSearch(info, text, 0, &spans);
     if (o == RegexOutcome::Abort) return failSearch(vm);
-    if (o == RegexOutcome::NoMatch) return giveResult(result, newUndefined());
+    if (o == RegexOutcome::NoMatch) {
+      setRegexpLastIndex(vm, object, 0);   // as exec leaves it
+      return giveResult(result, newUndefined());
+    }
     return giveResult(result, newMatchArray(text, spans.data(), info.spanCount));
   }
   std::vector<Spans> matches;
