@@ -184,7 +184,8 @@ struct JsParser {
       std::vector<int> pieces;
       for (long i = q.min; i < q.max; ++i) pieces.push_back(next());
       int tail = optional(pieces.back(), q.lazy);
-      for (size_t i = pieces.size() - 1; i-- > 0;) tail = optional(inner(NodeKind::Seq, {pieces[i], tail}), q.lazy);
+      for (size_t i = pieces.size() - 1; i-- > 0;)
+        tail = optional(inner(NodeKind::Seq, {pieces[i], tail}), q.lazy);
       parts.push_back(tail);
     }
     for (int part : parts)

@@ -149,7 +149,8 @@ struct Search {
         WChar c = text[*pos];
         if (re.lineEnd && isLineBreak(c)) return false;
         const RegexClass& cls = re.classes[t.arg];
-        if (!(re.javascript && re.ignoreCase ? classMatchesAnyCase(cls, c) : classMatches(cls, c))) return false;
+        bool in = re.javascript && re.ignoreCase ? classMatchesAnyCase(cls, c) : classMatches(cls, c);
+        if (!in) return false;
         ++*pos;
         return true;
       }

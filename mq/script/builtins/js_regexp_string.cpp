@@ -184,7 +184,8 @@ bool stringReplace(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, 
   std::u16string text = selfText(self);
   std::vector<Spans> matches;
   int spanCount = 1;
-  if (replaceMatches(vm, argc, argv, text, &matches, &spanCount) == RegexOutcome::Abort) return failSearch(vm);
+  RegexOutcome found = replaceMatches(vm, argc, argv, text, &matches, &spanCount);
+  if (found == RegexOutcome::Abort) return failSearch(vm);
   JSNode* fn = argc > 1 && argv[1]->kind == JSK_FUNCTION ? argv[1] : nullptr;
   JSPin fnPin = pinNode(fn);
   std::u16string pattern = fn ? std::u16string() : argumentTextOf(argc, argv, 1);
