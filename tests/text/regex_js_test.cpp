@@ -159,6 +159,42 @@ TEST(JsRegexTable, MalformedPatternsAreSyntaxErrors) {
   }
 }
 
+// Where the two syntaxes read one pattern differently; the documented one keeps its
+// results for the service definitions (tests/text/regex_test.cpp).
+struct Contrast {
+  const char16_t* pattern;
+  const char16_t* text;
+  const char* documented;   // first span as "begin end", or "none"
+  const char* script;       // as exec shows it
+};
+
+const Contrast kContrasts[] = {
+    {u"a.b", u"a\nb", "0 3", "null"},
+    {u"x{,2}y", u"xxxy", "1 4", "null"},
+    {u"\\x4", u"x4", "none", "0 x4"},
+    {u"a^b", u"a^b", "none", "null"},
+    {u"\\Nb", u"\nb", "0 2", "null"},
+    {u"ab)cd", u"xab", "1 3", "SyntaxError"},
+    {u".", u"\u3042", "none", "0 %u3042"},
+};
+
+std::string documentedSpan(const char16_t* pattern, const char16_t* text) {
+  RegexPtr re(compileRegex(pattern));
+  RegexSpan* spans = nullptr;
+  int n = searchRegex(re.get(), text, &spans, false);
+  std::string out = n ? std::to_string(spans[0].begin) + " " + std::to_string(spans[0].end) : "none";
+  freeMatch(spans);
+  return out;
+}
+
+TEST(JsRegexFlavours, DocumentedSyntaxKeepsItsMeaning) {
+  for (const Contrast& c : kContrasts) {
+    std::u16string pattern = c.pattern;
+    EXPECT_EQ(documentedSpan(c.pattern, c.text), c.documented) << std::string(pattern.begin(), pattern.end());
+    EXPECT_EQ(execText(c.pattern, "", c.text), c.script) << std::string(pattern.begin(), pattern.end());
+  }
+}
+
 TEST(JsRegexSearch, StartsAtTheGivenPositionAndMayMatchEmptyAtTheEnd) {
   EXPECT_EQ(execText(u"a", "", u"abca", 1), "3 a");
   EXPECT_EQ(execText(u"a", "", u"abca", 4), "null");
