@@ -99,6 +99,7 @@ struct Search {
 
   // The text of group g again at pos; a group without a value matches empty.
   bool backReference(uint32_t g, uint32_t* pos) const {
+    if (g > uint32_t(re.groupCount)) return true;
     int b = slots[2 * g], e = slots[2 * g + 1];
     if (b < 0 || e < 0) return true;
     uint32_t n = uint32_t(e - b);
