@@ -27,6 +27,7 @@ struct Node {
   int column = 0;
   double number = 0;
   std::u16string text;        // names, string values, labels, function name
+  std::u16string flags;       // Regex: its flags
   Node* a = nullptr;          // operands and sub-statements, by kind (see parser.cpp)
   Node* b = nullptr;
   Node* c = nullptr;

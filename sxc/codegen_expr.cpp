@@ -22,14 +22,13 @@ Val Gen::expr(const Node* n) {
       else c.setNum(t.op, n->number);
       return t;
     }
-    case NodeKind::String: case NodeKind::Regex: {
-      // No regular-expression objects exist here; a literal is kept as its pattern
-      // text, which the String methods that take one accept.
+    case NodeKind::String: {
       if (n->text.find(u'\0') != std::u16string::npos) return textWithNul(n->text);
       Val t = temp();
       if (t) c.op2(OP_SETSTR, t.op, int32_t(pool(n->text)));
       return t;
     }
+    case NodeKind::Regex: return regexLiteral(n);
     case NodeKind::True: case NodeKind::False: {
       Val t = temp();
       if (t) c.op2(OP_SETBOOL, t.op, n->kind == NodeKind::True ? 1 : 0);
@@ -76,6 +75,22 @@ Val Gen::expr(const Node* n) {
       error(n, "expression cannot be compiled");
       return Val{};
   }
+}
+
+// Each evaluation makes a new RegExp object: a method of the pattern text, with the
+// flags as its argument.
+Val Gen::regexLiteral(const Node* n) {
+  Val source = temp();
+  if (!source) return source;
+  code().op2(OP_SETSTR, source.op, int32_t(pool(n->text)));
+  Val flags = temp();
+  if (!flags) return flags;
+  code().op2(OP_SETSTR, flags.op, int32_t(pool(n->flags)));
+  emitCall(source.op, kRegExpLiteral, {flags});
+  release(source);
+  Val t = temp();
+  if (t) code().op2(OP_MOVE, t.op, kReturnOperand);
+  return t;
 }
 
 bool Gen::effect(const Node* n) {

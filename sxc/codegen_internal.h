@@ -135,6 +135,7 @@ class Gen {
 
   // helpers
   Val temp();
+  Val regexLiteral(const Node* n);
   void release(const Val& v);
   void release(const Ref& r);
   Val own(Val v);                       // a temporary holding v's value

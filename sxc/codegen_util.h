@@ -11,7 +11,7 @@ namespace sxc {
 
 inline bool isPure(const Node* n) {
   switch (n->kind) {
-    case NodeKind::Number: case NodeKind::String: case NodeKind::Regex: case NodeKind::True:
+    case NodeKind::Number: case NodeKind::String: case NodeKind::True:
     case NodeKind::False: case NodeKind::Null: case NodeKind::This: case NodeKind::Name:
     case NodeKind::FunctionExpr:
       return true;
@@ -22,7 +22,7 @@ inline bool isPure(const Node* n) {
 
 // True when n certainly gives a string (with our own rule for '+' below).
 inline bool isStaticString(const Node* n) {
-  if (n->kind == NodeKind::String || n->kind == NodeKind::Regex) return true;
+  if (n->kind == NodeKind::String) return true;
   if (n->kind == NodeKind::Unary) return n->op == Tok::Typeof;
   if (n->kind == NodeKind::Binary && n->op == Tok::Plus)
     return isStaticString(n->a) || isStaticString(n->b);

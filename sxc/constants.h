@@ -18,5 +18,7 @@ constexpr const char16_t* kCallSlot = u"@call";      // callee value of an expre
 constexpr const char16_t* kCaughtPrefix = u"@caught";  // a catch block's own caught value
 constexpr const char16_t* kNoSuchMember = u"@undef";  // member no value has: gives undefined
 constexpr const char16_t* kRegisterPrefix = u"$r";
+// The string method that makes a RegExp of a literal (mq/script/builtins/js_regexp.h).
+constexpr const char16_t* kRegExpLiteral = u"@regexp";
 
 }  // namespace sxc

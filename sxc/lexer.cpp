@@ -130,6 +130,7 @@ bool Lexer::next(Token* out) {
   out->column = int(pos_ - lineStart_) + 1;
   out->start = pos_;
   out->text.clear();
+  out->flags.clear();
   out->number = 0;
   sawTokenOnLine_ = true;
   if (!more()) {
@@ -310,7 +311,8 @@ bool Lexer::rescanRegex(Token* tok) {
     if (c == '/' && !inClass) break;
     tok->text.push_back(c);
   }
-  while (more() && isNamePart(peek())) pos_++;  // flags
+  tok->flags.clear();
+  while (more() && isNamePart(peek())) tok->flags.push_back(src_[pos_++]);
   return true;
 }
 

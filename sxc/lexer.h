@@ -29,6 +29,7 @@ struct Token {
   size_t start = 0;              // offset of the first unit
   bool newlineBefore = false;    // a line ended between this token and the previous
   std::u16string text;           // names, string values, regular-expression source
+  std::u16string flags;          // regular-expression flags
   double number = 0;
 };
 

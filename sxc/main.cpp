@@ -23,9 +23,9 @@ constexpr const char* kUsage =
     "by reference, nested functions keep their enclosing scopes, try/catch/finally\n"
     "catch what is thrown across calls (an exception nobody catches ends only the\n"
     "function it was thrown in). A call through a computed callee (a[i](), (f)()) has\n"
-    "the global object as 'this'. Regular-expression literals become the string of\n"
-    "their pattern. At the top level 'this' is the global object, and 'return' ends\n"
-    "the script with its value.\n";
+    "the global object as 'this'. Each evaluation of a regular-expression literal\n"
+    "makes a new RegExp object. At the top level 'this' is the global object, and\n"
+    "'return' ends the script with its value.\n";
 
 bool writeImage(const char* path, const std::vector<uint8_t>& image) {
   int fd = ::open(path, O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);

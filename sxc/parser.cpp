@@ -600,6 +600,7 @@ class Parser {
         if (!lexer_.rescanRegex(&tok_)) return nullptr;
         n = make(NodeKind::Regex);
         n->text = tok_.text;
+        n->flags = tok_.flags;
         break;
       case Tok::LParen: {
         if (!advance()) return nullptr;

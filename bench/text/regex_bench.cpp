@@ -2,6 +2,7 @@
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "mq/text/charset_cache.h"
 #include "mq/text/charset_convert.h"
@@ -45,6 +46,40 @@ void BM_UrlSplit(benchmark::State& state) {
   search(state, u"(ftp|http)://(([^:/]*)(:([0-9]*))?)(/[^\\?]*)(\\?[^#]*)?(#.*)?", url);
 }
 BENCHMARK(BM_UrlSplit);
+
+// The script flavour over the same page: one search, and every match as a global
+// replace walks them.
+RegexPtr scriptRegex(const char16_t* pattern) {
+  std::u16string p = pattern;
+  RegexError error = RegexError::None;
+  return RegexPtr(compileJsRegex(p.data(), p.size(), RegexFlags{}, &error));
+}
+
+void BM_ScriptLinkInPage(benchmark::State& state) {
+  static const std::u16string text = page();
+  RegexPtr re = scriptRegex(u"<a href=\"([^\"]*)\">next");
+  std::vector<RegexSpan> spans(size_t(regexSpanCount(re.get())));
+  for (auto _ : state)
+    benchmark::DoNotOptimize(searchJsRegex(re.get(), text.data(), text.size(), 0, spans.data()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size() * 2));
+}
+BENCHMARK(BM_ScriptLinkInPage)->Unit(benchmark::kMillisecond);
+
+void BM_ScriptEveryCellInPage(benchmark::State& state) {
+  static const std::u16string text = page();
+  RegexPtr re = scriptRegex(u"<td[^>]*>([^<]*)</td>");
+  std::vector<RegexSpan> spans(size_t(regexSpanCount(re.get())));
+  for (auto _ : state) {
+    size_t start = 0, found = 0;
+    while (searchJsRegex(re.get(), text.data(), text.size(), start, spans.data()) == RegexOutcome::Match) {
+      start = size_t(spans[0].end);
+      ++found;
+    }
+    benchmark::DoNotOptimize(found);
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size() * 2));
+}
+BENCHMARK(BM_ScriptEveryCellInPage)->Unit(benchmark::kMillisecond);
 
 void BM_EncodeUtf8InMemory(benchmark::State& state) {
   static const std::u16string text = page();

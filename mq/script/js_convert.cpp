@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include "common/ascii.h"
+#include "mq/script/builtins/js_regexp.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_object.h"
 
@@ -237,6 +238,7 @@ WChar* textAt(const JSNode* node, int depth) {
       return dupNarrow(buffer);
     default: break;
   }
+  if (isRegExp(node)) return regexpTextCopy(node);
   const WChar* name = classNameOf(node->kind);
   if (!name) return nullptr;
   size_t n = wlen(name);

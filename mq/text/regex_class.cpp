@@ -71,10 +71,19 @@ bool classAccepts(const WChar* text, size_t n, WChar c) {
   return negated;
 }
 
+bool rangesAccept(const ClassRanges& ranges, WChar c) {
+  for (const ClassRange& r : ranges)
+    if (r.low <= c && c <= r.high) return true;
+  return false;
+}
+
 void prepareClass(RegexClass* cls) {
   for (uint32_t& word : cls->low) word = 0;
-  for (unsigned c = 0; c < 256; ++c)
-    if (classAccepts(cls->text.data(), cls->text.size(), WChar(c))) cls->low[c >> 5] |= 1u << (c & 31);
+  for (unsigned c = 0; c < 256; ++c) {
+    bool in = cls->ranged ? rangesAccept(cls->ranges, WChar(c)) != cls->negated
+                          : classAccepts(cls->text.data(), cls->text.size(), WChar(c));
+    if (in) cls->low[c >> 5] |= 1u << (c & 31);
+  }
 }
 
 }  // namespace regex_detail

@@ -4,7 +4,9 @@
 #include <new>
 
 #include "mq/text/regex.h"
+#include "mq/text/regex_case.h"
 #include "mq/text/regex_internal.h"
+#include "mq/text/text_limits.h"
 
 namespace regex_detail {
 namespace {
@@ -26,9 +28,15 @@ struct Builder {
   void build(int id, uint32_t a, uint32_t b) {
     const Node& n = tree.nodes[id];
     switch (n.kind) {
-      case NodeKind::Char: add(a, Move::Char, b, 0, n.ch); break;
+      case NodeKind::Char:   // a script's ignoring-case search compares canonical units
+        add(a, Move::Char, b, 0, re->javascript && re->ignoreCase ? caseCanonical(n.ch) : n.ch);
+        break;
       case NodeKind::Class: {
-        RegexClass cls{n.cls, {}};
+        RegexClass cls;
+        cls.text = n.cls;
+        cls.ranged = re->javascript;
+        cls.negated = n.negated;
+        cls.ranges = n.ranges;
         prepareClass(&cls);
         re->classes.push_back(std::move(cls));
         add(a, Move::Class, b, uint32_t(re->classes.size() - 1));
@@ -66,6 +74,16 @@ struct Builder {
       case NodeKind::Alt:  // later alternatives first, so the first is tried first
         for (size_t i = n.kids.size(); i-- > 0;) build(n.kids[i], a, b);
         break;
+      case NodeKind::Assert: add(a, Move::Assert, b, uint32_t(n.assertion)); break;
+      case NodeKind::BackRef: add(a, Move::BackRef, b, uint32_t(n.group)); break;
+      case NodeKind::Clear: add(a, Move::Clear, b, uint32_t(n.group) << 16 | uint32_t(n.count)); break;
+      case NodeKind::Look: {
+        uint32_t start = newState(), accept = newState();
+        build(n.kids[0], start, accept);
+        re->looks.push_back(Lookahead{start, accept, n.negated});
+        add(a, Move::Look, b, uint32_t(re->looks.size() - 1));
+        break;
+      }
       case NodeKind::Loop: {
         uint32_t f = newState(), g = newState();
         uint32_t slot = spanSlots + uint32_t(re->loopCount++);
@@ -119,6 +137,42 @@ Regex* compileRegex(const WChar* pattern) {
 }
 
 void freeRegex(Regex* regex) { delete regex; }
+
+namespace {
+
+// Whether every match must start where "^" holds: the pattern begins with it.
+bool startsWithLineStart(const regex_detail::Tree& tree) {
+  using regex_detail::NodeKind;
+  const regex_detail::Node* n = &tree.nodes[tree.root];
+  while (n->kind == NodeKind::Seq) n = &tree.nodes[n->kids[0]];
+  return n->kind == NodeKind::Assert && n->assertion == regex_detail::AssertKind::LineStart;
+}
+
+}  // namespace
+
+Regex* compileJsRegex(const WChar* pattern, size_t length, RegexFlags flags, RegexError* error) {
+  *error = RegexError::Limit;
+  if (!pattern || length > kRegexMaxPatternUnits) return nullptr;
+  try {
+    regex_detail::Tree tree;
+    regex_detail::JsParseResult parsed = regex_detail::parseJsPattern(pattern, length, &tree);
+    if (parsed != regex_detail::JsParseResult::Ok) {
+      if (parsed == regex_detail::JsParseResult::Syntax) *error = RegexError::Syntax;
+      return nullptr;
+    }
+    if (tree.groupCount > kRegexMaxGroups) return nullptr;
+    auto re = std::make_unique<Regex>();
+    re->javascript = true;
+    re->ignoreCase = flags.ignoreCase;
+    re->multiline = flags.multiline;
+    re->anchored = !flags.multiline && startsWithLineStart(tree);
+    regex_detail::buildGraph(tree, re.get());
+    *error = RegexError::None;
+    return re.release();
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
 
 int regexSpanCount(const Regex* regex) { return regex ? regex->groupCount + 1 : 0; }
 bool regexHasMisplacedAnchor(const Regex* regex) { return regex && regex->misplacedAnchor; }

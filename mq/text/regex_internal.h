@@ -25,31 +25,53 @@ Escape readEscape(const WChar* at, size_t n);
 // The class test on a class text (without its brackets; a leading "^" negates).
 bool classAccepts(const WChar* text, size_t n, WChar c);
 
-// A class as the search uses it: a bitmap for the first 256 codes, the text for the rest.
+// An inclusive range of units; the JavaScript syntax keeps its classes as these.
+struct ClassRange {
+  WChar low;
+  WChar high;
+};
+using ClassRanges = std::vector<ClassRange>;
+bool rangesAccept(const ClassRanges& ranges, WChar c);
+
+// A class as the search uses it: a bitmap for the first 256 codes, the text (or, for
+// the JavaScript syntax, the ranges) for the rest.
 struct RegexClass {
   std::u16string text;
-  uint32_t low[8];
+  uint32_t low[8] = {};
+  bool ranged = false;
+  bool negated = false;
+  ClassRanges ranges;
 };
 void prepareClass(RegexClass* cls);
 inline bool classMatches(const RegexClass& cls, WChar c) {
   if (c < 256) return (cls.low[c >> 5] >> (c & 31)) & 1u;
+  if (cls.ranged) return rangesAccept(cls.ranges, c) != cls.negated;
   return classAccepts(cls.text.data(), cls.text.size(), c);
 }
 
 // ---- parse tree ----
 
+// Assert, BackRef, Look and Clear come only from the JavaScript syntax.
 enum class NodeKind : uint8_t {
-  Char, Class, Empty, GroupStart, GroupEnd, LineStart, LineEnd, Seq, Alt, Loop
+  Char, Class, Empty, GroupStart, GroupEnd, LineStart, LineEnd, Seq, Alt, Loop,
+  Assert, BackRef, Look, Clear
 };
+
+// The zero-width tests of the JavaScript syntax.
+enum class AssertKind : uint8_t { LineStart, LineEnd, WordBoundary, NotWordBoundary };
 
 struct Node {
   explicit Node(NodeKind k) : kind(k) {}
   NodeKind kind;
   bool lazy = false;       // Loop
+  bool negated = false;    // Class with ranges, Look (?!...)
+  AssertKind assertion = AssertKind::LineStart;   // Assert
   WChar ch = 0;            // Char
-  int group = 0;           // GroupStart, GroupEnd
+  int group = 0;           // GroupStart, GroupEnd, BackRef; Clear: the first group
+  int count = 0;           // Clear: how many groups from the first
   int height = 1;          // 1 + the tallest child, bounds every recursion over the tree
   std::u16string cls;      // Class
+  ClassRanges ranges;      // Class of the JavaScript syntax
   std::vector<int> kids;   // Seq, Alt (in order), Loop (one)
 };
 
@@ -63,19 +85,34 @@ struct Tree {
 // Builds the tree of a pattern. False when a limit is exceeded.
 bool parsePattern(const WChar* pattern, Tree* tree);
 
+// Builds the tree of a JavaScript pattern of length units.
+enum class JsParseResult : uint8_t { Ok, Syntax, Limit };
+JsParseResult parseJsPattern(const WChar* pattern, size_t length, Tree* tree);
+
 // ---- state graph ----
 
-enum class Move : uint8_t { Char, Class, Empty, GroupStart, GroupEnd, LoopEnter, LoopBack };
+enum class Move : uint8_t {
+  Char, Class, Empty, GroupStart, GroupEnd, LoopEnter, LoopBack, Assert, BackRef, Look, Clear
+};
 
 struct Transition {
   Move kind;
   WChar ch;                // Char
-  uint32_t arg;            // Class: class index; Group*: span slot; Loop*: loop slot
+  // Class: class index; Group*: span slot; Loop*: loop slot; Assert: AssertKind;
+  // BackRef: group; Look: lookahead index; Clear: first group << 16 | group count.
+  uint32_t arg;
   uint32_t target;
 };
 
 constexpr uint32_t kStartState = 0;
 constexpr uint32_t kAcceptState = 1;
+
+// A lookahead's own part of the graph: from start, a way to accept is a match.
+struct Lookahead {
+  uint32_t start;
+  uint32_t accept;
+  bool negated;
+};
 
 }  // namespace regex_detail
 
@@ -89,6 +126,12 @@ struct Regex {
   bool lineStart = false;
   bool lineEnd = false;
   bool misplacedAnchor = false;  // a "^" or "$" that leaves no way through
+  // The JavaScript flavour: its own assertions, and the flags fixed when compiled.
+  bool javascript = false;
+  bool ignoreCase = false;
+  bool multiline = false;
+  bool anchored = false;         // every match starts where "^" holds at the text start
+  std::vector<regex_detail::Lookahead> looks;
 };
 
 namespace regex_detail {

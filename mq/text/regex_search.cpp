@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "mq/text/regex.h"
+#include "mq/text/regex_case.h"
 #include "mq/text/regex_internal.h"
 #include "mq/text/text_limits.h"
 
@@ -29,6 +30,27 @@ struct Undo {
 };
 
 bool isLineBreak(WChar c) { return c == u'\r' || c == u'\n'; }
+bool isLineTerminator(WChar c) { return isLineBreak(c) || c == 0x2028 || c == 0x2029; }
+bool isWordUnit(WChar c) {
+  return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+// Units beyond the simple lower case whose canonical case is u: micro sign and the
+// final sigma.
+WChar otherCaseOf(WChar u) {
+  if (u == 0x039C) return 0x00B5;
+  if (u == 0x03A3) return 0x03C2;
+  return u;
+}
+
+// A JavaScript class under ignoreCase: some unit of c's canonical case is in its set,
+// and a negated class is that answer turned round.
+bool classMatchesAnyCase(const RegexClass& cls, WChar c) {
+  auto inSet = [&cls](WChar x) { return classMatches(cls, x) != cls.negated; };
+  WChar u = caseCanonical(c), l = caseLowerUnit(u), o = otherCaseOf(u);
+  bool found = inSet(c) || inSet(u) || (caseCanonical(l) == u && inSet(l)) || inSet(o);
+  return found != cls.negated;
+}
 
 enum class Outcome { Match, NoMatch, Abort };
 
@@ -41,6 +63,8 @@ struct Search {
   std::vector<Choice> choices;
   std::vector<Undo> undo;
   uint64_t steps = 0;
+  uint64_t maxSteps = kRegexMaxSearchSteps;
+  bool aborted = false;    // a lookahead reached a bound
 
   void rollback(size_t height) {
     while (undo.size() > height) {
@@ -53,6 +77,63 @@ struct Search {
     slots[slot] = value;
   }
 
+  bool sameUnit(WChar c, WChar patternUnit) const {
+    if (c == patternUnit) return true;
+    if (re.javascript) return re.ignoreCase && caseCanonical(c) == patternUnit;
+    return ignoreCase && wlowerUnit(c) == wlowerUnit(patternUnit);
+  }
+
+  bool assertionHolds(AssertKind kind, uint32_t pos) const {
+    switch (kind) {
+      case AssertKind::LineStart: return pos == 0 || (re.multiline && isLineTerminator(text[pos - 1]));
+      case AssertKind::LineEnd: return pos == length || (re.multiline && isLineTerminator(text[pos]));
+      case AssertKind::WordBoundary:
+      case AssertKind::NotWordBoundary: {
+        bool before = pos > 0 && isWordUnit(text[pos - 1]);
+        bool after = pos < length && isWordUnit(text[pos]);
+        return (before != after) == (kind == AssertKind::WordBoundary);
+      }
+    }
+    return false;
+  }
+
+  // The text of group g again at pos; a group without a value matches empty.
+  bool backReference(uint32_t g, uint32_t* pos) const {
+    if (g > uint32_t(re.groupCount)) return true;
+    int b = slots[2 * g], e = slots[2 * g + 1];
+    if (b < 0 || e < 0) return true;
+    uint32_t n = uint32_t(e - b);
+    if (n > length - *pos) return false;
+    for (uint32_t i = 0; i < n; ++i) {
+      WChar x = text[uint32_t(b) + i], y = text[*pos + i];
+      if (x != y && !(re.ignoreCase && caseCanonical(x) == caseCanonical(y))) return false;
+    }
+    *pos += n;
+    return true;
+  }
+
+  void clearGroups(uint32_t packed) {
+    uint32_t first = packed >> 16, count = packed & 0xFFFF;
+    for (uint32_t slot = 2 * first; slot < 2 * (first + count); ++slot)
+      if (slots[slot] != -1) record(slot, -1);
+  }
+
+  // Once it has matched, a lookahead is never entered again by backtracking; what
+  // a positive one captured stays, a negative one keeps nothing.
+  bool lookahead(const Lookahead& look, uint32_t pos) {
+    size_t choiceBase = choices.size(), undoBase = undo.size();
+    uint32_t end = 0;
+    Outcome o = walk(look.start, look.accept, pos, &end);
+    if (o == Outcome::Abort) {
+      aborted = true;
+      return false;
+    }
+    choices.resize(choiceBase);
+    if (o == Outcome::NoMatch) return look.negated;
+    if (look.negated) rollback(undoBase);
+    return !look.negated;
+  }
+
   // Takes transition t at pos; false when it cannot be taken.
   bool take(const Transition& t, uint32_t* pos) {
     switch (t.kind) {
@@ -60,7 +141,7 @@ struct Search {
         if (*pos >= length) return false;
         WChar c = text[*pos];
         if (re.lineEnd && isLineBreak(c)) return false;
-        if (c != t.ch && !(ignoreCase && wlowerUnit(c) == wlowerUnit(t.ch))) return false;
+        if (!sameUnit(c, t.ch)) return false;
         ++*pos;
         return true;
       }
@@ -68,10 +149,16 @@ struct Search {
         if (*pos >= length) return false;
         WChar c = text[*pos];
         if (re.lineEnd && isLineBreak(c)) return false;
-        if (!classMatches(re.classes[t.arg], c)) return false;
+        const RegexClass& cls = re.classes[t.arg];
+        bool in = re.javascript && re.ignoreCase ? classMatchesAnyCase(cls, c) : classMatches(cls, c);
+        if (!in) return false;
         ++*pos;
         return true;
       }
+      case Move::Assert: return assertionHolds(AssertKind(t.arg), *pos);
+      case Move::BackRef: return backReference(t.arg, pos);
+      case Move::Clear: clearGroups(t.arg); return true;
+      case Move::Look: return lookahead(re.looks[t.arg], *pos);
       case Move::Empty: return true;
       case Move::GroupStart:
       case Move::GroupEnd:
@@ -88,14 +175,16 @@ struct Search {
     return !re.lineEnd || pos == length || isLineBreak(text[pos]);
   }
 
-  // Walks from the start state at start; on a match *end is where it ended.
-  Outcome walk(uint32_t start, uint32_t* end) {
-    uint32_t state = kStartState, pos = start;
+  // Walks from state from at start to state to; on a match *end is where it ended.
+  // Backtracking stays above the choices and undo entries there were on entry.
+  Outcome walk(uint32_t from, uint32_t to, uint32_t start, uint32_t* end) {
+    size_t choiceBase = choices.size(), undoBase = undo.size();
+    uint32_t state = from, pos = start;
     uint32_t t = 0, stop = 0;
     bool fresh = true;  // entering a state rather than resuming a choice
     for (;;) {
       if (fresh) {
-        if (state == kAcceptState && accepts(pos)) {
+        if (state == to && (to != kAcceptState || accepts(pos))) {
           *end = pos;
           return Outcome::Match;
         }
@@ -103,7 +192,7 @@ struct Search {
         stop = re.stateBegin[state + 1];
       }
       if (t < stop) {
-        if (++steps > kRegexMaxSearchSteps) return Outcome::Abort;
+        if (++steps > maxSteps) return Outcome::Abort;
         if (t + 1 < stop) {
           if (choices.size() >= kRegexMaxSearchDepth) return Outcome::Abort;
           choices.push_back(Choice{pos, t + 1, stop, uint32_t(undo.size())});
@@ -115,10 +204,11 @@ struct Search {
           fresh = true;
           continue;
         }
+        if (aborted) return Outcome::Abort;
       }
       // Backtrack to the latest choice point.
-      if (choices.empty()) {
-        rollback(0);
+      if (choices.size() == choiceBase) {
+        rollback(undoBase);
         return Outcome::NoMatch;
       }
       Choice c = choices.back();
@@ -149,7 +239,7 @@ int searchRegex(const Regex* regex, const WChar* text, RegexSpan** spans, bool i
           (!isLineBreak(text[start - 1]) || isLineBreak(text[start])))
         continue;
       uint32_t end = 0;
-      Outcome o = s.walk(start, &end);
+      Outcome o = s.walk(kStartState, kAcceptState, start, &end);
       if (o == Outcome::Abort) return 0;
       if (o == Outcome::NoMatch) continue;
       int count = regex->groupCount + 1;
@@ -169,3 +259,32 @@ int searchRegex(const Regex* regex, const WChar* text, RegexSpan** spans, bool i
 }
 
 void freeMatch(RegexSpan* spans) { std::free(spans); }
+
+RegexOutcome searchJsRegex(const Regex* regex, const WChar* text, size_t length, size_t start,
+                           RegexSpan* spans) {
+  if (!regex || !regex->javascript || !spans || (!text && length > 0)) return RegexOutcome::NoMatch;
+  if (length > kRegexMaxTextUnits || start > length) return RegexOutcome::NoMatch;
+  if (regex->anchored && start > 0) return RegexOutcome::NoMatch;
+  try {
+    Search s{*regex, text ? text : u"", uint32_t(length), regex->ignoreCase, {}, {}, {}};
+    s.maxSteps = kRegexMaxScriptSteps;
+    size_t spanSlots = 2 * size_t(regex->groupCount + 1);
+    s.slots.assign(spanSlots + size_t(regex->loopCount), -1);
+    size_t last = regex->anchored ? 0 : length;
+    for (size_t at = start; at <= last; ++at) {
+      uint32_t end = 0;
+      Outcome o = s.walk(kStartState, kAcceptState, uint32_t(at), &end);
+      if (o == Outcome::Abort) return RegexOutcome::Abort;
+      if (o == Outcome::NoMatch) continue;
+      spans[0] = RegexSpan{int(at), int(end)};
+      for (int g = 1; g <= regex->groupCount; ++g) {
+        int b = s.slots[2 * g], e = s.slots[2 * g + 1];
+        spans[g] = (b < 0 || e < 0) ? RegexSpan{-1, -1} : RegexSpan{b, e};
+      }
+      return RegexOutcome::Match;
+    }
+  } catch (const std::bad_alloc&) {
+    return RegexOutcome::Abort;
+  }
+  return RegexOutcome::NoMatch;
+}

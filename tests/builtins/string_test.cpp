@@ -46,8 +46,8 @@ TEST_F(String, CharactersAndCodes) {
     {"", "fromCharCode", {I(65 + 65536)}, "s:A"}, {"", "fromCharCode", {I(-65471)}, "s:A"},
     {"abc", "concat", {I(1), S("d")}, "s:abcd"},
     {"AbC1", "toLowerCase", {}, "s:abc1"},   {"aBc1", "toUpperCase", {}, "s:ABC1"},
-    {"abc", "match", {S("b")}, "s:abc"},     {"abc", "replace", {S("b"), S("x")}, "s:abc"},
-    {"abc", "search", {S("b")}, "s:abc"},
+    {"abc", "match", {S("b")}, "b"},         {"abc", "replace", {S("b"), S("x")}, "s:axc"},
+    {"abc", "search", {S("b")}, "i:1"},
   });
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "sxc/lexer.h"
 #include "tests/sxc/compile_helpers.h"
 
 namespace {
@@ -17,6 +18,10 @@ const Accepted kAccepted[] = {
   {"return on its own line", "function f() { return\n5; }"},
   {"regex literal", "var r = /a[/]b\\/c/gi; s = x.replace(/ /g, '+');"},
   {"division is not a regex", "a = b / c / d; e = (f) / 2; g = h[1] / 3;"},
+  {"division after every operand end", "a = 1 / 2 / 'x' / b++ / this / c.d / function () {} / 3;\n"
+                                       "e = f\n/ g / i;"},
+  {"regex after every operator and keyword", "if (/a/.test(b)) return /c/g; x = [/d/, {k: /e/}];"
+                                             " y = !/f/ || typeof /g/ && (/h/); z = x ? /i/ : /j/m;"},
   {"string escapes", "s = '\\n\\t\\x41\\u3042\\101\\'\\\"\\\\';"},
   {"line continuation", "s = 'ab\\\ncd';"},
   {"hex and octal", "x = 0xFF + 017 + 09 + .5 + 1e-3 + 2E+2;"},
@@ -51,6 +56,22 @@ INSTANTIATE_TEST_SUITE_P(Sxc, AcceptTest, testing::ValuesIn(kAccepted),
                            for (char& c : n) if (!isalnum(static_cast<unsigned char>(c))) c = '_';
                            return n;
                          });
+
+// The parser rescans a "/" where an operand starts; the literal keeps its flags.
+TEST(SxcLexer, RegexLiteralKeepsSourceAndFlags) {
+  std::u16string text = u"/a[/]b\\/c/gi.x";
+  sxc::Diagnostic diag;
+  sxc::Lexer lexer(text.data(), text.size(), &diag);
+  sxc::Token tok;
+  ASSERT_TRUE(lexer.next(&tok));
+  ASSERT_EQ(tok.kind, sxc::Tok::Slash);
+  ASSERT_TRUE(lexer.rescanRegex(&tok));
+  EXPECT_EQ(tok.text, u"a[/]b\\/c");
+  EXPECT_EQ(tok.flags, u"gi");
+  ASSERT_TRUE(lexer.next(&tok));
+  EXPECT_EQ(tok.kind, sxc::Tok::Dot);
+  EXPECT_TRUE(tok.flags.empty());
+}
 
 TEST(SxcParser, ByteOrderMark) {
   std::u16string text = u"\uFEFFx = 1;";

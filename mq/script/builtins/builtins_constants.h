@@ -13,3 +13,4 @@ constexpr int kUtcFieldsWord = 11;
 constexpr int kMaxZoneMinutes = 1440;         // a zone suffix is written below a day
 constexpr int kMonthPivot = 70;               // a/b/c with a <= 70 is month/day/year
 constexpr int kYearBase = 1900;
+constexpr size_t kRegExpCacheSlots = 64;      // compiled expressions kept per thread

@@ -1,6 +1,7 @@
 // Registration order fixes the class kinds: Global, Math, String (always kind 2),
-// Array, Date; then the number methods and the String object.
+// Array, Date; then the number methods, the String object and RegExp.
 #include "mq/script/builtins/js_builtin_classes.h"
+#include "mq/script/builtins/js_regexp.h"
 #include "mq/script/js_builtins.h"
 
 void jsLinkStandardClasses() {
@@ -11,4 +12,5 @@ void jsLinkStandardClasses() {
   registerDateClass();
   registerNumberMethods();
   registerStringConstructor();
+  registerRegExpClass();
 }

@@ -9,8 +9,10 @@
 #include "mq/script/builtins/array_edit.h"
 #include "mq/script/builtins/builtin_support.h"
 #include "mq/script/builtins/js_builtin_classes.h"
+#include "mq/script/builtins/js_regexp.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_object.h"
+#include "mq/text/regex_case.h"
 
 namespace {
 
@@ -98,9 +100,10 @@ bool appendPart(JSNode* array, const JSNode* self, int64_t from, int64_t to) {
   return false;
 }
 
-// split with a text separator (regular expressions are not objects here); an empty
-// separator splits into code units, none gives the whole string.
-bool stringSplit(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+// split with a text separator or a RegExp; an empty text separator splits into code
+// units, none gives the whole string.
+bool stringSplit(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+  if (argc > 0 && isRegExp(argv[0])) return stringSplitByRegExp(vm, self, argc, argv, result);
   JSNode* array = newArray();
   if (!array) return false;
   int64_t length = stringLength(self);
@@ -123,10 +126,6 @@ bool stringSplit(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNod
   }
   if (!ok) freeNode(array);
   return ok && giveResult(result, array);
-}
-
-bool stringCopy(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** result) {
-  return giveResult(result, copyOfSelf(self));
 }
 
 // slice: the end is exclusive; negative positions count from the end.
@@ -156,13 +155,10 @@ bool stringSubstring(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, J
   return giveResult(result, part(self, start, end));
 }
 
-template <WChar (*change)(WChar)>
+template <std::u16string (*change)(const WChar*, size_t)>
 bool changeCase(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** result) {
-  JSNode* copy = copyOfSelf(self);
-  if (!copy) return false;
-  WChar* units = reinterpret_cast<WChar*>(copy->payload());
-  for (uint32_t i = 0; i < stringLength(copy); i++) units[i] = change(units[i]);
-  return giveResult(result, copy);
+  std::u16string text = change(stringUnits(self), stringLength(self));
+  return giveResult(result, newString(text.data(), text.size()));
 }
 
 bool stringLengthProperty(JSVirtualMachine*, JSNode* self, int mode, JSNode** value) {
@@ -179,15 +175,16 @@ JSMember kStringMembers[] = {
   jsMethod(u"fromCharCode", jsFromCharCode),
   jsMethod(u"indexOf", stringIndexOf),
   jsMethod(u"lastIndexOf", stringLastIndexOf),
-  jsMethod(u"match", stringCopy),
-  jsMethod(u"replace", stringCopy),
-  jsMethod(u"search", stringCopy),
+  jsMethod(u"match", stringMatch),
+  jsMethod(u"replace", stringReplace),
+  jsMethod(u"search", stringSearch),
   jsMethod(u"slice", stringSlice),
   jsMethod(u"split", stringSplit),
   jsMethod(u"substr", stringSubstr),
   jsMethod(u"substring", stringSubstring),
-  jsMethod(u"toLowerCase", changeCase<wlowerUnit>),
-  jsMethod(u"toUpperCase", changeCase<wupperUnit>),
+  jsMethod(u"toLowerCase", changeCase<caseLowerText>),
+  jsMethod(u"toUpperCase", changeCase<caseUpperText>),
+  jsMethod(kRegExpLiteralMethod, stringToRegExp),
   jsProperty(u"length", stringLengthProperty),
 };
 
