@@ -113,11 +113,14 @@ void HtmlEngine::registerForm(int32_t node) {
   if (!form) return;
   const WChar* name = attributeValueAt(&doc, node, kAttrName);
   const WChar* method = attributeValueAt(&doc, node, kAttrMethod);
+  // As browsers read it: "post" or "get", whatever the case of the attribute.
+  bool post = method && wcompareI(method, u"post") == 0;
   // setValue takes the array over, or frees it.
   JSNode* elements = newHostArray();
   bool ok = setValue(form, u"elements", elements) &&
             setString(form, u"action", attributeValueAt(&doc, node, kAttrAction)) &&
-            setString(form, u"method", method ? method : u"GET") &&
+            setString(form, u"method", post ? u"post" : u"get") &&
+            setString(form, u"id", attributeValueAt(&doc, node, kAttrId)) &&
             setString(form, u"name", name, JSF_FIXED) && setString(form, u"target", nullptr);
   if (!ok) {
     freeNode(form);
@@ -139,7 +142,8 @@ void HtmlEngine::registerElement(int32_t node) {
       newHostNodeObject(select ? selectClassKind() : inputClassKind(), node, form->handle);
   if (!element) return;
   element->flags = JSF_FIXED;
-  bool ok = setString(element, u"value", attributeValueAt(&doc, node, kAttrValue));
+  bool ok = setString(element, u"value", attributeValueAt(&doc, node, kAttrValue)) &&
+            setValue(element, u"disabled", newBoolean(findAttribute(&doc, node, kAttrDisabled) ? 1 : 0));
   int32_t type = 0;
   if (ok && inputType(&doc, node, &type) && (type & kCheckableTypes)) {
     const WChar* checked = attributeValueAt(&doc, node, kAttrChecked);
@@ -291,4 +295,12 @@ bool selectOptionByText(HtmlEngine* engine, const Regex* pattern, int32_t select
 
 bool selectOptionByText(HtmlEngine* engine, const Regex* pattern, const HitList* hits) {
   return hits && hits->count() > 0 && selectOptionByText(engine, pattern, (*hits)[0].node);
+}
+
+bool elementDisabled(HtmlEngine* engine, int32_t node) {
+  JSNode* object = elementObject(engine, node);
+  const JSNode* flag = object ? findByName(object, nameHash(u"disabled")) : nullptr;
+  if (!flag) return node >= 0 && node < engine->doc.nodeCount && isDisabled(&engine->doc, node);
+  if (flag->kind == JSK_REFERENCE) flag = referencedNode(flag);
+  return flag && truthValue(flag);
 }

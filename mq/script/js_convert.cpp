@@ -237,6 +237,8 @@ WChar* textAt(const JSNode* node, int depth) {
       return dupNarrow(buffer);
     default: break;
   }
+  if (const JSObject* cls = node->kind >= JSK_FIRST_CLASS ? classOfKind(node->kind) : nullptr)
+    if (WChar* own = cls->instanceText(node)) return own;
   const WChar* name = classNameOf(node->kind);
   if (!name) return nullptr;
   size_t n = wlen(name);

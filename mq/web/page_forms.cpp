@@ -7,6 +7,7 @@
 
 #include "mq/core/url_resolve.h"
 #include "mq/html/html_engine.h"
+#include "mq/html/html_handlers.h"
 #include "mq/html/html_queries.h"
 #include "mq/script/js_run.h"
 #include "mq/text/regex.h"
@@ -43,7 +44,7 @@ bool addFields(HtmlEngine* e, int32_t node, std::vector<Field>* fields,
                std::vector<std::u16string>* secrets) {
   const HtmlDocument* d = &e->doc;
   int8_t tag = d->nodes[node].tag;
-  if (!isFormControlTag(tag) || isDisabled(d, node)) return true;
+  if (!isFormControlTag(tag) || elementDisabled(e, node)) return true;
   const WChar* name = attributeValueAt(d, node, kAttrName);
   if (!name || !*name) return true;
   int32_t type = 0;
@@ -130,19 +131,18 @@ bool sendPost(Browser& b, HtmlEngine* e, const WChar* action, ScratchFile* data,
   return ok;
 }
 
-// The onsubmit step; false when the form is not to be sent. A refused handler may hand
-// the submission to the form it asked for.
-bool runOnSubmit(HtmlEngine* e, int32_t* form) {
-  const WChar* onsubmit = attributeValueAt(&e->doc, *form, kAttrOnsubmit);
-  if (!onsubmit) return true;
-  if (runScript(e, handlerScript(onsubmit))) {
-    // A handler that calls submit() itself must not make the form go twice.
-    if (e->navigation == kNavSubmit && e->formToSubmit == *form) e->navigation = kNavNone;
-    return true;
-  }
-  if (e->navigation != kNavSubmit) return false;
-  *form = e->formToSubmit;
+// The onsubmit step, for submissions a user starts; false when the form is not to be
+// sent. A handler that returns false cancels the submission: what it asked for itself
+// (form.submit(), a new location) stays pending for the navigation loop.
+bool runOnSubmit(HtmlEngine* e, int32_t form) {
+  if (!e->submitRunsHandlers) return true;
+  e->submitRunsHandlers = false;
+  clearNavigation(e);
   e->navigation = kNavNone;
+  HandlerOutcome outcome = runNodeHandler(e, form, kAttrOnsubmit);
+  if (outcome == HandlerOutcome::kCancelled) return false;
+  // A handler that calls submit() itself must not make the form go twice.
+  if (e->navigation == kNavSubmit && e->formToSubmit == form) e->navigation = kNavNone;
   return true;
 }
 
@@ -160,8 +160,8 @@ bool refuseForm(Browser& b, const WChar* reason) {
 // Where a form goes: its action resolved against the page, or, without an action (or
 // with an empty one), the page's own URL without its fragment, as browsers send it.
 WChar* formTarget(HtmlEngine* e, int32_t form) {
-  const WChar* action = attributeValueAt(&e->doc, form, kAttrAction);
-  if (action && *action) return resolveUrl(e->pageUrl, action);
+  std::u16string action = property(e, form, u"action");
+  if (!action.empty()) return resolveUrl(e->pageUrl, action.c_str());
   if (!e->pageUrl) return nullptr;
   std::u16string page(e->pageUrl);
   size_t hash = page.find(u'#');
@@ -174,20 +174,16 @@ WChar* formTarget(HtmlEngine* e, int32_t form) {
 bool submitForm(Browser& b, HtmlEngine* e, int32_t form, FileID* result) {
   *result = kNoFile;
   if (!b.converter()) return refuseForm(b, u"no character set converter");
-  for (int restart = 0;; ++restart) {
-    if (restart > kMaxSubmitRestarts)
-      return refuseForm(b, u"its submit handlers pass it on without end");
-    if (form < 0 || form >= e->doc.nodeCount || e->doc.nodes[form].tag != kTagForm)
-      return refuseForm(b, u"no such form on the page");
-    int32_t before = form;
-    if (!runOnSubmit(e, &form)) {
-      b.log().info(u"A form was not sent: its submit handler refused it.");
-      return false;
-    }
-    if (form == before) break;
+  if (form < 0 || form >= e->doc.nodeCount || e->doc.nodes[form].tag != kTagForm)
+    return refuseForm(b, u"no such form on the page");
+  if (!runOnSubmit(e, form)) {
+    if (e->navigation == kNavNone)
+      b.log().info(u"A form was not sent: its submit handler refused it and went nowhere.");
+    return false;
   }
-  const WChar* method = attributeValueAt(&e->doc, form, kAttrMethod);
-  bool post = method && wcompareI(method, u"GET") != 0;
+  // The method and action the page's scripts may have changed.
+  std::u16string method = property(e, form, u"method");
+  bool post = wcompareI(method.c_str(), u"post") == 0;
   const WChar* encode = attributeValueAt(&e->doc, form, kAttrEncode);
   if (encode && wcompareI(encode, u"multipart/form-data") == 0)
     return refuseForm(b, u"multipart/form-data is not supported");

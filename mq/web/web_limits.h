@@ -14,7 +14,6 @@ constexpr size_t kMaxLoggedReason = 300;   // bytes of the fetch tool's failure 
 constexpr size_t kContentTypeScan = 128;    // bytes of the content type that are classified
 constexpr size_t kMaxFormFields = 4096;     // fields a form may contribute to one submission
 constexpr int kMaxNavigationSteps = 64;     // requests one runNavigation carries out at most
-constexpr int kMaxSubmitRestarts = 8;       // onsubmit hand-overs to another form
 constexpr int kDefaultFetchSeconds = pgf::kDefaultDeadlineSeconds;  // FETCH_TIMEOUT unset
 constexpr int kWorkerExitMs = 2000;         // a fetch worker asked to end is killed after this
 constexpr int kChildWaitMarginSeconds = 10; // past a fetch's deadline until the tool is killed

@@ -139,21 +139,33 @@ TEST_F(EngineTest, LocationParts) {
       "<script>p = location.protocol; host = location.host; hn = location.hostname;"
       "port = location.port; path = location.pathname; q = location.search;"
       "frag = location.hash; href = window.location.href;</script><br>";
-  struct Case { const char* url; const char* host; const char* port; const char* query; };
+  // As browsers give them: the scheme with its colon, no default port, "/" for an
+  // address without path, empty texts for a bare "?" or "#".
+  struct Case {
+    const char* url; const char* protocol; const char* host; const char* port;
+    const char* path; const char* query; const char* hash;
+  };
   const Case cases[] = {
-      {"http://mail.example:8080/box/list.cgi?id=3#top", "mail.example:8080", "8080", "?id=3"},
-      {"http://mail.example/box/list.cgi", "mail.example", "", ""},
-      {"https://mail.example/box/list.cgi?id=3", "", "", ""},
+      {"http://mail.example:8080/box/list.cgi?id=3#top", "http:", "mail.example:8080", "8080",
+       "/box/list.cgi", "?id=3", "#top"},
+      {"http://mail.example/box/list.cgi", "http:", "mail.example", "", "/box/list.cgi", "", ""},
+      {"https://Mail.Example:443/box/list.cgi?id=3", "https:", "mail.example", "", "/box/list.cgi",
+       "?id=3", ""},
+      {"http://user:pw@mail.example:80", "http:", "mail.example", "", "/", "", ""},
+      {"http://mail.example/a?#", "http:", "mail.example", "", "/a", "", ""},
+      {"ftp://files.example/pub/", "ftp:", "files.example", "", "/pub/", "", ""},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(load(script, c.url)) << c.url;
+    EXPECT_EQ(global("p"), c.protocol) << c.url;
     EXPECT_EQ(global("host"), c.host) << c.url;
     EXPECT_EQ(global("port"), c.port) << c.url;
+    EXPECT_EQ(global("path"), c.path) << c.url;
     EXPECT_EQ(global("q"), c.query) << c.url;
+    EXPECT_EQ(global("frag"), c.hash) << c.url;
     EXPECT_EQ(global("href"), c.url);
   }
   ASSERT_TRUE(load(script, cases[0].url));
-  EXPECT_EQ(global("p"), "http");
   EXPECT_EQ(global("hn"), "mail.example");
   EXPECT_EQ(global("path"), "/box/list.cgi");
   EXPECT_EQ(global("frag"), "#top");
@@ -175,15 +187,32 @@ TEST_F(EngineTest, LocationWritesRequestNavigation) {
   }
 }
 
-TEST_F(EngineTest, SetTimeoutTakesOnlyScriptText) {
+// Timers run after the page's scripts, in the order of their delays; a function
+// timer runs its function; setInterval runs once; a cleared timer and one too far
+// off never run.
+TEST_F(EngineTest, TimersRunAfterThePageInDelayOrder) {
   REQUIRE_COMPILER();
-  ASSERT_TRUE(load("<script>function f() {} a = setTimeout(\"go()\", 1000);"
-                   "b = window.setTimeout(f, 1000); c = setTimeout(\"x()\");</script><br>"));
-  EXPECT_EQ(global("a"), "true");
-  EXPECT_EQ(global("b"), "false");
-  EXPECT_EQ(global("c"), "false");
-  EXPECT_EQ(engine->navigation, kNavRunScript);
-  EXPECT_EQ(narrowOf(engine->scriptToRun), "go()");
+  ASSERT_TRUE(load("<script>var log = '';"
+                   "function f() { log += 'f'; setTimeout(\"log += 'n'\", 10); }"
+                   "a = setTimeout(\"log += 'b'\", 200); b = window.setTimeout(f, 100);"
+                   "c = setTimeout(\"log += 'x'\", 50); clearTimeout(c);"
+                   "setInterval(\"log += 'i'\", 300); setTimeout(\"log += 'late'\", 1800000);"
+                   "setTimeout(\"log += '0'\"); log += 'p';</script><br>"));
+  EXPECT_EQ(global("log"), "p0fnbi");
+  EXPECT_EQ(global("a"), "1");
+  EXPECT_EQ(global("b"), "2");
+  EXPECT_EQ(engine->navigation, kNavNone);
+}
+
+// A portal's redirect: the location change a timer makes is the page's navigation,
+// and the timers after it do not run.
+TEST_F(EngineTest, TimerLocationChangeIsTheNavigation) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<script>setTimeout(\"location.replace('login.html')\", 0);"
+                   "setTimeout(\"location = 'other.html'\", 10);</script><br>",
+                   "http://portal.example/"));
+  EXPECT_EQ(engine->navigation, kNavGoTo);
+  EXPECT_EQ(narrowOf(engine->navigationUrl), "login.html");
 }
 
 TEST_F(EngineTest, SubmitClickRunsOnclickFirst) {

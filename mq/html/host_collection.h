@@ -1,0 +1,11 @@
+// Node lists for page scripts (host_collection.cpp).
+#pragma once
+#include <cstdint>
+#include <vector>
+#include "mq/html/html_engine.h"
+
+// What a script gets for a node: a reference to its registered form or control
+// object, else a new plain object with its tagName, id, attributes and an empty style.
+JSNode* newNodeObject(HtmlEngine* engine, int32_t node);
+// A Collection (length, item, namedItem, indexes) of the nodes' objects.
+JSNode* newCollection(HtmlEngine* engine, const std::vector<int32_t>& nodes);
