@@ -161,6 +161,10 @@ void HtmlEngine::registerElement(int32_t node) {
     return;
   }
   addNamedReference(form, name, element);
+  // An ordinary member as well as the class's: handler paths such as this.form.user
+  // are walked through ordinary members.
+  if (JSNode* ref = newReferenceTo(form))
+    if (!setMember(element, kIndexNone, nameHash(u"form"), ref)) freeNode(ref);
   currentElement = pinNode(element);
   currentOption = JSPin{};
   if (select) currentOptions = pinNode(options);

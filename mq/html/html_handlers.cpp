@@ -56,6 +56,38 @@ bool runAtGlobal(HtmlEngine* engine, const std::u16string& code, int32_t* return
   return ran;
 }
 
+std::u16string indexText(int32_t i) {
+  WChar digits[16];
+  wnumberToText(digits, i, 10);
+  return digits;
+}
+
+// The index under which array holds object (directly or by reference), or -1.
+int32_t indexIn(const JSNode* array, const JSNode* object) {
+  for (const JSNode* c = array ? array->firstChild : nullptr; c; c = c->next) {
+    const JSNode* target = c->kind == JSK_REFERENCE ? referencedNode(c) : c;
+    if (target == object && c->index >= 0) return c->index;
+  }
+  return -1;
+}
+
+// "document.forms[2]" or "document.forms[2].elements[5]" for a form or one of its
+// controls, the way a handler's "this" reaches the very object; empty for other nodes.
+std::u16string formsPath(HtmlEngine* engine, int32_t node) {
+  JSNode* object = elementObject(engine, node);
+  JSNode* forms = pinnedNode(engine->formsArray);
+  if (!object || !forms) return u"";
+  int32_t formIndex = indexIn(forms, object);
+  if (formIndex >= 0) return u"document.forms[" + indexText(formIndex) + u"]";
+  for (const JSNode* f = forms->firstChild; f; f = f->next) {
+    const JSNode* elements = f->index >= 0 ? findByName(f, nameHash(u"elements")) : nullptr;
+    int32_t at = indexIn(elements, object);
+    if (at >= 0)
+      return u"document.forms[" + indexText(f->index) + u"].elements[" + indexText(at) + u"]";
+  }
+  return u"";
+}
+
 std::u16string timerMemberName(int32_t id) {
   WChar digits[16];
   wnumberToText(digits, id, 10);
@@ -78,14 +110,17 @@ HandlerOutcome runNodeHandler(HtmlEngine* engine, int32_t node, HtmlAttr handler
     bool ran = runAtGlobal(engine, body, &returned);
     return ran && returned == 0 ? HandlerOutcome::kCancelled : HandlerOutcome::kProceed;
   }
+  std::u16string self = formsPath(engine, node);
   JSNode* document = pinnedNode(engine->documentObject);
-  bool haveThis = document && setMemberNode(document, kThisMember, newNodeObject(engine, node));
-  std::u16string code = u"return (function () {\n" + body + u"\n}).call(" +
-                        (haveThis ? u"document[\"" + std::u16string(kThisMember) + u"\"]" : u"this") +
-                        u") !== false;";
+  bool parked = self.empty() && document &&
+                setMemberNode(document, kThisMember, newNodeObject(engine, node));
+  if (parked) self = u"document[\"" + std::u16string(kThisMember) + u"\"]";
+  if (self.empty()) self = u"this";
+  std::u16string code =
+      u"return (function () {\n" + body + u"\n}).call(" + self + u") !== false;";
   int32_t returned = 1;
   bool ran = runAtGlobal(engine, code, &returned);
-  if (haveThis) dropMember(engine, pinnedNode(engine->documentObject), kThisMember);
+  if (parked) dropMember(engine, pinnedNode(engine->documentObject), kThisMember);
   return ran && returned == 0 ? HandlerOutcome::kCancelled : HandlerOutcome::kProceed;
 }
 
