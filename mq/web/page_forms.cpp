@@ -134,9 +134,9 @@ bool sendPost(Browser& b, HtmlEngine* e, const WChar* action, ScratchFile* data,
 // The onsubmit step, for submissions a user starts; false when the form is not to be
 // sent. A handler that returns false cancels the submission: what it asked for itself
 // (form.submit(), a new location) stays pending for the navigation loop.
-bool runOnSubmit(HtmlEngine* e, int32_t form) {
-  if (!e->submitRunsHandlers) return true;
+bool runOnSubmit(HtmlEngine* e, int32_t form, bool runHandlers) {
   e->submitRunsHandlers = false;
+  if (!runHandlers) return true;
   clearNavigation(e);
   e->navigation = kNavNone;
   HandlerOutcome outcome = runNodeHandler(e, form, kAttrOnsubmit);
@@ -171,12 +171,12 @@ WChar* formTarget(HtmlEngine* e, int32_t form) {
 
 }  // namespace
 
-bool submitForm(Browser& b, HtmlEngine* e, int32_t form, FileID* result) {
+bool submitForm(Browser& b, HtmlEngine* e, int32_t form, FileID* result, bool runHandlers) {
   *result = kNoFile;
   if (!b.converter()) return refuseForm(b, u"no character set converter");
   if (form < 0 || form >= e->doc.nodeCount || e->doc.nodes[form].tag != kTagForm)
     return refuseForm(b, u"no such form on the page");
-  if (!runOnSubmit(e, form)) {
+  if (!runOnSubmit(e, form, runHandlers)) {
     if (e->navigation == kNavNone)
       b.log().info(u"A form was not sent: its submit handler refused it and went nowhere.");
     return false;

@@ -70,7 +70,7 @@ Visit runNavigation(Browser& b, HtmlEngine* e) {
     } else if (kind == kNavSubmit) {
       // A submit handler that cancelled the submission may have asked for another
       // navigation (form.submit(), a new location): that is followed instead.
-      if (!submitForm(b, e, e->formToSubmit, &file)) {
+      if (!submitForm(b, e, e->formToSubmit, &file, e->submitRunsHandlers)) {
         if (e->navigation != kNavNone) continue;
         return visit;
       }
