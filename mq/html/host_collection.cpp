@@ -22,10 +22,8 @@ bool setText(JSNode* object, const WChar* name, const WChar* text) {
   return false;
 }
 
-JSNode* newPlainObject() {
-  JSObject* cls = classNamed(u"Object");
-  return cls ? newNode(cls->kind, nullptr, 0) : nullptr;
-}
+// A plain object, as the machine makes one for "{}".
+JSNode* newPlainObject() { return newNode(JSK_SCOPE, nullptr, 0); }
 
 // tagName in upper case, as browsers give it for HTML documents.
 std::u16string upperTagName(int8_t tag) {
@@ -114,10 +112,26 @@ uint16_t registerCollectionClass() {
 
 uint32_t collectionMemberCount() { return sizeof kMembers / sizeof kMembers[0]; }
 
+// The plain object of a node is made once and kept on the document object under a
+// name no script spells, so that every look-up gives the same object, as in browsers.
+JSNode* keptPlainObject(HtmlEngine* engine, int32_t node) {
+  JSNode* document = pinnedNode(engine->documentObject);
+  if (!document) return nullptr;
+  WChar digits[16];
+  wnumberToText(digits, node, 10);
+  uint32_t hash = nameHash((std::u16string(u" node ") + digits).c_str());
+  if (JSNode* kept = findByName(document, hash)) return kept;
+  JSNode* plain = plainNodeObject(&engine->doc, node);
+  if (plain && setMember(document, kIndexNone, hash, plain)) return plain;
+  freeNode(plain);
+  return nullptr;
+}
+
 JSNode* newNodeObject(HtmlEngine* engine, int32_t node) {
   if (node < 0 || node >= engine->doc.nodeCount) return nullptr;
-  if (JSNode* registered = elementObject(engine, node)) return newReferenceTo(registered);
-  return plainNodeObject(&engine->doc, node);
+  JSNode* object = elementObject(engine, node);
+  if (!object) object = keptPlainObject(engine, node);
+  return object ? newReferenceTo(object) : nullptr;
 }
 
 JSNode* newCollection(HtmlEngine* engine, const std::vector<int32_t>& nodes) {

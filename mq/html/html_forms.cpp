@@ -1,6 +1,7 @@
 // Form registration while parsing, and the script-side values of form elements.
 #include <cstdio>
 #include "common/crc32.h"
+#include "mq/core/url_resolve.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_host.h"
 #include "mq/html/html_queries.h"
@@ -36,14 +37,20 @@ int32_t nextIndex(const JSNode* array) {
   return next;
 }
 
-// Stores object at the next index of array, under its name unless another entry
-// already has it: a radio group shares one name, and each button must stay.
+// Stores object at the next index of array and, under its name, a reference to it
+// unless another entry already has the name: a radio group shares one name, and each
+// button must stay. Named entries apart from the indexed ones keep the length right.
 bool addToArray(JSNode* array, const WChar* name, JSNode* object) {
   uint32_t hash = name && *name ? nameHash(name) : 0;
-  if (hash && findByName(array, hash)) hash = 0;
-  if (setMember(array, nextIndex(array), hash, object)) return true;
-  freeNode(object);
-  return false;
+  if (!setMember(array, nextIndex(array), 0, object)) {
+    freeNode(object);
+    return false;
+  }
+  if (hash && !findByName(array, hash)) {
+    JSNode* ref = newReferenceTo(object);
+    if (ref && !setMember(array, kIndexNone, hash, ref)) freeNode(ref);
+  }
+  return true;
 }
 
 // A named property of owner referring to target. An existing entry is kept unless
@@ -117,8 +124,17 @@ void HtmlEngine::registerForm(int32_t node) {
   bool post = method && wcompareI(method, u"post") == 0;
   // setValue takes the array over, or frees it.
   JSNode* elements = newHostArray();
+  // As browsers read it: the action resolved against the page, the page itself (without
+  // its fragment) when there is none.
+  const WChar* actionText = attributeValueAt(&doc, node, kAttrAction);
+  WStringPtr action(actionText && *actionText && pageUrl ? resolveUrl(pageUrl, actionText)
+                                                         : nullptr);
+  std::u16string page = pageUrl ? std::u16string(pageUrl) : std::u16string();
+  if (page.find(u'#') != std::u16string::npos) page.resize(page.find(u'#'));
+  const WChar* shownAction = action ? action.get() : actionText && *actionText ? actionText
+                                                                               : page.c_str();
   bool ok = setValue(form, u"elements", elements) &&
-            setString(form, u"action", attributeValueAt(&doc, node, kAttrAction)) &&
+            setString(form, u"action", shownAction) &&
             setString(form, u"method", post ? u"post" : u"get") &&
             setString(form, u"id", attributeValueAt(&doc, node, kAttrId)) &&
             setString(form, u"name", name, JSF_FIXED) && setString(form, u"target", nullptr);

@@ -1,6 +1,7 @@
 // Pages whose scripts run through the real compiler and write into the page.
 #include "tests/html/engine_fixture.h"
 
+#include "mq/html/html_handlers.h"
 #include "mq/html/html_queries.h"
 #include "mq/text/regex.h"
 #include "pgf/pgf_constants.h"
@@ -284,6 +285,127 @@ TEST_F(EngineTest, OnclickReturningFalseStopsTheClick) {
                    "<script>r = document.f.go.click();</script><br>"));
   EXPECT_EQ(global("r"), "false");
   EXPECT_EQ(engine->navigation, kNavNone);
+}
+
+// What page scripts read of the document, its forms and the window, as Debian's
+// headless chromium shows them for the same page (one case per expression).
+const char kHostPage[] =
+    "<html><body><form name=login id=login method=POST action=/cgi/login>"
+    "<input name=user id=u value=ann><input type=password name=pass id=pw>"
+    "<input type=checkbox name=keep checked><input name=off disabled value=1>"
+    "<select name=lang><option value=en>English<option value=de selected>Deutsch</select>"
+    "<input type=submit value=Go></form><div id=box>x</div>";
+
+TEST_F(EngineTest, HostObjectsAsBrowsersShowThem) {
+  REQUIRE_COMPILER();
+  struct Case { const char* expression; const char* value; };
+  const Case cases[] = {
+      {"typeof document.write", "function"},
+      {"typeof window.setTimeout", "function"},
+      {"typeof document.getElementById", "function"},
+      {"document.getElementById ? \"yes\" : \"no\"", "yes"},
+      {"window == self", "true"},
+      {"top == self", "true"},
+      {"window == top", "true"},
+      {"parent == window", "true"},
+      {"window.window == self", "true"},
+      {"window.frames == window", "true"},
+      {"frames.length", "0"},
+      {"window.length", "0"},
+      {"document.getElementById(\"pw\").name", "pass"},
+      {"document.getElementById(\"pw\").type", "password"},
+      {"document.getElementById(\"pw\").form.name", "login"},
+      {"document.getElementById(\"login\").method", "post"},
+      {"document.getElementById(\"login\").id", "login"},
+      {"document.getElementById(\"missing\") == null", "true"},
+      {"document.getElementById(\"box\").tagName", "DIV"},
+      {"document.getElementsByName(\"user\").length", "1"},
+      {"document.getElementsByName(\"user\")[0].value", "ann"},
+      {"document.getElementsByName(\"user\").item(0).name", "user"},
+      {"document.getElementsByTagName(\"input\").length", "5"},
+      {"document.getElementsByTagName(\"INPUT\").item(1).name", "pass"},
+      {"document.getElementsByTagName(\"form\")[0].name", "login"},
+      {"document.getElementsByTagName(\"select\")[0].options.length", "2"},
+      {"document.getElementsByTagName(\"select\")[0].options[1].text", "Deutsch"},
+      {"document.getElementsByTagName(\"select\")[0].options[1].value", "de"},
+      {"document.getElementsByTagName(\"select\")[0].selectedIndex", "1"},
+      {"document.forms.length", "1"},
+      {"document.forms[\"login\"].name", "login"},
+      {"document.login.elements.length", "6"},
+      {"document.login.elements[\"user\"].value", "ann"},
+      {"document.login.elements[1].type", "password"},
+      {"document.login.user.form == document.login", "true"},
+      {"document.login.keep.checked", "true"},
+      {"document.login.off.disabled", "true"},
+      {"document.login.user.disabled", "false"},
+      {"document.login.action", "http://mail.example/cgi/login"},
+      {"document.login.method", "post"},
+      {"document.login.user.id", "u"},
+      {"String(location)", "http://mail.example/box/page.html?q=1#h"},
+      {"\"\" + document.location", "http://mail.example/box/page.html?q=1#h"},
+      {"location.protocol", "http:"},
+      {"location.host", "mail.example"},
+      {"location.pathname", "/box/page.html"},
+      {"location.search", "?q=1"},
+      {"location.hash", "#h"},
+      {"document.cookie", ""},
+  };
+  std::string script = "<script>var out = [];";
+  for (const Case& c : cases)
+    script += std::string("try { out.push(String(") + c.expression +
+              ")); } catch (e) { out.push('ERR'); }";
+  script += "</script>";
+  ASSERT_TRUE(load(kHostPage + script, "http://mail.example/box/page.html?q=1#h"));
+  JSNode* out = findByName(engine->globalObject, nameHash(u"out"));
+  ASSERT_NE(out, nullptr);
+  if (out->kind == JSK_REFERENCE) out = referencedNode(out);
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    JSNode* value = findByIndex(out, int32_t(i));
+    WStringPtr text(value ? toText(value) : nullptr);
+    EXPECT_EQ(narrowOf(text.get()), cases[i].value) << cases[i].expression;
+  }
+  EXPECT_EQ(errorsOf(logLines()), std::vector<std::string>{});
+}
+
+// document.cookie outside a session: set, replaced, ended and read back in memory;
+// an HttpOnly one is refused, and a child engine shares the cookies.
+TEST_F(EngineTest, CookiesWithoutASessionLiveInMemory) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<script>document.cookie = 'a=1; path=/'; document.cookie = 'b=2';"
+                   "document.cookie = 'a=3; path=/'; document.cookie = 'h=1; HttpOnly';"
+                   "document.cookie = 'b=; expires=Thu, 01 Jan 1970 00:00:00 GMT';"
+                   "document.cookie = 'c=4; path=/other/'; v = document.cookie;</script><br>",
+                   "http://mail.example/box/page.html"));
+  EXPECT_EQ(global("v"), "a=3");
+  HtmlEngine* child = createChildEngine(engine);
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(loadResult(child, writeResult("http://mail.example/other/x.html",
+                                            "<script>w = document.cookie</script><br>")));
+  JSNode* w = findByName(child->globalObject, nameHash(u"w"));
+  WStringPtr text(w ? toText(w) : nullptr);
+  EXPECT_EQ(narrowOf(text.get()), "a=3; c=4");
+  delete child;
+  ASSERT_TRUE(load("<script>v = document.cookie</script><br>", "file:///tmp/page.html"));
+  EXPECT_EQ(global("v"), "");
+}
+
+// The submit handler of a form sees the form as "this"; a form.submit() from a script
+// asks for a submission that skips it, a submit button's click() one that runs it.
+TEST_F(EngineTest, ScriptSubmissionsAndHandlerRuns) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<form name=f action=go onsubmit=\"seen = this.name; return false\">"
+                   "<input type=submit name=b></form>"
+                   "<script>document.f.submit()</script><br>"));
+  EXPECT_EQ(engine->navigation, kNavSubmit);
+  EXPECT_FALSE(engine->submitRunsHandlers);
+  int32_t form = firstNode(kTagForm);
+  EXPECT_EQ(runNodeHandler(engine, form, kAttrOnsubmit), HandlerOutcome::kCancelled);
+  EXPECT_EQ(global("seen"), "f");
+  EXPECT_EQ(runNodeHandler(engine, form, kAttrOnclick), HandlerOutcome::kNone);
+  ASSERT_TRUE(load("<form name=f action=go><input type=submit name=b></form>"
+                   "<script>document.f.b.click()</script><br>"));
+  EXPECT_EQ(engine->navigation, kNavSubmit);
+  EXPECT_TRUE(engine->submitRunsHandlers);
 }
 
 // A login page of the kind web-mail sites served: layout tables, a form written by a

@@ -107,7 +107,8 @@ TEST_F(EngineTest, FormRegistration) {
   int32_t form = firstNode(kTagForm), second = firstNode(kTagForm, 1);
   JSNode* f = formObject(engine, form);
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(narrowOf(nodeText(child(f, "action"))), "do.cgi");
+  // As browsers read it: resolved against the page.
+  EXPECT_EQ(narrowOf(nodeText(child(f, "action"))), "http://mail.example/box/do.cgi");
   EXPECT_EQ(narrowOf(nodeText(child(f, "method"))), "get");   // as browsers read it
   EXPECT_TRUE(child(f, "name")->flags & JSF_FIXED);
   EXPECT_NE(child(child(engine->globalObject, "document"), "f"), nullptr);
