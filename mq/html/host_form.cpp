@@ -6,6 +6,7 @@
 #include "mq/html/host_internal.h"
 #include "mq/html/html_handlers.h"
 #include "mq/html/html_queries.h"
+#include "mq/script/js_convert.h"
 #include "mq/script/js_run.h"
 
 namespace {
@@ -88,6 +89,20 @@ bool name(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
   return mode != JSP_READ || attributeText(vm, self, value, kAttrName);
 }
 
+// Only selects reach this: other controls carry their value as an ordinary member.
+bool value(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** out) {
+  HtmlEngine* engine;
+  HostNodePayload p;
+  if (!resolveElement(vm, self, &engine, &p) || self->kind != selectClassKind())
+    return mode != JSP_READ || resultText(out, nullptr);
+  if (mode != JSP_READ) {
+    WStringPtr text(toText(*out));
+    return text && selectByValue(self, text.get());
+  }
+  WStringPtr text(selectedValue(engine, self));
+  return resultText(out, text.get());
+}
+
 bool id(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
   return mode != JSP_READ || attributeText(vm, self, value, kAttrId);
 }
@@ -149,6 +164,7 @@ JSMember kFormMembers[] = {
     jsProperty(u"id", id),                           \
     jsProperty(u"name", name),                       \
     jsProperty(u"type", type),                       \
+    jsProperty(u"value", value),                     \
   }
 JSMember kInputMembers[] = ELEMENT_MEMBERS;
 JSMember kSelectMembers[] = ELEMENT_MEMBERS;

@@ -145,6 +145,10 @@ bool setElementProperty(HtmlEngine* engine, int32_t node, const WChar* name, con
 bool setElementProperty(HtmlEngine* engine, int32_t node, HtmlAttr name, const WChar* text);
 bool setElementValue(HtmlEngine* engine, int32_t node, const WChar* text);
 bool setChecked(HtmlEngine* engine, int32_t node, bool on);
+// A select's value as scripts read it (its chosen option's value, else its text; null
+// when none is chosen), and the choice of the option with that value (none: -1).
+WChar* selectedValue(HtmlEngine* engine, const JSNode* select);
+bool selectByValue(JSNode* select, const WChar* value);
 // Whether the control is disabled now: its script-side "disabled", else its attribute.
 bool elementDisabled(HtmlEngine* engine, int32_t node);
 bool selectOptionByText(HtmlEngine* engine, const Regex* pattern, int32_t selectNode);

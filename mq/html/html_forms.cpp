@@ -158,7 +158,8 @@ void HtmlEngine::registerElement(int32_t node) {
       newHostNodeObject(select ? selectClassKind() : inputClassKind(), node, form->handle);
   if (!element) return;
   element->flags = JSF_FIXED;
-  bool ok = setString(element, u"value", attributeValueAt(&doc, node, kAttrValue)) &&
+  // A select's value is its chosen option's, which the Select class reads.
+  bool ok = (select || setString(element, u"value", attributeValueAt(&doc, node, kAttrValue))) &&
             setValue(element, u"disabled", newBoolean(findAttribute(&doc, node, kAttrDisabled) ? 1 : 0));
   int32_t type = 0;
   if (ok && inputType(&doc, node, &type) && (type & kCheckableTypes)) {
@@ -213,7 +214,20 @@ void HtmlEngine::endForm() {
   currentElements = currentElement = currentOption = currentOptions = JSPin{};
 }
 
-void HtmlEngine::endSelect() { currentOption = currentOptions = JSPin{}; }
+// A single-choice list with no option marked chooses its first one, as browsers do.
+void HtmlEngine::endSelect() {
+  JSNode* select = pinnedNode(currentElement);
+  JSNode* options = pinnedNode(currentOptions);
+  const JSNode* index = select ? findByName(select, nameHash(u"selectedIndex")) : nullptr;
+  int32_t current = 0;
+  bool multiple = select && findAttribute(&doc, payloadNode(select), kAttrMultiple);
+  JSNode* first = options ? findByIndex(options, 0) : nullptr;
+  if (!multiple && index && toInteger(index, &current) && current == -1 && first) {
+    setValue(select, u"selectedIndex", newInteger(0));
+    setValue(first, u"selected", newBoolean(1));
+  }
+  currentOption = currentOptions = JSPin{};
+}
 
 void HtmlEngine::setOptionText(int32_t textOffset) {
   JSNode* option = pinnedNode(currentOption);
@@ -241,6 +255,20 @@ JSNode* elementObject(HtmlEngine* engine, int32_t node) {
   for (JSNode* f = forms ? forms->firstChild : nullptr; f; f = f->next)
     if (JSNode* e = elementInForm(f, node, option)) return e;
   return nullptr;
+}
+
+WChar* selectedValue(HtmlEngine* engine, const JSNode* select) {
+  return selectValue(&engine->doc, select);
+}
+
+bool selectByValue(JSNode* select, const WChar* value) {
+  JSNode* options = findByName(select, nameHash(u"options"));
+  for (const JSNode* o = options ? options->firstChild : nullptr; o; o = o->next) {
+    if (o->index < 0) continue;
+    WStringPtr v(valueText(findByName(o, nameHash(u"value"))));
+    if (v && wcompare(v.get(), value) == 0) return setValue(select, u"selectedIndex", newInteger(o->index));
+  }
+  return setValue(select, u"selectedIndex", newInteger(-1));
 }
 
 WChar* elementProperty(HtmlEngine* engine, int32_t node, const WChar* name) {

@@ -367,6 +367,21 @@ TEST_F(EngineTest, HostObjectsAsBrowsersShowThem) {
   EXPECT_EQ(errorsOf(logLines()), std::vector<std::string>{});
 }
 
+// A list without a chosen option chooses its first (not a multiple one); its value is
+// the chosen option's, and setting the value chooses the option that has it.
+TEST_F(EngineTest, SelectValuesAsBrowsersShowThem) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<form name=f><select name=s><option value=a>A<option value=b>B</select>"
+                   "<select name=m><option>X<option selected>Y</select>"
+                   "<select name=k multiple><option>P</select></form>"
+                   "<script>var f = document.f; v = [f.s.value, f.s.selectedIndex,"
+                   "f.s.options[0].selected, f.m.value, f.k.selectedIndex].join('|');"
+                   "f.s.value = 'b'; w = f.s.selectedIndex + '|' + f.s.value;</script><br>"));
+  EXPECT_EQ(global("v"), "a|0|true|Y|-1");
+  EXPECT_EQ(global("w"), "1|b");
+  EXPECT_EQ(property(firstNode(kTagSelect), "value"), "b");
+}
+
 // document.cookie outside a session: set, replaced, ended and read back in memory;
 // an HttpOnly one is refused, and a child engine shares the cookies.
 TEST_F(EngineTest, CookiesWithoutASessionLiveInMemory) {

@@ -227,7 +227,7 @@ TEST_F(EngineTest, HostMembersReadThePage) {
 TEST_F(EngineTest, MemberTables) {
   EXPECT_EQ(documentMemberCount(), 41u);
   EXPECT_EQ(formMemberCount(), 3u);
-  EXPECT_EQ(inputMemberCount(), 11u);
+  EXPECT_EQ(inputMemberCount(), 12u);
   EXPECT_EQ(navigatorMemberCount(), 18u);
   EXPECT_EQ(windowMemberCount(), 70u);
   EXPECT_EQ(screenMemberCount(), 6u);
