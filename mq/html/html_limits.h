@@ -18,6 +18,7 @@ constexpr int kMaxWindowDepth = 64;
 // Code bytes from the current position shown when a script reports an unset name.
 constexpr uint32_t kCodeDumpBytes = 16;
 
+constexpr size_t kMaxFormFields = 4096;   // fields a form may contribute to one submission
 // The longest text a script may assign to document.cookie; longer ones are ignored.
 constexpr size_t kMaxScriptCookieText = 4096;
 

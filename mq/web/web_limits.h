@@ -12,7 +12,6 @@ constexpr size_t kMaxUserAgentUnits = 255; // USER_AGENT values longer than this
 constexpr size_t kMaxLoggedMethod = 15;     // longer methods are fetched but not logged
 constexpr size_t kMaxLoggedReason = 300;   // bytes of the fetch tool's failure reason logged
 constexpr size_t kContentTypeScan = 128;    // bytes of the content type that are classified
-constexpr size_t kMaxFormFields = 4096;     // fields a form may contribute to one submission
 constexpr int kMaxNavigationSteps = 64;     // requests one runNavigation carries out at most
 constexpr int kDefaultFetchSeconds = pgf::kDefaultDeadlineSeconds;  // FETCH_TIMEOUT unset
 constexpr int kWorkerExitMs = 2000;         // a fetch worker asked to end is killed after this

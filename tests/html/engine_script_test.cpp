@@ -3,6 +3,7 @@
 
 #include "mq/html/html_handlers.h"
 #include "mq/html/html_queries.h"
+#include "mq/html/html_submission.h"
 #include "mq/text/regex.h"
 #include "pgf/pgf_constants.h"
 
@@ -380,6 +381,44 @@ TEST_F(EngineTest, SelectValuesAsBrowsersShowThem) {
   EXPECT_EQ(global("v"), "a|0|true|Y|-1");
   EXPECT_EQ(global("w"), "1|b");
   EXPECT_EQ(property(firstNode(kTagSelect), "value"), "b");
+}
+
+// What a form sends: after its onsubmit for a user's submission, with the values,
+// action and method the scripts left; disabled, unnamed and unpressed controls stay out.
+TEST_F(EngineTest, PreparedSubmissionFollowsTheScripts) {
+  REQUIRE_COMPILER();
+  const char* page =
+      "<form name=f action=login onsubmit=\"this.user.value = 'bob'; this.action = 'two';"
+      " this.method = 'POST'; this.extra.disabled = true\">"
+      "<input name=user value=ann><input type=password name=pass value=pw>"
+      "<input name=extra value=e><input name=off value=o disabled><input value=unnamed>"
+      "<input type=checkbox name=c><input type=checkbox name=d checked>"
+      "<input type=submit name=go value=Go><input type=image name=img></form><br>";
+  ASSERT_TRUE(load(page, "http://mail.example/box/page.html#frag"));
+  int32_t form = firstNode(kTagForm);
+  FormSubmission plain = prepareSubmission(engine, form, false);
+  ASSERT_EQ(plain.outcome, SubmissionOutcome::kSend);
+  EXPECT_FALSE(plain.post);
+  EXPECT_EQ(narrowOf(plain.action.c_str()), "http://mail.example/box/login");
+  std::string fields;
+  for (const FormField& f : plain.fields) fields += narrowOf(f.name.c_str()) + "=" + narrowOf(f.value.c_str()) + "&";
+  EXPECT_EQ(fields, "user=ann&pass=pw&extra=e&d=on&");
+  ASSERT_EQ(plain.secretFields.size(), 1u);
+  FormSubmission handled = prepareSubmission(engine, form, true);
+  ASSERT_EQ(handled.outcome, SubmissionOutcome::kSend);
+  EXPECT_TRUE(handled.post);
+  EXPECT_EQ(narrowOf(handled.action.c_str()), "http://mail.example/box/two");
+  fields.clear();
+  for (const FormField& f : handled.fields) fields += narrowOf(f.name.c_str()) + "=" + narrowOf(f.value.c_str()) + "&";
+  EXPECT_EQ(fields, "user=bob&pass=pw&d=on&");
+  ASSERT_TRUE(load("<form name=f onsubmit=\"return false\"></form><br>",
+                   "http://mail.example/box/page.html#frag"));
+  EXPECT_EQ(prepareSubmission(engine, firstNode(kTagForm), true).outcome,
+            SubmissionOutcome::kCancelled);
+  FormSubmission bare = prepareSubmission(engine, firstNode(kTagForm), false);
+  EXPECT_EQ(narrowOf(bare.action.c_str()), "http://mail.example/box/page.html");
+  EXPECT_EQ(prepareSubmission(engine, 0, false).outcome, SubmissionOutcome::kSend);
+  EXPECT_EQ(prepareSubmission(engine, 1, false).outcome, SubmissionOutcome::kNoForm);
 }
 
 // document.cookie outside a session: set, replaced, ended and read back in memory;
