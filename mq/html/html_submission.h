@@ -7,7 +7,7 @@
 #include <vector>
 #include "mq/html/html_engine.h"
 
-struct FormField {
+struct SubmittedField {
   std::u16string name, value;
 };
 
@@ -23,7 +23,7 @@ struct FormSubmission {
   bool post = false;
   bool multipart = false;                 // encode="multipart/form-data"
   std::u16string action;                  // resolved; empty when it names nothing usable
-  std::vector<FormField> fields;          // in node order
+  std::vector<SubmittedField> fields;          // in node order
   std::vector<std::u16string> secretFields;   // names of the password fields
 };
 

@@ -21,11 +21,11 @@ namespace {
 constexpr int32_t kLoginBoxes = kInputPassword | kInputText;
 
 // name=value pairs joined by "&", converted to the page's charset and URL-encoded.
-bool encodeFields(CharsetCache* converter, HtmlEngine* e, const std::vector<FormField>& fields,
+bool encodeFields(CharsetCache* converter, HtmlEngine* e, const std::vector<SubmittedField>& fields,
                   ScratchFile* out) {
   const char* charset = e->charset ? e->charset : "";
   for (size_t i = 0; i < fields.size(); ++i) {
-    const FormField& f = fields[i];
+    const SubmittedField& f = fields[i];
     if ((i && !out->writeText("&")) ||
         !urlEncodeText(converter, charset, out->file, f.name.c_str(), f.name.size()) ||
         !out->writeText("="))

@@ -401,7 +401,7 @@ TEST_F(EngineTest, PreparedSubmissionFollowsTheScripts) {
   EXPECT_FALSE(plain.post);
   EXPECT_EQ(narrowOf(plain.action.c_str()), "http://mail.example/box/login");
   std::string fields;
-  for (const FormField& f : plain.fields) fields += narrowOf(f.name.c_str()) + "=" + narrowOf(f.value.c_str()) + "&";
+  for (const SubmittedField& f : plain.fields) fields += narrowOf(f.name.c_str()) + "=" + narrowOf(f.value.c_str()) + "&";
   EXPECT_EQ(fields, "user=ann&pass=pw&extra=e&d=on&");
   ASSERT_EQ(plain.secretFields.size(), 1u);
   FormSubmission handled = prepareSubmission(engine, form, true);
@@ -409,7 +409,7 @@ TEST_F(EngineTest, PreparedSubmissionFollowsTheScripts) {
   EXPECT_TRUE(handled.post);
   EXPECT_EQ(narrowOf(handled.action.c_str()), "http://mail.example/box/two");
   fields.clear();
-  for (const FormField& f : handled.fields) fields += narrowOf(f.name.c_str()) + "=" + narrowOf(f.value.c_str()) + "&";
+  for (const SubmittedField& f : handled.fields) fields += narrowOf(f.name.c_str()) + "=" + narrowOf(f.value.c_str()) + "&";
   EXPECT_EQ(fields, "user=bob&pass=pw&d=on&");
   ASSERT_TRUE(load("<form name=f onsubmit=\"return false\"></form><br>",
                    "http://mail.example/box/page.html#frag"));
