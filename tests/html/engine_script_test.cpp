@@ -302,6 +302,9 @@ TEST_F(EngineTest, HostObjectsAsBrowsersShowThem) {
   struct Case { const char* expression; const char* value; };
   const Case cases[] = {
       {"typeof document.write", "function"},
+      {"typeof alert", "function"},
+      {"typeof setTimeout", "function"},
+      {"typeof document.nonesuch", "undefined"},
       {"typeof window.setTimeout", "function"},
       {"typeof document.getElementById", "function"},
       {"document.getElementById ? \"yes\" : \"no\"", "yes"},
