@@ -4,6 +4,7 @@
 #include "mq/html/host_collection.h"
 
 #include "common/crc32.h"
+#include "mq/core/url_resolve.h"
 #include "mq/html/host_classes.h"
 #include "mq/html/host_internal.h"
 #include "mq/html/html_queries.h"
@@ -33,7 +34,11 @@ std::u16string upperTagName(int8_t tag) {
   return out;
 }
 
-JSNode* plainNodeObject(const HtmlDocument* doc, int32_t node) {
+// Addresses read resolved against the page, as browsers give a link's href.
+bool isAddressAttribute(HtmlAttr a) { return a == kAttrHref || a == kAttrSrc || a == kAttrAction; }
+
+JSNode* plainNodeObject(HtmlEngine* engine, int32_t node) {
+  const HtmlDocument* doc = &engine->doc;
   JSNode* object = newPlainObject();
   if (!object) return nullptr;
   bool ok = setText(object, u"tagName", upperTagName(doc->nodes[node].tag).c_str()) &&
@@ -42,7 +47,9 @@ JSNode* plainNodeObject(const HtmlDocument* doc, int32_t node) {
     const WChar* value = attributeValueAt(doc, node, a);
     if (!ok || !value) continue;
     WStringPtr name(wideFromNarrow(attributeName(a)));
-    ok = name && setText(object, name.get(), value);
+    WStringPtr resolved(isAddressAttribute(a) && engine->pageUrl && *value
+                            ? resolveUrl(engine->pageUrl, value) : nullptr);
+    ok = name && setText(object, name.get(), resolved ? resolved.get() : value);
   }
   JSNode* style = ok ? newPlainObject() : nullptr;
   ok = style && setMember(object, kIndexNone, nameHash(u"style"), style);
@@ -121,7 +128,7 @@ JSNode* keptPlainObject(HtmlEngine* engine, int32_t node) {
   wnumberToText(digits, node, 10);
   uint32_t hash = nameHash((std::u16string(u" node ") + digits).c_str());
   if (JSNode* kept = findByName(document, hash)) return kept;
-  JSNode* plain = plainNodeObject(&engine->doc, node);
+  JSNode* plain = plainNodeObject(engine, node);
   if (plain && setMember(document, kIndexNone, hash, plain)) return plain;
   freeNode(plain);
   return nullptr;

@@ -295,7 +295,7 @@ const char kHostPage[] =
     "<input name=user id=u value=ann><input type=password name=pass id=pw>"
     "<input type=checkbox name=keep checked><input name=off disabled value=1>"
     "<select name=lang><option value=en>English<option value=de selected>Deutsch</select>"
-    "<input type=submit value=Go></form><div id=box>x</div>";
+    "<input type=submit value=Go></form><div id=box>x</div><a id=help href=help.html>?</a>";
 
 TEST_F(EngineTest, HostObjectsAsBrowsersShowThem) {
   REQUIRE_COMPILER();
@@ -303,6 +303,8 @@ TEST_F(EngineTest, HostObjectsAsBrowsersShowThem) {
   const Case cases[] = {
       {"typeof document.write", "function"},
       {"typeof alert", "function"},
+      {"document.getElementById(\"help\").href", "http://mail.example/box/help.html"},
+      {"document.getElementsByTagName(\"a\")[0] == document.getElementById(\"help\")", "true"},
       {"typeof setTimeout", "function"},
       {"typeof document.nonesuch", "undefined"},
       {"typeof window.setTimeout", "function"},
