@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "common/crc32.h"
 #include "common/scratch.h"
@@ -10,6 +11,8 @@
 #include "pgf/tokens.h"
 
 namespace pgf {
+
+bool parseCookieExpiry(const char* token, uint32_t* expiry);
 
 namespace {
 
@@ -27,13 +30,6 @@ void putLE32(std::string* out, uint32_t v) {
   for (int i = 0; i < 4; ++i) out->push_back(char((v >> (8 * i)) & 0xFF));
 }
 
-// Value of an attribute anywhere in the header, as a cookie token; false when absent.
-bool attribute(const char* value, const char* name, std::string* out) {
-  const char* at = findNoCase(value, name);
-  if (!at) return false;
-  *out = cookieToken(at + std::strlen(name));
-  return true;
-}
 
 // The request path up to and including the last "/" before any query or fragment.
 std::string defaultPath(const char* requestPath) {
@@ -53,6 +49,64 @@ bool isNumericHost(const char* host) {
 bool equalNoCase(const char* a, size_t n, const char* b) {
   return std::strlen(b) == n && startsNoCase(a, b) ;
 }
+
+bool equalNoCaseText(const char* a, const char* b) { return equalNoCase(a, std::strlen(a), b); }
+
+// The attributes after a cookie's name=value, as browsers read them.
+struct CookieAttributes {
+  std::string path, domain;
+  bool hasPath = false, hasDomain = false, hasExpiry = false, hasMaxAge = false;
+  uint32_t expiry = 0;
+  long long maxAge = 0;
+  uint8_t flags = 0;
+};
+
+// An item without its trailing blanks.
+std::string trimmedItem(const char* item, const char* end) {
+  while (end > item && (end[-1] == ' ' || end[-1] == '\t')) --end;
+  return std::string(item, size_t(end - item));
+}
+
+// One attribute item; unknown ones and unusable values are ignored.
+void readAttribute(const std::string& item, CookieAttributes* a) {
+  const char* text = item.c_str();
+  if (startsNoCase(text, "path=")) {
+    a->path = cookieToken(text + 5);
+    a->hasPath = !a->path.empty() && a->path[0] == '/';
+  } else if (startsNoCase(text, "domain=")) {
+    a->domain = cookieToken(text + 7);
+    a->hasDomain = !a->domain.empty();
+  } else if (startsNoCase(text, "expires=")) {
+    uint32_t t = 0;
+    if (parseCookieExpiry(cookieToken(text + 8).c_str(), &t)) {
+      a->expiry = t;
+      a->hasExpiry = true;
+    }
+  } else if (startsNoCase(text, "max-age=")) {
+    char* end = nullptr;
+    long long v = std::strtoll(text + 8, &end, 10);
+    if (end != text + 8 && (*end == 0 || *end == ' ')) {
+      a->maxAge = v;
+      a->hasMaxAge = true;
+    }
+  } else if (equalNoCaseText(text, "secure")) {
+    a->flags |= kCookieSecure;
+  } else if (equalNoCaseText(text, "httponly")) {
+    a->flags |= kCookieHttpOnly;
+  }
+}
+
+// The time a cookie ends: max-age wins over expires; 0 for a session cookie.
+uint32_t expiryOf(const CookieAttributes& a, uint32_t now) {
+  if (a.hasMaxAge) {
+    if (a.maxAge <= 0) return 1;
+    long long end = (long long)now + a.maxAge;
+    return end > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(end);
+  }
+  return a.hasExpiry ? a.expiry : 0;
+}
+
+bool expired(uint32_t expiry, uint32_t now) { return expiry != 0 && expiry <= now; }
 
 }  // namespace
 
@@ -92,23 +146,30 @@ bool parseCookieExpiry(const char* token, uint32_t* expiry) {
     if (equalNoCase(month, std::strlen(month), kShort[i])) mon = i;
   for (int i = 0; i < 12 && mon < 0; ++i)
     if (equalNoCase(month, std::strlen(month), kLong[i])) mon = i;
-  if (mon < 0) return false;
-  if (year >= 0 && year < 39) year += 2000;
+  if (mon < 0 || year < 0 || year > 9999 || day < 0 || day > 31) return false;
+  if (year < 39) year += 2000;
   else if (year >= 70 && year <= 99) year += 1900;
-  // Seconds since 1970 (UTC, zone text ignored); nothing reads the value back.
+  // Seconds since 1970 (UTC, zone text ignored).
   int y = year - (mon < 2);
   long era = (y >= 0 ? y : y - 399) / 400;
   long yoe = y - era * 400;
   long doy = (153 * (mon + (mon > 1 ? -2 : 10)) + 2) / 5 + day - 1;
   long doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
   long long days = era * 146097LL + doe - 719468;
-  *expiry = uint32_t(days * 86400 + hour * 3600LL + minute * 60LL + second);
+  long long t = days * 86400 + hour * 3600LL + minute * 60LL + second;
+  *expiry = t <= 0 ? 1u : t > 0xFFFFFFFFll ? 0xFFFFFFFFu : uint32_t(t);
   return true;
+}
+
+uint32_t cookieClockNow() {
+  time_t t = std::time(nullptr);
+  return t <= 0 ? 1u : uint32_t(t);
 }
 
 bool CookieJar::load(const char* path) {
   records_.clear();
   texts_.clear();
+  flags_.clear();
   poolBytes_ = 0;
   hasRecords_ = false;
   if (fileSize(path) > kMaxJarFile) return false;
@@ -117,7 +178,10 @@ bool CookieJar::load(const char* path) {
   if (!data || length < kJarHead) return false;
   const unsigned char* p = reinterpret_cast<const unsigned char*>(data.get());
   uint64_t count = getLE32(p), pool = getLE32(p + 4);
-  if (kJarHead + kRecordBytes * count + pool != length) return false;
+  uint64_t plain = kJarHead + kRecordBytes * count + pool;
+  bool withFlags = count > 0 && plain + kJarFlagsMarkBytes + count == length &&
+                   std::memcmp(data.get() + plain, kJarFlagsMark, kJarFlagsMarkBytes) == 0;
+  if (plain != length && !withFlags) return false;
   const char* strings = data.get() + kJarHead + kRecordBytes * count;
   if (count > 0 && (pool == 0 || strings[pool - 1] != 0)) return false;
   std::vector<std::string> texts;
@@ -129,8 +193,14 @@ bool CookieJar::load(const char* path) {
     records[i] = {getLE32(r), getLE32(r + 4), getLE32(r + 8), getLE32(r + 12), getLE32(r + 16)};
     if (records[i].textIndex >= count) return false;
   }
+  std::vector<uint8_t> flags(count, 0);
+  if (withFlags) {
+    const unsigned char* f = p + plain + kJarFlagsMarkBytes;
+    for (size_t i = 0; i < count; ++i) flags[i] = f[i] & (kCookieSecure | kCookieHttpOnly);
+  }
   records_ = std::move(records);
   texts_ = std::move(texts);
+  flags_ = std::move(flags);
   poolBytes_ = pool;
   hasRecords_ = count > 0;
   return true;
@@ -149,6 +219,12 @@ bool CookieJar::save(const char* path) const {
     putLE32(&out, r.pathHash);
   }
   for (const std::string& t : texts_) out.append(t.c_str(), t.size() + 1);
+  bool anyFlag = false;
+  for (uint8_t f : flags_) anyFlag = anyFlag || f != 0;
+  if (anyFlag) {
+    out.append(kJarFlagsMark, kJarFlagsMarkBytes);
+    out.append(reinterpret_cast<const char*>(flags_.data()), flags_.size());
+  }
   FILE* f = std::fopen(path, "wb");
   if (!f) return false;
   bool ok = std::fwrite(out.data(), 1, out.size(), f) == out.size();
@@ -157,57 +233,79 @@ bool CookieJar::save(const char* path) const {
   return ok;
 }
 
-void CookieJar::store(const std::string& text, uint32_t domainHash, uint32_t pathHash,
-                      uint32_t nameHash, uint32_t expiry) {
-  for (CookieRecord& r : records_) {
-    if (r.domainHash != domainHash || r.pathHash != pathHash || r.nameHash != nameHash)
+// A cookie that has ended replaces the one it names, so that it is no longer sent;
+// one that has ended and names none is not kept at all.
+void CookieJar::store(const std::string& text, const CookieRecord& key, uint8_t flags,
+                      bool fromScript, uint32_t now) {
+  for (size_t i = 0; i < records_.size(); ++i) {
+    CookieRecord& r = records_[i];
+    if (r.domainHash != key.domainHash || r.pathHash != key.pathHash ||
+        r.nameHash != key.nameHash)
       continue;
+    if (fromScript && (flags_[i] & kCookieHttpOnly) && !expired(r.expiry, now)) return;
     std::string& old = texts_[r.textIndex];
     if (poolBytes_ - old.size() + text.size() > kMaxCookiePool) return;
     poolBytes_ = poolBytes_ - old.size() + text.size();
     old = text;
-    r.expiry = expiry;
+    r.expiry = key.expiry;
+    flags_[i] = flags;
     return;
   }
+  if (expired(key.expiry, now)) return;
   if (records_.size() >= kMaxCookies || poolBytes_ + text.size() + 1 > kMaxCookiePool) return;
-  records_.push_back({uint32_t(texts_.size()), domainHash, expiry, nameHash, pathHash});
+  records_.push_back({uint32_t(texts_.size()), key.domainHash, key.expiry, key.nameHash,
+                      key.pathHash});
   texts_.push_back(text);
+  flags_.push_back(flags);
   poolBytes_ += text.size() + 1;
   hasRecords_ = true;
 }
 
-void CookieJar::addFromHeader(const char* value, const char* requestHost,
-                              const char* requestPath) {
-  uint32_t expiry = 0;
-  std::string token;
-  if (attribute(value, "expires=", &token) && !parseCookieExpiry(token.c_str(), &expiry))
-    return;
-  std::string path, domain;
-  if (!attribute(value, "path=", &path)) path = defaultPath(requestPath);
-  if (!attribute(value, "domain=", &domain)) domain = requestHost;
-  else if (!cookieDomainAllowed(domain, requestHost)) return;
-  uint32_t domainHash = hashOf(domain), pathHash = hashOf(path);
-
-  const char* p = value;
-  while (*p) {
+// The first item is the cookie, the items after it its attributes.
+void CookieJar::add(const char* value, const CookieRequest& from, bool fromScript) {
+  while (*value == ' ' || *value == '\t') ++value;
+  const char* end = value + std::strcspn(value, ";");
+  const char* equals = value;
+  while (equals < end && *equals != '=') ++equals;
+  if (equals == end) return;
+  std::string name = trimmedItem(value, equals);
+  if (name.empty() || name.find_first_of(" ,\t") != std::string::npos) return;
+  std::string text = cookieToken(value);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.pop_back();
+  CookieAttributes a;
+  for (const char* p = end; *p;) {
+    ++p;
     while (*p == ' ' || *p == '\t') ++p;
-    const char* item = p;
-    const char* end = item + std::strcspn(item, ";");
-    p = *end ? end + 1 : end;
-    if (startsNoCase(item, "path=") || startsNoCase(item, "domain=") ||
-        startsNoCase(item, "expires="))
-      continue;
-    const char* name = item;
-    while (name < end && *name != '=' && *name != ' ' && *name != ',') ++name;
-    if (name == end || *name != '=') continue;
-    store(cookieToken(item), domainHash, pathHash, hashOf(item, size_t(name - item)), expiry);
+    const char* itemEnd = p + std::strcspn(p, ";");
+    readAttribute(trimmedItem(p, itemEnd), &a);
+    p = itemEnd;
   }
+  if (fromScript && (a.flags & kCookieHttpOnly)) return;
+  if (!a.hasPath) a.path = defaultPath(from.path);
+  if (!a.hasDomain) a.domain = from.host;
+  else if (!cookieDomainAllowed(a.domain, from.host)) return;
+  CookieRecord key{0, hashOf(a.domain), expiryOf(a, from.now), hashOf(name), hashOf(a.path)};
+  store(text, key, a.flags, fromScript, from.now);
 }
 
-bool CookieJar::appendCookieHeader(HttpBase* client, const char* requestHost,
-                                   const char* requestPath) const {
+void CookieJar::addFromHeader(const char* value, const char* requestHost,
+                              const char* requestPath) {
+  addFromHeader(value, CookieRequest{requestHost, requestPath, false, cookieClockNow()});
+}
+
+void CookieJar::addFromHeader(const char* value, const CookieRequest& from) {
+  add(value, from, false);
+}
+
+void CookieJar::addFromScript(const char* value, const CookieRequest& from) {
+  add(value, from, true);
+}
+
+std::vector<size_t> CookieJar::matching(const CookieRequest& to) const {
   // Hashes of the host's tails at label boundaries and of the path's "/" prefixes.
   std::vector<uint32_t> hosts, paths;
+  const char* requestHost = to.host;
+  const char* requestPath = to.path;
   size_t hostLen = std::strlen(requestHost);
   for (size_t i = 0; i < hostLen; ++i)
     if (i == 0 || requestHost[i] == '.' || requestHost[i - 1] == '.')
@@ -225,14 +323,40 @@ bool CookieJar::appendCookieHeader(HttpBase* client, const char* requestHost,
       if (x == h) return true;
     return false;
   };
-  bool first = true;
-  for (const CookieRecord& r : records_) {
+  std::vector<size_t> out;
+  for (size_t i = 0; i < records_.size(); ++i) {
+    const CookieRecord& r = records_[i];
     if (!contains(hosts, r.domainHash) || !contains(paths, r.pathHash)) continue;
+    if (expired(r.expiry, to.now) || ((flags_[i] & kCookieSecure) && !to.secure)) continue;
+    out.push_back(i);
+  }
+  return out;
+}
+
+bool CookieJar::appendCookieHeader(HttpBase* client, const char* requestHost,
+                                   const char* requestPath) const {
+  return appendCookieHeader(client,
+                            CookieRequest{requestHost, requestPath, false, cookieClockNow()});
+}
+
+bool CookieJar::appendCookieHeader(HttpBase* client, const CookieRequest& to) const {
+  bool first = true;
+  for (size_t i : matching(to)) {
     if (!client->appendText(first ? "Cookie: " : "; ")) return false;
-    if (!client->appendText(texts_[r.textIndex].c_str())) return false;
+    if (!client->appendText(text(i).c_str())) return false;
     first = false;
   }
   return first || client->appendText("\r\n");
+}
+
+std::string CookieJar::scriptCookies(const CookieRequest& to) const {
+  std::string out;
+  for (size_t i : matching(to)) {
+    if (flags_[i] & kCookieHttpOnly) continue;
+    if (!out.empty()) out += "; ";
+    out += text(i);
+  }
+  return out;
 }
 
 }  // namespace pgf

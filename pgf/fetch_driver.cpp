@@ -76,8 +76,9 @@ bool buildAndSend(HttpInet* client, FetchRequest* r, FILE* result) {
   if (!r->referrer.empty() &&
       !(client->appendText("Referer: ") && client->appendLine(r->referrer.c_str())))
     return false;
-  if (!client->jar().appendCookieHeader(client, client->host().c_str(), client->path().c_str()))
-    return false;
+  CookieRequest to{client->host().c_str(), client->path().c_str(), client->secure(),
+                   cookieClockNow()};
+  if (!client->jar().appendCookieHeader(client, to)) return false;
   size_t bodySize = bodyFile ? openFileSize(bodyFile.get()) : 0;
   if (bodySize > kMaxRequestBody) return false;
   if (bodySize > 0) {

@@ -143,7 +143,9 @@ void HttpInet::readHeaderLines(const std::string& raw) {
     if (!value) continue;
     while (*value == ' ' || *value == '\t') ++value;
     if (auth) parseChallenge(&challenge_, value);
-    else jar_.addFromHeader(value, url_.host.c_str(), url_.path.c_str());
+    else
+      jar_.addFromHeader(value, CookieRequest{url_.host.c_str(), url_.path.c_str(), url_.secure,
+                                              cookieClockNow()});
   }
 }
 

@@ -42,6 +42,7 @@ class HttpInet : public HttpBase, private NetSink {
 
   const std::string& host() const { return url_.host; }
   const std::string& path() const { return url_.path; }
+  bool secure() const { return url_.secure; }
   const FetchResultHeader& resultHeader() const { return header_; }
   CookieJar& jar() { return jar_; }
   AuthChallenge& challenge() { return challenge_; }

@@ -43,7 +43,11 @@ constexpr size_t kMaxCredentials = 256;           // user and password together
 constexpr size_t kMaxExpiresText = 48;
 constexpr size_t kMaxCookies = 4096;
 constexpr size_t kMaxCookiePool = 1024 * 1024;
-constexpr size_t kMaxJarFile = 8 + 20 * kMaxCookies + kMaxCookiePool;
+// After the pool, a jar may carry one flag byte per record behind this mark.
+constexpr const char kJarFlagsMark[] = "CKF1";
+constexpr size_t kJarFlagsMarkBytes = 4;
+constexpr size_t kMaxJarFile =
+    8 + 20 * kMaxCookies + kMaxCookiePool + kJarFlagsMarkBytes + kMaxCookies;
 
 // A test CA for HTTPS may be named here; otherwise the system store is used.
 constexpr const char* kCaFileEnv = "BRISOMEL_PGF_CA_FILE";

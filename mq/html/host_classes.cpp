@@ -7,7 +7,7 @@
 namespace {
 
 struct HostKinds {
-  uint16_t document, form, input, select, navigator, window, location, screen;
+  uint16_t document, form, input, select, navigator, window, location, screen, collection;
 };
 HostKinds gKinds;
 std::once_flag gOnce;
@@ -24,6 +24,7 @@ void htmlLinkHostClasses() {
     gKinds.window = registerWindowClass();
     gKinds.location = registerLocationClass();
     gKinds.screen = registerScreenClass();
+    gKinds.collection = registerCollectionClass();
   });
 }
 
@@ -35,3 +36,4 @@ uint16_t navigatorClassKind() { htmlLinkHostClasses(); return gKinds.navigator; 
 uint16_t windowClassKind() { htmlLinkHostClasses(); return gKinds.window; }
 uint16_t locationClassKind() { htmlLinkHostClasses(); return gKinds.location; }
 uint16_t screenClassKind() { htmlLinkHostClasses(); return gKinds.screen; }
+uint16_t collectionClassKind() { htmlLinkHostClasses(); return gKinds.collection; }

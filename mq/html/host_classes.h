@@ -12,6 +12,7 @@ uint16_t registerNavigatorClass();
 uint16_t registerWindowClass();
 uint16_t registerScreenClass();
 uint16_t registerLocationClass();
+uint16_t registerCollectionClass();
 
 // Member counts, for tests of the tables.
 uint32_t documentMemberCount();
@@ -21,3 +22,4 @@ uint32_t navigatorMemberCount();
 uint32_t windowMemberCount();
 uint32_t screenMemberCount();
 uint32_t locationMemberCount();
+uint32_t collectionMemberCount();

@@ -1,8 +1,13 @@
 // The Document class: write feeds the parser; the rest is a fixed, quiet browser.
 #include "common/crc32.h"
 #include "mq/html/host_classes.h"
+#include "mq/html/host_collection.h"
+#include "mq/html/host_cookie.h"
 #include "mq/html/host_internal.h"
+#include "mq/html/html_queries.h"
 #include "mq/script/js_convert.h"
+
+#include <vector>
 
 namespace {
 
@@ -52,6 +57,74 @@ bool location(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
   return requestNavigationTo(handlerEngine(vm, self), *value);
 }
 
+bool cookie(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
+  HtmlEngine* engine = handlerEngine(vm, self);
+  if (mode == JSP_READ) {
+    if (!engine) return resultText(value, nullptr);
+    return resultText(value, pageCookies(engine).c_str());
+  }
+  WStringPtr text(engine ? toText(*value) : nullptr);
+  if (text) setPageCookie(engine, text.get(), wlen(text.get()));
+  return true;
+}
+
+// An opening tag's node (no text, comment or end tag).
+bool isElementNode(int8_t tag) { return tag >= kTagA && tag < kTagEndA; }
+
+bool hasAttributeText(const HtmlDocument* doc, int32_t node, HtmlAttr attr, const WChar* text) {
+  const WChar* value = attributeValueAt(doc, node, attr);
+  return value && wcompare(value, text) == 0;
+}
+
+// The text of the first argument; null without one.
+WChar* firstArgumentText(int argc, JSNode** argv) { return argc > 0 ? toText(argv[0]) : nullptr; }
+
+bool getElementById(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv,
+                    JSNode** result) {
+  HtmlEngine* engine = handlerEngine(vm, self);
+  WStringPtr id(engine ? firstArgumentText(argc, argv) : nullptr);
+  if (!id || !*id) return resultUndefined(result);
+  const HtmlDocument* doc = &engine->doc;
+  for (int32_t i = 0; i < doc->nodeCount; ++i) {
+    if (!isElementNode(doc->nodes[i].tag) || !hasAttributeText(doc, i, kAttrId, id.get())) continue;
+    *result = newNodeObject(engine, i);
+    return *result != nullptr;
+  }
+  return resultUndefined(result);
+}
+
+bool getElementsByName(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv,
+                       JSNode** result) {
+  HtmlEngine* engine = handlerEngine(vm, self);
+  WStringPtr name(engine ? firstArgumentText(argc, argv) : nullptr);
+  if (!name) return resultUndefined(result);
+  std::vector<int32_t> nodes;
+  const HtmlDocument* doc = &engine->doc;
+  for (int32_t i = 0; i < doc->nodeCount; ++i)
+    if (isElementNode(doc->nodes[i].tag) && hasAttributeText(doc, i, kAttrName, name.get()))
+      nodes.push_back(i);
+  *result = newCollection(engine, nodes);
+  return *result != nullptr;
+}
+
+// "*" gives every element; an unknown tag name none.
+bool getElementsByTagName(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv,
+                          JSNode** result) {
+  HtmlEngine* engine = handlerEngine(vm, self);
+  WStringPtr name(engine ? firstArgumentText(argc, argv) : nullptr);
+  if (!name) return resultUndefined(result);
+  bool all = wcompare(name.get(), u"*") == 0;
+  HtmlTag wanted = all ? kTagUnknown : lookupTag(name.get(), wlen(name.get()));
+  std::vector<int32_t> nodes;
+  const HtmlDocument* doc = &engine->doc;
+  for (int32_t i = 0; i < doc->nodeCount; ++i) {
+    int8_t tag = doc->nodes[i].tag;
+    if (isElementNode(tag) && (all || tag == wanted)) nodes.push_back(i);
+  }
+  *result = newCollection(engine, nodes);
+  return *result != nullptr;
+}
+
 bool parentWindow(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
   if (mode != JSP_READ) return true;
   HtmlEngine* engine = handlerEngine(vm, self);
@@ -77,6 +150,9 @@ HOST_CONSTANT(readyState, resultAscii(value, "complete"))
 
 JSMember kMembers[] = {
     jsMethod(u"write", write),
+    jsMethod(u"getElementById", getElementById),
+    jsMethod(u"getElementsByName", getElementsByName),
+    jsMethod(u"getElementsByTagName", getElementsByTagName),
     jsMethod(u"writeln", hostNothing),
     jsMethod(u"clear", hostNothing),
     jsMethod(u"close", hostNothing),
@@ -93,7 +169,7 @@ JSMember kMembers[] = {
     jsMethod(u"showHelp", hostNothing),
     jsProperty(u"activeElement", undefinedValue),
     jsProperty(u"all", undefinedValue),
-    jsProperty(u"cookie", undefinedValue),
+    jsProperty(u"cookie", cookie),
     jsProperty(u"type", undefinedValue),
     jsProperty(u"alinkColor", linkColor),
     jsProperty(u"linkColor", linkColor),

@@ -4,7 +4,9 @@
 #include "common/crc32.h"
 #include "mq/html/host_classes.h"
 #include "mq/html/host_internal.h"
+#include "mq/html/html_handlers.h"
 #include "mq/html/html_queries.h"
+#include "mq/script/js_convert.h"
 #include "mq/script/js_run.h"
 
 namespace {
@@ -35,42 +37,23 @@ int32_t formNodeOf(const HostNodePayload& p) {
   return form.node;
 }
 
-// Runs an onclick text at the global level, as a browser does, so that the variables
-// it sets outlive the call. The global return register is set aside meanwhile: it may
-// hold the result of an earlier call, which a handler without a return would report.
-bool runHandler(HtmlEngine* engine, const WChar* code) {
-  JSNode* global = engine->globalObject;
-  JSNode* saved = findByIndex(global, kReturnRegister);
-  if (saved) detachNode(saved);
-  bool go = evalScript(engine, code, nullptr);
-  if (JSNode* left = findByIndex(global, kReturnRegister)) {
-    detachNode(left);
-    deferFree(engine, left);
-  }
-  if (saved && !setMember(global, kReturnRegister, 0, saved)) freeNode(saved);
-  return go;
-}
-
 bool click(JSVirtualMachine* vm, JSNode* self, int, JSNode**, JSNode** result) {
   HtmlEngine* engine;
   HostNodePayload p;
   int32_t type = 0;
   if (!resolveElement(vm, self, &engine, &p) || !inputType(&engine->doc, p.node, &type) ||
-      !(type & kClickableTypes) || isDisabled(&engine->doc, p.node))
+      !(type & kClickableTypes) || elementDisabled(engine, p.node))
     return resultBool(result, false);
   JSNode* on = newBoolean(1);
   if (!on || !setMember(self, kIndexNone, nameHash(u"checked"), on)) {
     freeNode(on);
     return resultBool(result, false);
   }
-  // Copied: the handler may grow the pool, and with it move the attribute text.
-  if (const WChar* handler = attributeValueAt(&engine->doc, p.node, kAttrOnclick)) {
-    WStringPtr code(wideDup(handler));
-    if (code && !runHandler(engine, code.get()))
-      return resultBool(result, false);
-  }
+  if (runNodeHandler(engine, p.node, kAttrOnclick) == HandlerOutcome::kCancelled)
+    return resultBool(result, false);
+  // A pressed submit button submits as a user's press does: onsubmit runs first.
   if (type == kInputSubmit && engine->navigation != kNavSubmit)
-    requestSubmit(engine, formNodeOf(p));
+    requestUserSubmit(engine, formNodeOf(p));
   return resultBool(result, true);
 }
 
@@ -104,6 +87,24 @@ bool defaultValue(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) 
 
 bool name(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
   return mode != JSP_READ || attributeText(vm, self, value, kAttrName);
+}
+
+// Only selects reach this: other controls carry their value as an ordinary member.
+bool value(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** out) {
+  HtmlEngine* engine;
+  HostNodePayload p;
+  if (!resolveElement(vm, self, &engine, &p) || self->kind != selectClassKind())
+    return mode != JSP_READ || resultText(out, nullptr);
+  if (mode != JSP_READ) {
+    WStringPtr text(toText(*out));
+    return text && selectByValue(self, text.get());
+  }
+  WStringPtr text(selectedValue(engine, self));
+  return resultText(out, text.get());
+}
+
+bool id(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
+  return mode != JSP_READ || attributeText(vm, self, value, kAttrId);
 }
 
 bool form(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
@@ -160,8 +161,10 @@ JSMember kFormMembers[] = {
     jsProperty(u"defaultSelected", defaultSelected), \
     jsProperty(u"defaultValue", defaultValue),       \
     jsProperty(u"form", form),                       \
+    jsProperty(u"id", id),                           \
     jsProperty(u"name", name),                       \
     jsProperty(u"type", type),                       \
+    jsProperty(u"value", value),                     \
   }
 JSMember kInputMembers[] = ELEMENT_MEMBERS;
 JSMember kSelectMembers[] = ELEMENT_MEMBERS;

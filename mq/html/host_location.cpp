@@ -1,50 +1,35 @@
-// The Location class: the parts of the engine's page URL, and navigation requests.
+// The Location class: the parts of the engine's page URL as browsers give them, and
+// navigation requests. Relative addresses are resolved by the agent against the page.
 #include "mq/html/host_classes.h"
 #include "mq/html/host_internal.h"
-#include "mq/text/regex.h"
+#include "mq/html/page_url.h"
 
 namespace {
 
-// Groups: 1 scheme, 2 host[:port], 3 host, 5 port, 6 path, 7 ?query, 8 #fragment.
-const WChar kUrlPattern[] =
-    u"(ftp|http)://(([^:/]*)(:([0-9]*))?)(/[^\\?]*)(\\?[^#]*)?(#.*)?";
+using PartReader = std::u16string (*)(const PageUrlParts&);
 
-enum UrlGroup { kProtocol = 1, kHost = 2, kHostname = 3, kPort = 5, kPathname = 6,
-                kSearch = 7, kHash = 8 };
-
-const Regex* urlPattern();
-
-// One group of the page URL; an empty text when it took no part or nothing matched.
-bool urlPart(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value, int group) {
-  if (mode != JSP_READ) return false;
+bool urlPart(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value, PartReader part) {
   HtmlEngine* engine = handlerEngine(vm, self);
-  const WChar* url = engine ? engine->pageUrl : nullptr;
-  RegexSpan* spans = nullptr;
-  int count = url && urlPattern() ? searchRegex(urlPattern(), url, &spans, true) : 0;
-  bool ok;
-  if (group < count && spans[group].begin >= 0 && spans[group].end >= spans[group].begin) {
-    *value = newString(url + spans[group].begin, size_t(spans[group].end - spans[group].begin));
-    ok = *value != nullptr;
-  } else {
-    ok = resultText(value, nullptr);
-  }
-  freeMatch(spans);
-  return ok;
+  // Writing a part is accepted; only href, assign and replace navigate.
+  if (mode != JSP_READ) return true;
+  PageUrlParts parts;
+  if (!engine || !splitPageUrl(engine->pageUrl, &parts)) return resultText(value, nullptr);
+  return resultText(value, part(parts).c_str());
 }
 
-#define URL_PART(fn, group) \
-  bool fn(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) { \
-    return urlPart(vm, self, mode, value, group);                        \
+#define URL_PART(fn, expr)                                                 \
+  bool fn(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {  \
+    return urlPart(vm, self, mode, value,                                  \
+                   [](const PageUrlParts& p) -> std::u16string { return expr; }); \
   }
-URL_PART(protocol, kProtocol)
-URL_PART(host, kHost)
-URL_PART(hostname, kHostname)
-URL_PART(port, kPort)
-URL_PART(pathname, kPathname)
-URL_PART(search, kSearch)
-URL_PART(hash, kHash)
+URL_PART(protocol, p.protocol)
+URL_PART(host, p.host())
+URL_PART(hostname, p.hostname)
+URL_PART(port, p.port)
+URL_PART(pathname, p.pathname)
+URL_PART(search, p.search)
+URL_PART(hash, p.hash)
 
-// Reads the whole page URL: scripts use href as the address of the page.
 bool href(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
   HtmlEngine* engine = handlerEngine(vm, self);
   if (mode != JSP_READ) return requestNavigationTo(engine, *value);
@@ -56,10 +41,24 @@ bool assign(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode*
   return resultUndefined(result);
 }
 
+// The page again, fetched anew.
+bool reload(JSVirtualMachine* vm, JSNode* self, int, JSNode**, JSNode** result) {
+  HtmlEngine* engine = handlerEngine(vm, self);
+  if (engine && engine->pageUrl) requestNavigation(engine, engine->pageUrl);
+  return resultUndefined(result);
+}
+
+bool toString(JSVirtualMachine* vm, JSNode* self, int, JSNode**, JSNode** result) {
+  HtmlEngine* engine = handlerEngine(vm, self);
+  return resultText(result, engine ? engine->pageUrl : nullptr);
+}
+
 JSMember kMembers[] = {
     jsMethod(u"assign", assign),
     jsMethod(u"replace", assign),
-    jsMethod(u"reload", hostNothing),
+    jsMethod(u"reload", reload),
+    jsMethod(u"toString", toString),
+    jsMethod(u"valueOf", toString),
     jsProperty(u"protocol", protocol),
     jsProperty(u"host", host),
     jsProperty(u"hostname", hostname),
@@ -70,25 +69,21 @@ JSMember kMembers[] = {
     jsProperty(u"href", href),
 };
 
-// The expression is compiled once, with the class, and only read afterwards.
+// A location converted to text is its address ("" + location), as in browsers.
 class JSLocation : public JSObject {
  public:
-  JSLocation()
-      : JSObject(kMembers, sizeof kMembers / sizeof kMembers[0], u"Location"),
-        pattern(compileRegex(kUrlPattern)) {}
-  ~JSLocation() override { freeRegex(pattern); }
-  Regex* pattern;
+  JSLocation() : JSObject(kMembers, sizeof kMembers / sizeof kMembers[0], u"Location") {}
+  WChar* instanceText(const JSNode* self) const override {
+    HtmlEngine* engine = hostEngine(self);
+    return engine && engine->pageUrl ? wideDup(engine->pageUrl) : nullptr;
+  }
 };
-
-JSLocation& locationClass() {
-  static JSLocation cls;
-  return cls;
-}
-
-const Regex* urlPattern() { return locationClass().pattern; }
 
 }  // namespace
 
-uint16_t registerLocationClass() { return locationClass().kind; }
+uint16_t registerLocationClass() {
+  static JSLocation cls;
+  return cls.kind;
+}
 
 uint32_t locationMemberCount() { return sizeof kMembers / sizeof kMembers[0]; }

@@ -1,8 +1,10 @@
-// The Navigator and Window classes: a fixed browser of its time. Only setTimeout with
-// a script text and the location reach the engine.
+// The Navigator and Window classes: a fixed browser of its time. The timers, the
+// location and the windows of the frames reach the engine.
 #include "mq/html/host_classes.h"
 #include "mq/html/host_internal.h"
+#include "mq/html/html_handlers.h"
 #include "mq/html/html_limits.h"
+#include "mq/script/js_convert.h"
 #include "pgf/pgf_constants.h"
 
 #include <cstring>
@@ -87,11 +89,30 @@ JSMember kNavigatorMembers[] = {
 
 // --- Window ---
 
+// setTimeout(code or function, delay) and setInterval, which runs once: the timer
+// runs after the page's scripts (html_handlers.h). The result is the timer's id.
 bool setTimeout(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
   HtmlEngine* engine = handlerEngine(vm, self);
-  bool ok = engine && argc >= 2 && argv[0] && isTextKind(argv[0]) &&
-            requestRunScript(engine, nodeText(argv[0]));
-  return resultBool(result, ok);
+  int32_t delay = 0;
+  if (argc >= 2 && argv[1] && !toInteger(argv[1], &delay)) delay = 0;
+  int32_t id = 0;
+  if (engine && argc >= 1 && argv[0]) {
+    JSNode* first = argv[0]->kind == JSK_REFERENCE ? referencedNode(argv[0]) : argv[0];
+    if (first && first->kind == JSK_FUNCTION) {
+      id = addPageTimer(engine, argv[0], nullptr, delay);
+    } else if (first) {
+      WStringPtr code(toText(first));
+      if (code) id = addPageTimer(engine, nullptr, code.get(), delay);
+    }
+  }
+  return resultInt(result, id);
+}
+
+bool clearTimeout(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+  HtmlEngine* engine = handlerEngine(vm, self);
+  int32_t id = 0;
+  if (engine && argc >= 1 && toInteger(argv[0], &id)) clearPageTimer(engine, id);
+  return resultUndefined(result);
 }
 
 HOST_CONSTANT(hundred, resultInt(value, 100))
@@ -127,6 +148,12 @@ bool location(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
   return requestNavigationTo(handlerEngine(vm, self), *value);
 }
 
+// The window object of the engine whose global object is global, or null.
+JSNode* windowOfGlobal(const JSNode* global) {
+  HtmlEngine* engine = global ? engineOfGlobal(global->handle) : nullptr;
+  return engine ? pinnedNode(engine->windowObject) : nullptr;
+}
+
 // A top-level page is its own parent, as in browsers; a frame whose parent has gone
 // has none.
 bool parent(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
@@ -134,13 +161,8 @@ bool parent(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
   HtmlEngine* engine = handlerEngine(vm, self);
   if (!engine) return resultReference(value, nullptr);
   bool topLevel = engine->parentWindow.node == nullptr;
-  return resultReference(value, topLevel ? engine->globalObject : pinnedNode(engine->parentWindow));
-}
-
-bool self(JSVirtualMachine* vm, JSNode* object, int mode, JSNode** value) {
-  if (mode != JSP_READ) return true;
-  HtmlEngine* engine = handlerEngine(vm, object);
-  return resultReference(value, engine ? engine->globalObject : nullptr);
+  return resultReference(value, topLevel ? pinnedNode(engine->windowObject)
+                                         : windowOfGlobal(pinnedNode(engine->parentWindow)));
 }
 
 // Up the parent windows to the engine that has none (bounded against cycles).
@@ -153,12 +175,24 @@ bool top(JSVirtualMachine* vm, JSNode* object, int mode, JSNode** value) {
     if (!parentEngine) break;
     engine = parentEngine;
   }
-  return resultReference(value, engine ? engine->globalObject : nullptr);
+  return resultReference(value, engine ? pinnedNode(engine->windowObject) : nullptr);
 }
 
+// window, self and frames are the one window object: top == self, window == self.
 bool window(JSVirtualMachine* vm, JSNode* object, int mode, JSNode** value) {
   if (mode != JSP_READ) return true;
-  return resultReference(value, handlerEngine(vm, object) ? object : nullptr);
+  HtmlEngine* engine = handlerEngine(vm, object);
+  return resultReference(value, engine ? pinnedNode(engine->windowObject) : nullptr);
+}
+
+// The number of frames the page holds.
+bool frameCount(JSVirtualMachine* vm, JSNode* object, int mode, JSNode** value) {
+  if (mode != JSP_READ) return true;
+  HtmlEngine* engine = handlerEngine(vm, object);
+  int32_t count = 0;
+  for (int32_t i = 0; engine && i < engine->doc.nodeCount; ++i)
+    if (engine->doc.nodes[i].tag == kTagFrame || engine->doc.nodes[i].tag == kTagIframe) ++count;
+  return resultInt(value, count);
 }
 
 JSMember kWindowMembers[] = {
@@ -168,8 +202,8 @@ JSMember kWindowMembers[] = {
     jsMethod(u"blur", hostNothing),
     jsMethod(u"btoa", hostNothing),
     jsMethod(u"captureEvents", hostNothing),
-    jsMethod(u"clearInterval", hostNothing),
-    jsMethod(u"clearTimeout", hostNothing),
+    jsMethod(u"clearInterval", clearTimeout),
+    jsMethod(u"clearTimeout", clearTimeout),
     jsMethod(u"close", hostNothing),
     jsMethod(u"confirm", hostNothing),
     jsMethod(u"disableExternalCapture", hostNothing),
@@ -192,7 +226,7 @@ JSMember kWindowMembers[] = {
     jsMethod(u"scroll", hostNothing),
     jsMethod(u"scrollBy", hostNothing),
     jsMethod(u"scrollTo", hostNothing),
-    jsMethod(u"setInterval", hostNothing),
+    jsMethod(u"setInterval", setTimeout),
     jsMethod(u"showHelp", hostNothing),
     jsMethod(u"showModalDialog", hostNothing),
     jsMethod(u"stop", hostNothing),
@@ -227,9 +261,11 @@ JSMember kWindowMembers[] = {
     jsProperty(u"screen", screen),
     jsProperty(u"opener", parent),
     jsProperty(u"parent", parent),
-    jsProperty(u"self", self),
+    jsProperty(u"self", window),
     jsProperty(u"top", top),
     jsProperty(u"window", window),
+    jsProperty(u"frames", window),
+    jsProperty(u"length", frameCount),
 };
 
 // --- Screen: a common desktop of the time ---

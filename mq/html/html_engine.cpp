@@ -9,6 +9,7 @@
 #include "mq/html/html_host.h"
 #include "mq/html/html_load.h"
 #include "mq/script/js_run.h"
+#include "pgf/cookie_jar.h"
 #include "pgf/fetch_result.h"
 
 namespace {
@@ -115,6 +116,8 @@ HtmlEngine* createChildEngine(HtmlEngine* engine) {
   }
   child->logPath = engine->logPath;
   child->userAgent = engine->userAgent;
+  child->cookieJar = engine->cookieJar;
+  child->memoryJar = engine->memoryJar;
   child->agentContext = engine->agentContext;
   child->fetch = engine->fetch;
   child->keepFailedScript = engine->keepFailedScript;
@@ -144,6 +147,7 @@ void requestNavigation(HtmlEngine* engine, const WChar* url) {
   if (!url) return;
   engine->navigationUrl = wideDup(url);
   if (engine->navigationUrl) engine->navigation = kNavGoTo;
+  ++engine->navigationRequests;
 }
 
 void clearNavigation(HtmlEngine* engine) {
@@ -158,6 +162,14 @@ bool requestSubmit(HtmlEngine* engine, int32_t formNode) {
     return false;
   engine->navigation = kNavSubmit;
   engine->formToSubmit = formNode;
+  engine->submitRunsHandlers = false;
+  ++engine->navigationRequests;
+  return true;
+}
+
+bool requestUserSubmit(HtmlEngine* engine, int32_t formNode) {
+  if (!requestSubmit(engine, formNode)) return false;
+  engine->submitRunsHandlers = true;
   return true;
 }
 

@@ -4,7 +4,9 @@
 // on the navigation requests that scripts and the page leave here.
 #pragma once
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 #include "common/scratch.h"
 #include "common/wstring.h"
 #include "mq/html/html_document.h"
@@ -13,6 +15,7 @@
 
 class HtmlEngine;
 struct HitList;
+namespace pgf { class CookieJar; }
 struct Regex;
 
 // Fetches url (possibly relative) for engine; on success *result is a fetch result
@@ -21,6 +24,15 @@ using HtmlFetchCallback = bool (*)(HtmlEngine* engine, const WChar* url, FileID*
 // Keeps the source of a script that failed to compile (path of its file) for the
 // feedback report; the agent sets it only with DEBUG_MODE on.
 using HtmlScriptKeeper = void (*)(HtmlEngine* engine, const WChar* sourcePath);
+
+// A setTimeout or setInterval waiting to run (html_handlers.h).
+struct HtmlTimer {
+  int32_t id = 0;
+  int64_t due = 0;               // virtual milliseconds from the page's load
+  uint32_t order = 0;            // equal dues run in the order they were set
+  std::u16string script;         // what runs
+  std::u16string member;         // the document member holding its function, if any
+};
 
 enum HtmlNavigation : int {
   kNavNone = 0,
@@ -57,6 +69,11 @@ class HtmlEngine : public JSVirtualMachine, public HtmlParseHost {
   char* charset = nullptr;             // upper case, from the fetch result
   std::string logPath;                 // session log; empty: errors are dropped
   std::string userAgent;               // what the pages are fetched with; empty: pgf's own
+  // The session's cookie jar file, which the fetch tool reads and writes; without one
+  // (a page loaded outside a session) document.cookie lives in memoryJar, shared with
+  // the engine's child engines.
+  FileID cookieJar = kNoFile;
+  std::shared_ptr<pgf::CookieJar> memoryJar;
   FileID pageResult = kNoFile;         // fetch result now loaded
   WriteBuffer writeBuffer;             // open only while a document loads
   HtmlDocument doc;
@@ -66,6 +83,15 @@ class HtmlEngine : public JSVirtualMachine, public HtmlParseHost {
   WChar* pageUrl = nullptr;
   WChar* scriptToRun = nullptr;
   int32_t formToSubmit = -1;
+  // A submission the page's user started (a submit button, the agent's own) runs the
+  // form's onsubmit first; one a script started with form.submit() does not.
+  bool submitRunsHandlers = false;
+  int navigationRequests = 0;          // counts the requests, so timers see a new one
+
+  std::vector<HtmlTimer> timers;
+  int32_t nextTimerId = 1;
+  uint32_t timerOrder = 0;
+  int64_t timerClockMs = 0;
 
   // Script objects of the page and of the form registration now in progress. Pins,
   // because a page script may replace or free any of them.
@@ -98,7 +124,10 @@ bool setPageUrl(HtmlEngine* engine, const char* url);
 // Navigation requests, read and cleared by the agent.
 void requestNavigation(HtmlEngine* engine, const WChar* url);
 void clearNavigation(HtmlEngine* engine);
+// A script's form.submit(): the form goes without its onsubmit.
 bool requestSubmit(HtmlEngine* engine, int32_t formNode);
+// A press of a submit button: the form's onsubmit runs before it goes.
+bool requestUserSubmit(HtmlEngine* engine, int32_t formNode);
 bool requestRunScript(HtmlEngine* engine, const WChar* script);
 
 // The engine whose global object has this handle; null when there is none.
@@ -116,5 +145,11 @@ bool setElementProperty(HtmlEngine* engine, int32_t node, const WChar* name, con
 bool setElementProperty(HtmlEngine* engine, int32_t node, HtmlAttr name, const WChar* text);
 bool setElementValue(HtmlEngine* engine, int32_t node, const WChar* text);
 bool setChecked(HtmlEngine* engine, int32_t node, bool on);
+// A select's value as scripts read it (its chosen option's value, else its text; null
+// when none is chosen), and the choice of the option with that value (none: -1).
+WChar* selectedValue(HtmlEngine* engine, const JSNode* select);
+bool selectByValue(JSNode* select, const WChar* value);
+// Whether the control is disabled now: its script-side "disabled", else its attribute.
+bool elementDisabled(HtmlEngine* engine, int32_t node);
 bool selectOptionByText(HtmlEngine* engine, const Regex* pattern, int32_t selectNode);
 bool selectOptionByText(HtmlEngine* engine, const Regex* pattern, const HitList* hits);

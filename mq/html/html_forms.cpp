@@ -1,6 +1,7 @@
 // Form registration while parsing, and the script-side values of form elements.
 #include <cstdio>
 #include "common/crc32.h"
+#include "mq/core/url_resolve.h"
 #include "mq/html/html_engine.h"
 #include "mq/html/html_host.h"
 #include "mq/html/html_queries.h"
@@ -36,14 +37,20 @@ int32_t nextIndex(const JSNode* array) {
   return next;
 }
 
-// Stores object at the next index of array, under its name unless another entry
-// already has it: a radio group shares one name, and each button must stay.
+// Stores object at the next index of array and, under its name, a reference to it
+// unless another entry already has the name: a radio group shares one name, and each
+// button must stay. Named entries apart from the indexed ones keep the length right.
 bool addToArray(JSNode* array, const WChar* name, JSNode* object) {
   uint32_t hash = name && *name ? nameHash(name) : 0;
-  if (hash && findByName(array, hash)) hash = 0;
-  if (setMember(array, nextIndex(array), hash, object)) return true;
-  freeNode(object);
-  return false;
+  if (!setMember(array, nextIndex(array), 0, object)) {
+    freeNode(object);
+    return false;
+  }
+  if (hash && !findByName(array, hash)) {
+    JSNode* ref = newReferenceTo(object);
+    if (ref && !setMember(array, kIndexNone, hash, ref)) freeNode(ref);
+  }
+  return true;
 }
 
 // A named property of owner referring to target. An existing entry is kept unless
@@ -113,11 +120,23 @@ void HtmlEngine::registerForm(int32_t node) {
   if (!form) return;
   const WChar* name = attributeValueAt(&doc, node, kAttrName);
   const WChar* method = attributeValueAt(&doc, node, kAttrMethod);
+  // As browsers read it: "post" or "get", whatever the case of the attribute.
+  bool post = method && wcompareI(method, u"post") == 0;
   // setValue takes the array over, or frees it.
   JSNode* elements = newHostArray();
+  // As browsers read it: the action resolved against the page's base address, the page
+  // itself (without its fragment) when there is none.
+  const WChar* actionText = attributeValueAt(&doc, node, kAttrAction);
+  WStringPtr action(actionText && *actionText && pageUrl
+                        ? resolveInDocument(&doc, pageUrl, actionText) : nullptr);
+  std::u16string page = pageUrl ? std::u16string(pageUrl) : std::u16string();
+  if (page.find(u'#') != std::u16string::npos) page.resize(page.find(u'#'));
+  const WChar* shownAction = action ? action.get() : actionText && *actionText ? actionText
+                                                                               : page.c_str();
   bool ok = setValue(form, u"elements", elements) &&
-            setString(form, u"action", attributeValueAt(&doc, node, kAttrAction)) &&
-            setString(form, u"method", method ? method : u"GET") &&
+            setString(form, u"action", shownAction) &&
+            setString(form, u"method", post ? u"post" : u"get") &&
+            setString(form, u"id", attributeValueAt(&doc, node, kAttrId)) &&
             setString(form, u"name", name, JSF_FIXED) && setString(form, u"target", nullptr);
   if (!ok) {
     freeNode(form);
@@ -139,7 +158,9 @@ void HtmlEngine::registerElement(int32_t node) {
       newHostNodeObject(select ? selectClassKind() : inputClassKind(), node, form->handle);
   if (!element) return;
   element->flags = JSF_FIXED;
-  bool ok = setString(element, u"value", attributeValueAt(&doc, node, kAttrValue));
+  // A select's value is its chosen option's, which the Select class reads.
+  bool ok = (select || setString(element, u"value", attributeValueAt(&doc, node, kAttrValue))) &&
+            setValue(element, u"disabled", newBoolean(findAttribute(&doc, node, kAttrDisabled) ? 1 : 0));
   int32_t type = 0;
   if (ok && inputType(&doc, node, &type) && (type & kCheckableTypes)) {
     const WChar* checked = attributeValueAt(&doc, node, kAttrChecked);
@@ -157,6 +178,10 @@ void HtmlEngine::registerElement(int32_t node) {
     return;
   }
   addNamedReference(form, name, element);
+  // An ordinary member as well as the class's: handler paths such as this.form.user
+  // are walked through ordinary members.
+  if (JSNode* ref = newReferenceTo(form))
+    if (!setMember(element, kIndexNone, nameHash(u"form"), ref)) freeNode(ref);
   currentElement = pinNode(element);
   currentOption = JSPin{};
   if (select) currentOptions = pinNode(options);
@@ -189,7 +214,20 @@ void HtmlEngine::endForm() {
   currentElements = currentElement = currentOption = currentOptions = JSPin{};
 }
 
-void HtmlEngine::endSelect() { currentOption = currentOptions = JSPin{}; }
+// A single-choice list with no option marked chooses its first one, as browsers do.
+void HtmlEngine::endSelect() {
+  JSNode* select = pinnedNode(currentElement);
+  JSNode* options = pinnedNode(currentOptions);
+  const JSNode* index = select ? findByName(select, nameHash(u"selectedIndex")) : nullptr;
+  int32_t current = 0;
+  bool multiple = select && findAttribute(&doc, payloadNode(select), kAttrMultiple);
+  JSNode* first = options ? findByIndex(options, 0) : nullptr;
+  if (!multiple && index && toInteger(index, &current) && current == -1 && first) {
+    setValue(select, u"selectedIndex", newInteger(0));
+    setValue(first, u"selected", newBoolean(1));
+  }
+  currentOption = currentOptions = JSPin{};
+}
 
 void HtmlEngine::setOptionText(int32_t textOffset) {
   JSNode* option = pinnedNode(currentOption);
@@ -217,6 +255,20 @@ JSNode* elementObject(HtmlEngine* engine, int32_t node) {
   for (JSNode* f = forms ? forms->firstChild : nullptr; f; f = f->next)
     if (JSNode* e = elementInForm(f, node, option)) return e;
   return nullptr;
+}
+
+WChar* selectedValue(HtmlEngine* engine, const JSNode* select) {
+  return selectValue(&engine->doc, select);
+}
+
+bool selectByValue(JSNode* select, const WChar* value) {
+  JSNode* options = findByName(select, nameHash(u"options"));
+  for (const JSNode* o = options ? options->firstChild : nullptr; o; o = o->next) {
+    if (o->index < 0) continue;
+    WStringPtr v(valueText(findByName(o, nameHash(u"value"))));
+    if (v && wcompare(v.get(), value) == 0) return setValue(select, u"selectedIndex", newInteger(o->index));
+  }
+  return setValue(select, u"selectedIndex", newInteger(-1));
 }
 
 WChar* elementProperty(HtmlEngine* engine, int32_t node, const WChar* name) {
@@ -291,4 +343,12 @@ bool selectOptionByText(HtmlEngine* engine, const Regex* pattern, int32_t select
 
 bool selectOptionByText(HtmlEngine* engine, const Regex* pattern, const HitList* hits) {
   return hits && hits->count() > 0 && selectOptionByText(engine, pattern, (*hits)[0].node);
+}
+
+bool elementDisabled(HtmlEngine* engine, int32_t node) {
+  JSNode* object = elementObject(engine, node);
+  const JSNode* flag = object ? findByName(object, nameHash(u"disabled")) : nullptr;
+  if (!flag) return node >= 0 && node < engine->doc.nodeCount && isDisabled(&engine->doc, node);
+  if (flag->kind == JSK_REFERENCE) flag = referencedNode(flag);
+  return flag && truthValue(flag);
 }

@@ -33,6 +33,7 @@ uint16_t navigatorClassKind();
 uint16_t windowClassKind();
 uint16_t screenClassKind();
 uint16_t locationClassKind();
+uint16_t collectionClassKind();
 
 // New instances with their payloads; null when memory runs out.
 JSNode* newHostGlobalObject(uint16_t kind, uint32_t globalHandle);

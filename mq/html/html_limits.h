@@ -18,6 +18,17 @@ constexpr int kMaxWindowDepth = 64;
 // Code bytes from the current position shown when a script reports an unset name.
 constexpr uint32_t kCodeDumpBytes = 16;
 
+constexpr size_t kMaxFormFields = 4096;   // fields a form may contribute to one submission
+// The longest text a script may assign to document.cookie; longer ones are ignored.
+constexpr size_t kMaxScriptCookieText = 4096;
+
+// Timers (setTimeout, setInterval once): how many may wait, how many run after the
+// page's scripts, and how far off (virtual milliseconds from the page's load) the last
+// one that runs may be. Later ones (a session timeout's warning) never run.
+constexpr size_t kMaxPendingTimers = 64;
+constexpr int kMaxTimerRuns = 32;
+constexpr int64_t kMaxTimerDelayMs = 15000;
+
 // Table geometry (html_tables.h).
 constexpr size_t kMaxListColspanChars = 15;  // a longer colspan text counts as 1
 constexpr int32_t kMaxColspan = 1000;        // larger spans are cut, so columns cannot overflow

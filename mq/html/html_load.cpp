@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include "common/crc32.h"
 #include "mq/html/html_engine.h"
+#include "mq/html/html_handlers.h"
 #include "mq/html/html_host.h"
 #include "pgf/fetch_result.h"
 
@@ -93,7 +94,12 @@ void clearDocument(HtmlEngine* e) {
   resetDocumentTree(&e->doc);
   e->navigation = kNavNone;
   e->formToSubmit = -1;
+  e->submitRunsHandlers = false;
   e->scriptCount = 0;
+  e->timers.clear();
+  e->nextTimerId = 1;
+  e->timerOrder = 0;
+  e->timerClockMs = 0;
   for (JSPin* pin : {&e->documentObject, &e->windowObject, &e->navigatorObject, &e->screenObject,
                      &e->formsArray,
                      &e->currentForm, &e->currentElements, &e->currentElement,
@@ -120,6 +126,7 @@ bool loadDocument(HtmlEngine* e, const char* path, bool fromWrittenText) {
   bool ok = parseText(e, path, fromWrittenText);
   if (ok) runTablePass(&e->doc);
   closeWriteBuffer(&e->writeBuffer);
+  if (ok && !fromWrittenText) runPageTimers(e);
   return ok;
 }
 

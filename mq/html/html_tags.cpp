@@ -18,7 +18,7 @@ const char* const kTagNames[kTagCount] = {
 const char* const kAttrNames[kAttrCount] = {
     "action", "alt", "checked", "colspan", "content", "encode", "height", "hint", "href",
     "http-equiv", "language", "method", "name", "onclick", "onload", "onsubmit",
-    "selected", "src", "text", "type", "value", "width", "disabled", "title"};
+    "selected", "src", "text", "type", "value", "width", "disabled", "title", "id", "multiple"};
 
 struct Entity { const char16_t* name; WChar code; };
 const Entity kEntities[] = {

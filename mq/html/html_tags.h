@@ -26,7 +26,7 @@ enum HtmlAttr : uint32_t {
   kAttrHeight, kAttrHint, kAttrHref, kAttrHttpEquiv, kAttrLanguage, kAttrMethod,
   kAttrName, kAttrOnclick, kAttrOnload, kAttrOnsubmit, kAttrSelected, kAttrSrc,
   kAttrText, kAttrType, kAttrValue, kAttrWidth,
-  kAttrDisabled, kAttrTitle,
+  kAttrDisabled, kAttrTitle, kAttrId, kAttrMultiple,
   kAttrCount,
   kAttrUnknown = 0xFFFFFFFFu
 };

@@ -239,6 +239,8 @@ WChar* textAt(const JSNode* node, int depth) {
     default: break;
   }
   if (isRegExp(node)) return regexpTextCopy(node);
+  if (const JSObject* cls = node->kind >= JSK_FIRST_CLASS ? classOfKind(node->kind) : nullptr)
+    if (WChar* own = cls->instanceText(node)) return own;
   const WChar* name = classNameOf(node->kind);
   if (!name) return nullptr;
   size_t n = wlen(name);

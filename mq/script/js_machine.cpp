@@ -16,9 +16,10 @@ const WChar kStringName[] = u"String";
 // they are no registers.
 bool isRegisterIndex(int64_t index) { return index < kIndexProto && index >= INT32_MIN; }
 
-// A class property of obj read into a new live member of obj.
+// A class property of obj read into a new live member of obj. A class method reads as
+// a function there too (typeof alert); a call by that name still reaches the method.
 JSNode* propertyMember(JSVirtualMachine* vm, JSNode* obj, uint32_t hash) {
-  if (!hasProperty(obj, hash)) return nullptr;
+  if (!hasProperty(obj, hash) && !findMember(methodClassOf(obj), hash, JSM_METHOD)) return nullptr;
   JSNode* value = nullptr;
   if (!getProperty(vm, obj, hash, &value)) return nullptr;
   if (!setMember(obj, kIndexNone, hash, value)) {

@@ -150,7 +150,13 @@ bool getProperty(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode** out
   *out = nullptr;
   if (!self) return false;
   JSMember* m = findMember(classOfKind(self->kind), hash, JSM_PROPERTY);
-  if (!m || !m->property) return false;
+  if (!m || !m->property) {
+    // A method read as a value (typeof document.write, if (window.setTimeout)) is a
+    // function, as in browsers; a call still reaches the method through its object.
+    if (!findMember(methodClassOf(self), hash, JSM_METHOD)) return false;
+    *out = newFunction(0, nullptr);
+    return *out != nullptr;
+  }
   JSNode* value = nullptr;
   if (!m->property(vm, self, JSP_READ, &value) || !value) {
     freeNode(value);

@@ -47,6 +47,10 @@ class JSObject {
 
   virtual void reserved1() {}     // two operations every class leaves empty
   virtual void reserved2() {}
+  // The text of an instance where it is converted to a string (malloc'd); null: the
+  // "[ClassName]" every class has. Host classes whose instances read as an address
+  // (location) give it here.
+  virtual WChar* instanceText(const JSNode*) const { return nullptr; }
 
   JSMember* members;
   uint32_t memberCount;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "mq/html/html_engine.h"
+#include "mq/html/html_submission.h"
 #include "mq/html/html_queries.h"
 #include "mq/script/js_run.h"
 #include "mq/text/regex.h"
@@ -16,70 +17,14 @@
 
 namespace {
 
-// Button, check box, image, radio and submit: sent only when pressed or checked.
-constexpr int32_t kPressedOnly = kInputButton | kInputCheckbox | kInputImage | kInputRadio |
-                                 kInputSubmit;
 constexpr int32_t kLoginBoxes = kInputPassword | kInputText;
 
-struct Field {
-  std::u16string name, value;
-};
-
-bool readsTrue(const WChar* text) {
-  if (!text) return false;
-  int value = 0;
-  if (parseIntOrBool(text, &value)) return value != 0;
-  return wcompareNI(text, u"true", 4) == 0;
-}
-
-std::u16string property(HtmlEngine* e, int32_t node, const WChar* name) {
-  WStringPtr v(elementProperty(e, node, name));
-  return v ? std::u16string(v.get()) : std::u16string();
-}
-
-// The fields a node contributes; false when the form holds too many.
-bool addFields(HtmlEngine* e, int32_t node, std::vector<Field>* fields,
-               std::vector<std::u16string>* secrets) {
-  const HtmlDocument* d = &e->doc;
-  int8_t tag = d->nodes[node].tag;
-  if (!isFormControlTag(tag) || isDisabled(d, node)) return true;
-  const WChar* name = attributeValueAt(d, node, kAttrName);
-  if (!name || !*name) return true;
-  int32_t type = 0;
-  if (tag == kTagInput || tag == kTagButton) inputType(d, node, &type);
-  // A reset button only clears the form in a browser; it is never sent.
-  if (type & kInputReset) return true;
-  if ((type & kPressedOnly) && !readsTrue(property(e, node, u"checked").c_str())) return true;
-  if (fields->size() + 2 > kMaxFormFields) return false;
-  std::u16string n(name);
-  if (type & kInputImage) {
-    fields->push_back({n + u".x", u"1"});
-    fields->push_back({n + u".y", u"1"});
-    return true;
-  }
-  std::u16string value = property(e, node, u"value");
-  if ((type & kInputCheckbox) && value.empty() && !attributeValueAt(d, node, kAttrValue))
-    value = u"on";
-  if (type & kInputPassword) secrets->push_back(n);
-  fields->push_back({n, value});
-  return true;
-}
-
-bool collectFields(HtmlEngine* e, int32_t form, std::vector<Field>* fields,
-                   std::vector<std::u16string>* secrets) {
-  int32_t count = 0;
-  if (!formNodeCount(&e->doc, form, &count)) return false;
-  for (int32_t i = form + 1; i <= form + count; ++i)
-    if (!addFields(e, i, fields, secrets)) return false;
-  return true;
-}
-
 // name=value pairs joined by "&", converted to the page's charset and URL-encoded.
-bool encodeFields(CharsetCache* converter, HtmlEngine* e, const std::vector<Field>& fields,
+bool encodeFields(CharsetCache* converter, HtmlEngine* e, const std::vector<SubmittedField>& fields,
                   ScratchFile* out) {
   const char* charset = e->charset ? e->charset : "";
   for (size_t i = 0; i < fields.size(); ++i) {
-    const Field& f = fields[i];
+    const SubmittedField& f = fields[i];
     if ((i && !out->writeText("&")) ||
         !urlEncodeText(converter, charset, out->file, f.name.c_str(), f.name.size()) ||
         !out->writeText("="))
@@ -129,22 +74,6 @@ bool sendPost(Browser& b, HtmlEngine* e, const WChar* action, ScratchFile* data,
   return ok;
 }
 
-// The onsubmit step; false when the form is not to be sent. A refused handler may hand
-// the submission to the form it asked for.
-bool runOnSubmit(HtmlEngine* e, int32_t* form) {
-  const WChar* onsubmit = attributeValueAt(&e->doc, *form, kAttrOnsubmit);
-  if (!onsubmit) return true;
-  if (runScript(e, handlerScript(onsubmit))) {
-    // A handler that calls submit() itself must not make the form go twice.
-    if (e->navigation == kNavSubmit && e->formToSubmit == *form) e->navigation = kNavNone;
-    return true;
-  }
-  if (e->navigation != kNavSubmit) return false;
-  *form = e->formToSubmit;
-  e->navigation = kNavNone;
-  return true;
-}
-
 }  // namespace
 
 namespace {
@@ -156,60 +85,33 @@ bool refuseForm(Browser& b, const WChar* reason) {
   return false;
 }
 
-// Where a form goes: its action resolved against the page's base address, or, without
-// an action (or with an empty one), the page's own URL; without a fragment, which is
-// never sent and must not swallow the fields of a GET form.
-WChar* formTarget(HtmlEngine* e, int32_t form) {
-  const WChar* action = attributeValueAt(&e->doc, form, kAttrAction);
-  WStringPtr resolved(action && *action ? resolveInDocument(&e->doc, e->pageUrl, action)
-                                        : nullptr);
-  if (action && *action && !resolved) return nullptr;
-  const WChar* target = resolved ? resolved.get() : e->pageUrl;
-  if (!target) return nullptr;
-  std::u16string page(target);
-  size_t hash = isJavascriptUrl(target) ? std::u16string::npos : page.find(u'#');
-  if (hash != std::u16string::npos) page.resize(hash);
-  return page.empty() ? nullptr : wideDup(page.c_str());
-}
-
 }  // namespace
 
-bool submitForm(Browser& b, HtmlEngine* e, int32_t form, FileID* result) {
+bool submitForm(Browser& b, HtmlEngine* e, int32_t form, FileID* result, bool runHandlers) {
   *result = kNoFile;
   if (!b.converter()) return refuseForm(b, u"no character set converter");
-  for (int restart = 0;; ++restart) {
-    if (restart > kMaxSubmitRestarts)
-      return refuseForm(b, u"its submit handlers pass it on without end");
-    if (form < 0 || form >= e->doc.nodeCount || e->doc.nodes[form].tag != kTagForm)
-      return refuseForm(b, u"no such form on the page");
-    int32_t before = form;
-    if (!runOnSubmit(e, &form)) {
-      b.log().info(u"A form was not sent: its submit handler refused it.");
+  FormSubmission s = prepareSubmission(e, form, runHandlers);
+  switch (s.outcome) {
+    case SubmissionOutcome::kNoForm: return refuseForm(b, u"no such form on the page");
+    case SubmissionOutcome::kTooManyFields: return refuseForm(b, u"it holds too many fields");
+    case SubmissionOutcome::kCancelled:
+      if (e->navigation == kNavNone)
+        b.log().info(u"A form was not sent: its submit handler refused it and went nowhere.");
       return false;
-    }
-    if (form == before) break;
+    case SubmissionOutcome::kSend: break;
   }
-  const WChar* method = attributeValueAt(&e->doc, form, kAttrMethod);
-  bool post = method && wcompareI(method, u"GET") != 0;
-  const WChar* encode = attributeValueAt(&e->doc, form, kAttrEncode);
-  if (encode && wcompareI(encode, u"multipart/form-data") == 0)
-    return refuseForm(b, u"multipart/form-data is not supported");
-  std::vector<Field> fields;
-  std::vector<std::u16string> secrets;
-  if (!collectFields(e, form, &fields, &secrets))
-    return refuseForm(b, u"it holds too many fields");
+  if (s.multipart) return refuseForm(b, u"multipart/form-data is not supported");
   ScratchFile data;
-  if (!data.create() || !encodeFields(b.converter(), e, fields, &data)) {
+  if (!data.create() || !encodeFields(b.converter(), e, s.fields, &data)) {
     data.closeAndDelete();
     return refuseForm(b, u"its fields could not be encoded");
   }
-  WStringPtr action(formTarget(e, form));
-  if (!action) {
+  if (s.action.empty()) {
     data.closeAndDelete();
     return refuseForm(b, u"its action names no usable address");
   }
-  if (!post) return sendGet(b, e, action.get(), &data, secrets, result);
-  return sendPost(b, e, action.get(), &data, result);
+  if (!s.post) return sendGet(b, e, s.action.c_str(), &data, s.secretFields, result);
+  return sendPost(b, e, s.action.c_str(), &data, result);
 }
 
 namespace {

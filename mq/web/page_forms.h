@@ -25,8 +25,10 @@ Visit clickElement(Browser& b, HtmlEngine* engine, int32_t index);
 Visit clickFirst(Browser& b, HtmlEngine* engine, const HitList* hits);
 
 // Sends the form with its script-side values in the page's charset (GET or POST,
-// urlencoded). *result: the answer's result file.
-bool submitForm(Browser& b, HtmlEngine* engine, int32_t form, FileID* result);
+// urlencoded). *result: the answer's result file. With runHandlers (a submission the
+// user starts) the form's onsubmit runs first; a script's form.submit() goes without.
+bool submitForm(Browser& b, HtmlEngine* engine, int32_t form, FileID* result,
+                bool runHandlers = true);
 
 // Fills the page's login form with the login's credentials (the whole address as the
 // user with ADDRESS_AS_USER); *form gets its node.

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "mq/html/html_engine.h"
+#include "mq/html/html_handlers.h"
 #include "mq/html/html_queries.h"
 #include "mq/script/js_run.h"
 #include "mq/web/page_forms.h"
@@ -25,8 +26,9 @@ Visit undoClick(HtmlEngine* e, int32_t index) {
 
 Visit followLinkInto(Browser& b, HtmlEngine* target, HtmlEngine* e, int32_t index) {
   if (!validNode(e, index) || e->doc.nodes[index].tag != kTagA) return Visit();
-  if (const WChar* onclick = attributeValueAt(&e->doc, index, kAttrOnclick))
-    runScript(e, onclick);
+  // The onclick runs, but its false does not keep the link from being followed: such
+  // handlers mostly open the page in a window of its own, which the agent has not.
+  runNodeHandler(e, index, kAttrOnclick);
   const WChar* href = attributeValueAt(&e->doc, index, kAttrHref);
   WStringPtr url(href ? resolveInDocument(&e->doc, e->pageUrl, href) : nullptr);
   if (!url) return Visit();
@@ -68,20 +70,25 @@ int32_t firstLinkWithHref(HtmlEngine* e, const HitList* hits) {
   return -1;
 }
 
+// As a user's press: the onclick runs with the input as "this"; returning false
+// cancels the press, and then only what the handler asked for itself is followed.
 Visit clickElement(Browser& b, HtmlEngine* e, int32_t index) {
   // A disabled control does nothing when pressed.
-  if (!validNode(e, index) || isDisabled(&e->doc, index) || !setChecked(e, index, true))
+  if (!validNode(e, index) || elementDisabled(e, index) || !setChecked(e, index, true))
     return Visit();
   int32_t type = 0;
   if (!inputType(&e->doc, index, &type)) return undoClick(e, index);
-  bool requested = false;
-  if (const WChar* onclick = attributeValueAt(&e->doc, index, kAttrOnclick)) {
-    if (!runScript(e, handlerScript(onclick)) && (type & kSubmittingInputs))
-      return undoClick(e, index);
-    requested = e->navigation != kNavNone;
+  clearNavigation(e);
+  e->navigation = kNavNone;
+  HandlerOutcome outcome = runNodeHandler(e, index, kAttrOnclick);
+  bool requested = e->navigation != kNavNone;
+  if (outcome == HandlerOutcome::kCancelled && !requested) {
+    if (type & kSubmittingInputs)
+      b.log().info(u"A button's click handler cancelled the press and went nowhere.");
+    return undoClick(e, index);
   }
   int32_t form = e->doc.nodes[index].data;
-  if (!requested && form >= 0 && (type & kSubmittingInputs) && !requestSubmit(e, form))
+  if (!requested && form >= 0 && (type & kSubmittingInputs) && !requestUserSubmit(e, form))
     return undoClick(e, index);
   Visit visit = runNavigation(b, e);
   return visit ? visit : undoClick(e, index);

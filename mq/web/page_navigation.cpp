@@ -68,7 +68,12 @@ Visit runNavigation(Browser& b, HtmlEngine* e) {
       if (!goTo(b, e, target, &file, &ranScript)) return visit;
       if (ranScript) continue;
     } else if (kind == kNavSubmit) {
-      if (!submitForm(b, e, e->formToSubmit, &file)) return visit;
+      // A submit handler that cancelled the submission may have asked for another
+      // navigation (form.submit(), a new location): that is followed instead.
+      if (!submitForm(b, e, e->formToSubmit, &file, e->submitRunsHandlers)) {
+        if (e->navigation != kNavNone) continue;
+        return visit;
+      }
     } else if (show) {
       file = FileID(e->formToSubmit);
       e->formToSubmit = -1;
@@ -88,6 +93,7 @@ Visit runNavigation(Browser& b, HtmlEngine* e) {
       }
     }
     e->userAgent = b.login().userAgent;   // the page's navigator tells what fetched it
+    e->cookieJar = b.record().word(kAccountCookieJar);   // document.cookie is the session's
     if (!loadResult(e, file)) {
       b.log().report(MessageKey::kDataErr);
       visit.ok = false;

@@ -197,9 +197,12 @@ TEST_F(AgentDemo, SubmissionsAsTheServerSeesThem) {
   // A textarea sends its script-side value, which its content does not set.
   EXPECT_EQ(site.lastRecord(),
             "POST /echo [none] name=%E3%83%86%E3%82%B9%E3%83%88+1&note=&color=g&size=l");
+  // An onsubmit that does not compile is no handler, as in browsers: the form goes.
+  ASSERT_TRUE(submitForm(session.browser, engine(), formNumber(3), &answer));
+  EXPECT_EQ(site.lastRecord(), "POST /echo [none] z=1");
+  ASSERT_TRUE(go(site.url("/forms")));
   size_t before = site.records().size();
-  for (int n : {3, 4})  // onsubmit that fails, multipart
-    EXPECT_FALSE(submitForm(session.browser, engine(), formNumber(n), &answer)) << n;
+  EXPECT_FALSE(submitForm(session.browser, engine(), formNumber(4), &answer));  // multipart
   EXPECT_EQ(site.records().size(), before);
   EXPECT_NE(log().find(" - ERR - A form could not be sent: multipart/form-data is not supported."),
             std::string::npos) << log();
@@ -240,13 +243,11 @@ TEST_F(AgentDemo, ScriptsLinksAndButtons) {
   EXPECT_EQ(pageUrl(), site.url("/forms"));
   EXPECT_EQ(engine()->navigation, kNavNone);
   delete child;
-  // A plain button whose onclick moves on; a submit button whose onclick cannot run.
-  int32_t bad = inputNamed(u"bad");
-  size_t before = site.records().size();
-  EXPECT_FALSE(clickElement(session.browser, engine(), bad));
-  WStringPtr checked(elementProperty(engine(), bad, u"checked"));
-  EXPECT_EQ(narrow(checked.get()), "false");
-  EXPECT_EQ(site.records().size(), before);
+  // A submit button whose onclick does not compile submits as one without (browsers
+  // drop such a handler); a plain button whose onclick moves on.
+  ASSERT_TRUE(clickElement(session.browser, engine(), inputNamed(u"bad")));
+  EXPECT_EQ(site.lastRecord(), "GET /echo?t=1&bad=Bad [none] t=1&bad=Bad");
+  ASSERT_TRUE(go(site.url("/forms")));
   ASSERT_TRUE(clickElement(session.browser, engine(), inputNamed(u"b")));
   EXPECT_EQ(pageUrl(), site.url("/jumped"));
 }

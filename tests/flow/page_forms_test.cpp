@@ -33,6 +33,12 @@ class PageForms : public PageSessionTest {
   }
 };
 
+int countOf(const std::string& text, const std::string& what) {
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
 struct LoginCase {
   const char* name;
   std::string page;
@@ -74,6 +80,68 @@ TEST_F(PageForms, LoginButtonsOfEveryKind) {
     }
     EXPECT_GE(button, 0);
     EXPECT_NE(text.find(std::string(" - INF - ") + c.request + "\n"), std::string::npos) << text;
+  }
+}
+
+// The onsubmit of the form and the onclick of its button run before the agent's press,
+// with the form or the button as "this"; false from either cancels the press, and then
+// only what the handler did itself is followed.
+TEST_F(PageForms, SubmitHandlersRunFirstAndMayCancel) {
+  const char* get = "<form name=f action=login>";
+  const std::vector<LoginCase> cases = {
+      {"onsubmit fills a field through this",
+       loginPage("<form action=login onsubmit=\"this.user.value = 'x' + this.user.value\">",
+                 "<input type=submit value=Login>"),
+       "GET http://127.0.0.1:9/login?user=xann&pass=***"},
+      {"onsubmit returning false sends nothing",
+       loginPage("<form action=login onsubmit=\"return false\">", "<input type=submit value=Login>"),
+       nullptr},
+      {"onsubmit returning 0 still sends",
+       loginPage("<form action=login onsubmit=\"return 0\">", "<input type=submit value=Login>"),
+       "GET http://127.0.0.1:9/login?user=ann&pass=***"},
+      {"onsubmit that submits itself and cancels: sent once, its new action",
+       loginPage("<form action=login onsubmit=\"this.action = 'other'; this.submit(); return false\">",
+                 "<input type=submit value=Login>"),
+       "GET http://127.0.0.1:9/other?user=ann&pass=***"},
+      {"onsubmit that moves elsewhere",
+       loginPage("<form action=login onsubmit=\"location.href = 'moved.html'; return false\">",
+                 "<input type=submit value=Login>"),
+       "GET http://127.0.0.1:9/moved.html"},
+      {"onsubmit that throws lets the form go",
+       loginPage("<form action=login onsubmit=\"undefinedFunction(); return false\">",
+                 "<input type=submit value=Login>"),
+       "GET http://127.0.0.1:9/login?user=ann&pass=***"},
+      {"button onclick returning false sends nothing",
+       loginPage(get, "<input type=submit value=Login onclick=\"return false\">"), nullptr},
+      {"button onclick sees itself and its form",
+       loginPage(get, "<input type=submit name=go value=Login "
+                      "onclick=\"this.form.action = 'by-' + this.name\">"),
+       "GET http://127.0.0.1:9/by-go?user=ann&pass=***&go=Login"},
+      {"button onclick that submits by script skips onsubmit",
+       loginPage("<form action=login onsubmit=\"return false\">",
+                 "<input type=button value=Login onclick=\"this.form.submit()\">"),
+       "GET http://127.0.0.1:9/login?user=ann&pass=***"},
+      {"a field a script disabled is not sent",
+       loginPage("<form action=login onsubmit=\"this.pass.disabled = true\">",
+                 "<input type=submit value=Login>"),
+       "GET http://127.0.0.1:9/login?user=ann"},
+      {"method set by script", loginPage("<form action=login onsubmit=\"this.method = 'post'\">",
+                                         "<input type=submit value=Login>"),
+       "POST http://127.0.0.1:9/login"},
+  };
+  for (const LoginCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_TRUE(show(c.page, "http://127.0.0.1:9/folder"));
+    ASSERT_GE(pressLogin(), 0);
+    std::string text = log();
+    if (!c.request) {
+      EXPECT_EQ(text.find(" - INF - GET http://127.0.0.1:9/login"), std::string::npos) << text;
+      EXPECT_NE(text.find("went nowhere"), std::string::npos) << text;
+      continue;
+    }
+    EXPECT_NE(text.find(std::string(" - INF - ") + c.request + "\n"), std::string::npos) << text;
+    EXPECT_EQ(countOf(text, " - INF - GET ") + countOf(text, " - INF - POST "), 1) << text;
   }
 }
 

@@ -46,7 +46,7 @@ TEST_F(Dump, RawPageWithFormAndQuery) {
             "<meta http-equiv=refresh content=\"5;url=later.html\"></html>");
   std::string out = run({dir.file("page.html"), "--query=links:next"});
   EXPECT_NE(out.find("nodes: 10\n"), std::string::npos) << out;
-  EXPECT_NE(out.find("form 1: name=\"login\" action=\"/cgi/login\" method=\"GET\""),
+  EXPECT_NE(out.find("form 1: name=\"login\" action=\"http://localhost/cgi/login\" method=\"get\""),
             std::string::npos) << out;
   EXPECT_NE(out.find("input 2: name=\"user\" type=\"text\" value=\"bob\""), std::string::npos) << out;
   EXPECT_NE(out.find("navigation: go to \"later.html\""), std::string::npos) << out;

@@ -1,7 +1,9 @@
 // Pages whose scripts run through the real compiler and write into the page.
 #include "tests/html/engine_fixture.h"
 
+#include "mq/html/html_handlers.h"
 #include "mq/html/html_queries.h"
+#include "mq/html/html_submission.h"
 #include "mq/text/regex.h"
 #include "pgf/pgf_constants.h"
 
@@ -139,21 +141,33 @@ TEST_F(EngineTest, LocationParts) {
       "<script>p = location.protocol; host = location.host; hn = location.hostname;"
       "port = location.port; path = location.pathname; q = location.search;"
       "frag = location.hash; href = window.location.href;</script><br>";
-  struct Case { const char* url; const char* host; const char* port; const char* query; };
+  // As browsers give them: the scheme with its colon, no default port, "/" for an
+  // address without path, empty texts for a bare "?" or "#".
+  struct Case {
+    const char* url; const char* protocol; const char* host; const char* port;
+    const char* path; const char* query; const char* hash;
+  };
   const Case cases[] = {
-      {"http://mail.example:8080/box/list.cgi?id=3#top", "mail.example:8080", "8080", "?id=3"},
-      {"http://mail.example/box/list.cgi", "mail.example", "", ""},
-      {"https://mail.example/box/list.cgi?id=3", "", "", ""},
+      {"http://mail.example:8080/box/list.cgi?id=3#top", "http:", "mail.example:8080", "8080",
+       "/box/list.cgi", "?id=3", "#top"},
+      {"http://mail.example/box/list.cgi", "http:", "mail.example", "", "/box/list.cgi", "", ""},
+      {"https://Mail.Example:443/box/list.cgi?id=3", "https:", "mail.example", "", "/box/list.cgi",
+       "?id=3", ""},
+      {"http://user:pw@mail.example:80", "http:", "mail.example", "", "/", "", ""},
+      {"http://mail.example/a?#", "http:", "mail.example", "", "/a", "", ""},
+      {"ftp://files.example/pub/", "ftp:", "files.example", "", "/pub/", "", ""},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(load(script, c.url)) << c.url;
+    EXPECT_EQ(global("p"), c.protocol) << c.url;
     EXPECT_EQ(global("host"), c.host) << c.url;
     EXPECT_EQ(global("port"), c.port) << c.url;
+    EXPECT_EQ(global("path"), c.path) << c.url;
     EXPECT_EQ(global("q"), c.query) << c.url;
+    EXPECT_EQ(global("frag"), c.hash) << c.url;
     EXPECT_EQ(global("href"), c.url);
   }
   ASSERT_TRUE(load(script, cases[0].url));
-  EXPECT_EQ(global("p"), "http");
   EXPECT_EQ(global("hn"), "mail.example");
   EXPECT_EQ(global("path"), "/box/list.cgi");
   EXPECT_EQ(global("frag"), "#top");
@@ -175,15 +189,32 @@ TEST_F(EngineTest, LocationWritesRequestNavigation) {
   }
 }
 
-TEST_F(EngineTest, SetTimeoutTakesOnlyScriptText) {
+// Timers run after the page's scripts, in the order of their delays; a function
+// timer runs its function; setInterval runs once; a cleared timer and one too far
+// off never run.
+TEST_F(EngineTest, TimersRunAfterThePageInDelayOrder) {
   REQUIRE_COMPILER();
-  ASSERT_TRUE(load("<script>function f() {} a = setTimeout(\"go()\", 1000);"
-                   "b = window.setTimeout(f, 1000); c = setTimeout(\"x()\");</script><br>"));
-  EXPECT_EQ(global("a"), "true");
-  EXPECT_EQ(global("b"), "false");
-  EXPECT_EQ(global("c"), "false");
-  EXPECT_EQ(engine->navigation, kNavRunScript);
-  EXPECT_EQ(narrowOf(engine->scriptToRun), "go()");
+  ASSERT_TRUE(load("<script>var log = '';"
+                   "function f() { log += 'f'; setTimeout(\"log += 'n'\", 10); }"
+                   "a = setTimeout(\"log += 'b'\", 200); b = window.setTimeout(f, 100);"
+                   "c = setTimeout(\"log += 'x'\", 50); clearTimeout(c);"
+                   "setInterval(\"log += 'i'\", 300); setTimeout(\"log += 'late'\", 1800000);"
+                   "setTimeout(\"log += '0'\"); log += 'p';</script><br>"));
+  EXPECT_EQ(global("log"), "p0fnbi");
+  EXPECT_EQ(global("a"), "1");
+  EXPECT_EQ(global("b"), "2");
+  EXPECT_EQ(engine->navigation, kNavNone);
+}
+
+// A portal's redirect: the location change a timer makes is the page's navigation,
+// and the timers after it do not run.
+TEST_F(EngineTest, TimerLocationChangeIsTheNavigation) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<script>setTimeout(\"location.replace('login.html')\", 0);"
+                   "setTimeout(\"location = 'other.html'\", 10);</script><br>",
+                   "http://portal.example/"));
+  EXPECT_EQ(engine->navigation, kNavGoTo);
+  EXPECT_EQ(narrowOf(engine->navigationUrl), "login.html");
 }
 
 TEST_F(EngineTest, SubmitClickRunsOnclickFirst) {
@@ -255,6 +286,185 @@ TEST_F(EngineTest, OnclickReturningFalseStopsTheClick) {
                    "<script>r = document.f.go.click();</script><br>"));
   EXPECT_EQ(global("r"), "false");
   EXPECT_EQ(engine->navigation, kNavNone);
+}
+
+// What page scripts read of the document, its forms and the window, as Debian's
+// headless chromium shows them for the same page (one case per expression).
+const char kHostPage[] =
+    "<html><body><form name=login id=login method=POST action=/cgi/login>"
+    "<input name=user id=u value=ann><input type=password name=pass id=pw>"
+    "<input type=checkbox name=keep checked><input name=off disabled value=1>"
+    "<select name=lang><option value=en>English<option value=de selected>Deutsch</select>"
+    "<input type=submit value=Go></form><div id=box>x</div><a id=help href=help.html>?</a>";
+
+TEST_F(EngineTest, HostObjectsAsBrowsersShowThem) {
+  REQUIRE_COMPILER();
+  struct Case { const char* expression; const char* value; };
+  const Case cases[] = {
+      {"typeof document.write", "function"},
+      {"typeof alert", "function"},
+      {"document.getElementById(\"help\").href", "http://mail.example/box/help.html"},
+      {"document.getElementsByTagName(\"a\")[0] == document.getElementById(\"help\")", "true"},
+      {"typeof setTimeout", "function"},
+      {"typeof document.nonesuch", "undefined"},
+      {"typeof window.setTimeout", "function"},
+      {"typeof document.getElementById", "function"},
+      {"document.getElementById ? \"yes\" : \"no\"", "yes"},
+      {"window == self", "true"},
+      {"top == self", "true"},
+      {"window == top", "true"},
+      {"parent == window", "true"},
+      {"window.window == self", "true"},
+      {"window.frames == window", "true"},
+      {"frames.length", "0"},
+      {"window.length", "0"},
+      {"document.getElementById(\"pw\").name", "pass"},
+      {"document.getElementById(\"pw\").type", "password"},
+      {"document.getElementById(\"pw\").form.name", "login"},
+      {"document.getElementById(\"login\").method", "post"},
+      {"document.getElementById(\"login\").id", "login"},
+      {"document.getElementById(\"missing\") == null", "true"},
+      {"document.getElementById(\"box\").tagName", "DIV"},
+      {"document.getElementsByName(\"user\").length", "1"},
+      {"document.getElementsByName(\"user\")[0].value", "ann"},
+      {"document.getElementsByName(\"user\").item(0).name", "user"},
+      {"document.getElementsByTagName(\"input\").length", "5"},
+      {"document.getElementsByTagName(\"INPUT\").item(1).name", "pass"},
+      {"document.getElementsByTagName(\"form\")[0].name", "login"},
+      {"document.getElementsByTagName(\"select\")[0].options.length", "2"},
+      {"document.getElementsByTagName(\"select\")[0].options[1].text", "Deutsch"},
+      {"document.getElementsByTagName(\"select\")[0].options[1].value", "de"},
+      {"document.getElementsByTagName(\"select\")[0].selectedIndex", "1"},
+      {"document.forms.length", "1"},
+      {"document.forms[\"login\"].name", "login"},
+      {"document.login.elements.length", "6"},
+      {"document.login.elements[\"user\"].value", "ann"},
+      {"document.login.elements[1].type", "password"},
+      {"document.login.user.form == document.login", "true"},
+      {"document.login.keep.checked", "true"},
+      {"document.login.off.disabled", "true"},
+      {"document.login.user.disabled", "false"},
+      {"document.login.action", "http://mail.example/cgi/login"},
+      {"document.login.method", "post"},
+      {"document.login.user.id", "u"},
+      {"String(location)", "http://mail.example/box/page.html?q=1#h"},
+      {"\"\" + document.location", "http://mail.example/box/page.html?q=1#h"},
+      {"location.protocol", "http:"},
+      {"location.host", "mail.example"},
+      {"location.pathname", "/box/page.html"},
+      {"location.search", "?q=1"},
+      {"location.hash", "#h"},
+      {"document.cookie", ""},
+  };
+  std::string script = "<script>var out = [];";
+  for (const Case& c : cases)
+    script += std::string("try { out.push(String(") + c.expression +
+              ")); } catch (e) { out.push('ERR'); }";
+  script += "</script>";
+  ASSERT_TRUE(load(kHostPage + script, "http://mail.example/box/page.html?q=1#h"));
+  JSNode* out = findByName(engine->globalObject, nameHash(u"out"));
+  ASSERT_NE(out, nullptr);
+  if (out->kind == JSK_REFERENCE) out = referencedNode(out);
+  for (size_t i = 0; i < sizeof cases / sizeof cases[0]; ++i) {
+    JSNode* value = findByIndex(out, int32_t(i));
+    WStringPtr text(value ? toText(value) : nullptr);
+    EXPECT_EQ(narrowOf(text.get()), cases[i].value) << cases[i].expression;
+  }
+  EXPECT_EQ(errorsOf(logLines()), std::vector<std::string>{});
+}
+
+// A list without a chosen option chooses its first (not a multiple one); its value is
+// the chosen option's, and setting the value chooses the option that has it.
+TEST_F(EngineTest, SelectValuesAsBrowsersShowThem) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<form name=f><select name=s><option value=a>A<option value=b>B</select>"
+                   "<select name=m><option>X<option selected>Y</select>"
+                   "<select name=k multiple><option>P</select></form>"
+                   "<script>var f = document.f; v = [f.s.value, f.s.selectedIndex,"
+                   "f.s.options[0].selected, f.m.value, f.k.selectedIndex].join('|');"
+                   "f.s.value = 'b'; w = f.s.selectedIndex + '|' + f.s.value;</script><br>"));
+  EXPECT_EQ(global("v"), "a|0|true|Y|-1");
+  EXPECT_EQ(global("w"), "1|b");
+  EXPECT_EQ(property(firstNode(kTagSelect), "value"), "b");
+}
+
+// What a form sends: after its onsubmit for a user's submission, with the values,
+// action and method the scripts left; disabled, unnamed and unpressed controls stay out.
+TEST_F(EngineTest, PreparedSubmissionFollowsTheScripts) {
+  REQUIRE_COMPILER();
+  const char* page =
+      "<form name=f action=login onsubmit=\"this.user.value = 'bob'; this.action = 'two';"
+      " this.method = 'POST'; this.extra.disabled = true\">"
+      "<input name=user value=ann><input type=password name=pass value=pw>"
+      "<input name=extra value=e><input name=off value=o disabled><input value=unnamed>"
+      "<input type=checkbox name=c><input type=checkbox name=d checked>"
+      "<input type=submit name=go value=Go><input type=image name=img></form><br>";
+  ASSERT_TRUE(load(page, "http://mail.example/box/page.html#frag"));
+  int32_t form = firstNode(kTagForm);
+  FormSubmission plain = prepareSubmission(engine, form, false);
+  ASSERT_EQ(plain.outcome, SubmissionOutcome::kSend);
+  EXPECT_FALSE(plain.post);
+  EXPECT_EQ(narrowOf(plain.action.c_str()), "http://mail.example/box/login");
+  std::string fields;
+  for (const SubmittedField& f : plain.fields) fields += narrowOf(f.name.c_str()) + "=" + narrowOf(f.value.c_str()) + "&";
+  EXPECT_EQ(fields, "user=ann&pass=pw&extra=e&d=on&");
+  ASSERT_EQ(plain.secretFields.size(), 1u);
+  FormSubmission handled = prepareSubmission(engine, form, true);
+  ASSERT_EQ(handled.outcome, SubmissionOutcome::kSend);
+  EXPECT_TRUE(handled.post);
+  EXPECT_EQ(narrowOf(handled.action.c_str()), "http://mail.example/box/two");
+  fields.clear();
+  for (const SubmittedField& f : handled.fields) fields += narrowOf(f.name.c_str()) + "=" + narrowOf(f.value.c_str()) + "&";
+  EXPECT_EQ(fields, "user=bob&pass=pw&d=on&");
+  ASSERT_TRUE(load("<form name=f onsubmit=\"return false\"></form><br>",
+                   "http://mail.example/box/page.html#frag"));
+  EXPECT_EQ(prepareSubmission(engine, firstNode(kTagForm), true).outcome,
+            SubmissionOutcome::kCancelled);
+  FormSubmission bare = prepareSubmission(engine, firstNode(kTagForm), false);
+  EXPECT_EQ(narrowOf(bare.action.c_str()), "http://mail.example/box/page.html");
+  EXPECT_EQ(prepareSubmission(engine, 0, false).outcome, SubmissionOutcome::kSend);
+  EXPECT_EQ(prepareSubmission(engine, 1, false).outcome, SubmissionOutcome::kNoForm);
+}
+
+// document.cookie outside a session: set, replaced, ended and read back in memory;
+// an HttpOnly one is refused, and a child engine shares the cookies.
+TEST_F(EngineTest, CookiesWithoutASessionLiveInMemory) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<script>document.cookie = 'a=1; path=/'; document.cookie = 'b=2';"
+                   "document.cookie = 'a=3; path=/'; document.cookie = 'h=1; HttpOnly';"
+                   "document.cookie = 'b=; expires=Thu, 01 Jan 1970 00:00:00 GMT';"
+                   "document.cookie = 'c=4; path=/other/'; v = document.cookie;</script><br>",
+                   "http://mail.example/box/page.html"));
+  EXPECT_EQ(global("v"), "a=3");
+  HtmlEngine* child = createChildEngine(engine);
+  ASSERT_NE(child, nullptr);
+  ASSERT_TRUE(loadResult(child, writeResult("http://mail.example/other/x.html",
+                                            "<script>w = document.cookie</script><br>")));
+  JSNode* w = findByName(child->globalObject, nameHash(u"w"));
+  WStringPtr text(w ? toText(w) : nullptr);
+  EXPECT_EQ(narrowOf(text.get()), "a=3; c=4");
+  delete child;
+  ASSERT_TRUE(load("<script>v = document.cookie</script><br>", "file:///tmp/page.html"));
+  EXPECT_EQ(global("v"), "");
+}
+
+// The submit handler of a form sees the form as "this"; a form.submit() from a script
+// asks for a submission that skips it, a submit button's click() one that runs it.
+TEST_F(EngineTest, ScriptSubmissionsAndHandlerRuns) {
+  REQUIRE_COMPILER();
+  ASSERT_TRUE(load("<form name=f action=go onsubmit=\"seen = this.name; return false\">"
+                   "<input type=submit name=b></form>"
+                   "<script>document.f.submit()</script><br>"));
+  EXPECT_EQ(engine->navigation, kNavSubmit);
+  EXPECT_FALSE(engine->submitRunsHandlers);
+  int32_t form = firstNode(kTagForm);
+  EXPECT_EQ(runNodeHandler(engine, form, kAttrOnsubmit), HandlerOutcome::kCancelled);
+  EXPECT_EQ(global("seen"), "f");
+  EXPECT_EQ(runNodeHandler(engine, form, kAttrOnclick), HandlerOutcome::kNone);
+  ASSERT_TRUE(load("<form name=f action=go><input type=submit name=b></form>"
+                   "<script>document.f.b.click()</script><br>"));
+  EXPECT_EQ(engine->navigation, kNavSubmit);
+  EXPECT_TRUE(engine->submitRunsHandlers);
 }
 
 // A login page of the kind web-mail sites served: layout tables, a form written by a

@@ -107,8 +107,9 @@ TEST_F(EngineTest, FormRegistration) {
   int32_t form = firstNode(kTagForm), second = firstNode(kTagForm, 1);
   JSNode* f = formObject(engine, form);
   ASSERT_NE(f, nullptr);
-  EXPECT_EQ(narrowOf(nodeText(child(f, "action"))), "do.cgi");
-  EXPECT_EQ(narrowOf(nodeText(child(f, "method"))), "GET");
+  // As browsers read it: resolved against the page.
+  EXPECT_EQ(narrowOf(nodeText(child(f, "action"))), "http://mail.example/box/do.cgi");
+  EXPECT_EQ(narrowOf(nodeText(child(f, "method"))), "get");   // as browsers read it
   EXPECT_TRUE(child(f, "name")->flags & JSF_FIXED);
   EXPECT_NE(child(child(engine->globalObject, "document"), "f"), nullptr);
   // Both radio buttons keep their object although they share a name.
@@ -188,7 +189,7 @@ TEST_F(EngineTest, HostMembersReadThePage) {
       {document, "domain", "mail.example:8080"},
       {document, "vlinkColor", "#800080"},
       {document, "expando", "true"},
-      {document, "cookie", "undefined"},
+      {document, "cookie", ""},
       {document, "parentWindow", "ref"},
       {document, "document", "ref"},
       {window, "self", "ref"},
@@ -213,7 +214,9 @@ TEST_F(EngineTest, HostMembersReadThePage) {
   EXPECT_EQ(location->kind, locationClassKind());
   EXPECT_EQ(read(engine, location, "host"), "mail.example:8080");
   EXPECT_EQ(read(engine, location, "pathname"), "/box/list.cgi");
-  EXPECT_FALSE(putProperty(engine, location, nameHash(u"port"), location));   // parts are read-only
+  EXPECT_EQ(read(engine, location, "protocol"), "http:");
+  EXPECT_TRUE(putProperty(engine, location, nameHash(u"port"), location));   // accepted, ignored
+  EXPECT_EQ(engine->navigation, kNavNone);
   freeNode(location);
   // Another machine never reaches this engine through its objects.
   HtmlEngine other;
@@ -222,15 +225,16 @@ TEST_F(EngineTest, HostMembersReadThePage) {
 }
 
 TEST_F(EngineTest, MemberTables) {
-  EXPECT_EQ(documentMemberCount(), 38u);
+  EXPECT_EQ(documentMemberCount(), 41u);
   EXPECT_EQ(formMemberCount(), 3u);
-  EXPECT_EQ(inputMemberCount(), 10u);
+  EXPECT_EQ(inputMemberCount(), 12u);
   EXPECT_EQ(navigatorMemberCount(), 18u);
-  EXPECT_EQ(windowMemberCount(), 68u);
+  EXPECT_EQ(windowMemberCount(), 70u);
   EXPECT_EQ(screenMemberCount(), 6u);
-  EXPECT_EQ(locationMemberCount(), 11u);
+  EXPECT_EQ(locationMemberCount(), 13u);
+  EXPECT_EQ(collectionMemberCount(), 3u);
   for (const WChar* name : {u"Document", u"Form", u"Input", u"Select", u"Navigator", u"Window",
-                            u"Location"})
+                            u"Location", u"Collection"})
     EXPECT_NE(classNamed(name), nullptr) << narrowOf(name);
 }
 
@@ -252,11 +256,11 @@ TEST_F(EngineTest, ChildEnginesShareThePageAndKnowTheirParent) {
   JSNode* window = child(inner->globalObject, "window");
   JSNode* top = nullptr;
   ASSERT_TRUE(getProperty(inner, window, nameHash(u"top"), &top));
-  EXPECT_EQ(referencedNode(top), engine->globalObject);
+  EXPECT_EQ(referencedNode(top), pinnedNode(engine->windowObject));
   freeNode(top);
   JSNode* parent = nullptr;
   ASSERT_TRUE(getProperty(inner, window, nameHash(u"parent"), &parent));
-  EXPECT_EQ(referencedNode(parent), frame->globalObject);
+  EXPECT_EQ(referencedNode(parent), pinnedNode(frame->windowObject));
   freeNode(parent);
   delete frame;   // the parent goes first: the child then has none
   EXPECT_EQ(read(inner, window, "parent"), "undefined");

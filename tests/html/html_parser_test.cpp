@@ -299,7 +299,8 @@ TEST(HtmlTables, EntitiesAndNames) {
   EXPECT_EQ(lookupTag(u"/SCRIPT", 7), kTagEndScript);
   EXPECT_EQ(lookupTag(u"/br", 3), kTagUnknown);
   EXPECT_EQ(lookupAttribute(u"HTTP-EQUIV", 10), kAttrHttpEquiv);
-  EXPECT_EQ(lookupAttribute(u"id", 2), kAttrUnknown);
+  EXPECT_EQ(lookupAttribute(u"ID", 2), kAttrId);
+  EXPECT_EQ(lookupAttribute(u"class", 5), kAttrUnknown);
 }
 
 }  // namespace

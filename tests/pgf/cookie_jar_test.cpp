@@ -92,11 +92,65 @@ TEST_F(JarTest, SameNameDomainAndPathReplacesTheText) {
   EXPECT_EQ(cookieLine(jar, "h.example", "/x/y"), "Cookie: a=2; a=3\r\n");
 }
 
-TEST_F(JarTest, EveryOtherItemIsACookieOfItsOwn) {
+// As browsers read Set-Cookie: the first item is the cookie, the others attributes.
+TEST_F(JarTest, ItemsAfterTheFirstAreAttributes) {
   jar.addFromHeader("a=1;  Max-Age=60;\tb=\"q;x\"; HttpOnly; Secure; path=/", "h", "/");
-  ASSERT_EQ(jar.size(), 3u);
-  EXPECT_EQ(jar.text(1), "Max-Age=60");
-  EXPECT_EQ(jar.text(2), "b=\"q");
+  ASSERT_EQ(jar.size(), 1u);
+  EXPECT_EQ(jar.text(0), "a=1");
+  EXPECT_EQ(jar.flags(0), pgf::kCookieSecure | pgf::kCookieHttpOnly);
+  EXPECT_NE(jar.record(0).expiry, 0u);
+  jar.addFromHeader("\"q=1;x\"; path=/", "h", "/");
+  EXPECT_EQ(jar.text(1), "q=1");
+}
+
+const uint32_t kNow = 1800000000;   // 2027-01-15
+
+std::string lineAt(const CookieJar& jar, const char* host, const char* path, bool secure,
+                   uint32_t now) {
+  RecordingClient client;
+  EXPECT_TRUE(jar.appendCookieHeader(&client, pgf::CookieRequest{host, path, secure, now}));
+  return client.text;
+}
+
+TEST_F(JarTest, ExpiredAndSecureCookiesAreNotSent) {
+  pgf::CookieRequest from{"h", "/", true, kNow};
+  jar.addFromHeader("s=1; secure; path=/", from);
+  jar.addFromHeader("m=1; max-age=100; path=/", from);
+  jar.addFromHeader("e=1; expires=Fri, 01 Jan 2100 00:00:00 GMT; path=/", from);
+  jar.addFromHeader("gone=1; expires=Thu, 01 Jan 1970 00:00:00 GMT; path=/", from);
+  EXPECT_EQ(jar.size(), 3u);   // an ended cookie that replaces nothing is not kept
+  EXPECT_EQ(lineAt(jar, "h", "/", true, kNow), "Cookie: s=1; m=1; e=1\r\n");
+  EXPECT_EQ(lineAt(jar, "h", "/", false, kNow), "Cookie: m=1; e=1\r\n");
+  EXPECT_EQ(lineAt(jar, "h", "/", false, kNow + 100), "Cookie: e=1\r\n");
+  jar.addFromHeader("e=; max-age=0; path=/", from);
+  EXPECT_EQ(lineAt(jar, "h", "/", false, kNow), "Cookie: m=1\r\n");
+}
+
+TEST_F(JarTest, ScriptsSeeNoHttpOnlyCookieAndCannotSetOne) {
+  pgf::CookieRequest at{"mail.example", "/box/page.html", false, kNow};
+  jar.addFromHeader("sid=7; HttpOnly; path=/", at);
+  jar.addFromHeader("lang=en; path=/", at);
+  jar.addFromScript("sid=forged; path=/", at);
+  jar.addFromScript("new=1; HttpOnly; path=/", at);
+  jar.addFromScript("here=1", at);
+  EXPECT_EQ(jar.scriptCookies(at), "lang=en; here=1");
+  EXPECT_EQ(lineAt(jar, "mail.example", "/box/x", false, kNow),
+            "Cookie: sid=7; lang=en; here=1\r\n");
+  EXPECT_EQ(lineAt(jar, "mail.example", "/", false, kNow), "Cookie: sid=7; lang=en\r\n");
+}
+
+TEST_F(JarTest, FlagsTravelInTheFile) {
+  jar.addFromHeader("a=1; path=/", "h", "/");
+  jar.addFromHeader("b=2; HttpOnly; path=/", "h", "/");
+  ASSERT_TRUE(jar.save(dir.file("jar").c_str()));
+  std::string bytes = dir.read("jar");
+  EXPECT_EQ(bytes.substr(bytes.size() - 6), std::string("CKF1\0\2", 6));
+  CookieJar again;
+  ASSERT_TRUE(again.load(dir.file("jar").c_str()));
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again.flags(1), pgf::kCookieHttpOnly);
+  dir.write("jar", bytes.substr(0, bytes.size() - 1));
+  EXPECT_FALSE(again.load(dir.file("jar").c_str()));
 }
 
 TEST_F(JarTest, PathsMatchThemselvesAndWhatLiesBelow) {
@@ -145,31 +199,36 @@ TEST_F(JarTest, ForeignOrTooWideDomainsAreIgnored) {
   EXPECT_FALSE(pgf::cookieDomainAllowed("0.0.1", "127.0.0.1"));
 }
 
+// An expires attribute that cannot be read is dropped, as browsers drop it: the
+// cookie lasts for the session.
 TEST_F(JarTest, ExpiresForms) {
   struct {
     const char* header;
-    bool stored;
+    uint32_t expiry;
   } cases[] = {
-      {"a=1; expires=Wed, 09 Jun 2021 10:18:14 GMT", true},
-      {"a=1; expires=Wednesday, 09-Jun-21 10:18:14 GMT", true},
-      {"a=1; expires=Wed, 09-June-2021 10:18:14 JST", true},
-      {"a=1; expires=Wed, 09 jun 99 10:18:14 GMT", true},
-      {"a=1; expires=\"Wed, 09 Jun 2021 10:18:14 GMT\"", true},
-      {"a=1; expires=Wed, 09-06-2021 10:18:14 GMT", false},
-      {"a=1; expires=Wed,09-Jun-2021", false},
-      {"a=1; expires=Wed, 09 Juin 2021 10:18:14 GMT", false},
-      {"a=1; expires=x 0123456789012345678901234567890123456789012345678", false},
+      {"a=1; expires=Wed, 09 Jun 2021 10:18:14 GMT", 1623233894},
+      {"a=1; expires=Wednesday, 09-Jun-21 10:18:14 GMT", 1623233894},
+      {"a=1; expires=Wed, 09-June-2021 10:18:14 JST", 1623233894},
+      {"a=1; expires=Wed, 09 jun 99 10:18:14 GMT", 928923494},
+      {"a=1; expires=\"Wed, 09 Jun 2021 10:18:14 GMT\"", 1623233894},
+      {"a=1; expires=Wed, 09-06-2021 10:18:14 GMT", 0},
+      {"a=1; expires=Wed,09-Jun-2021", 0},
+      {"a=1; expires=Wed, 09 Juin 2021 10:18:14 GMT", 0},
+      {"a=1; expires=x 0123456789012345678901234567890123456789012345678", 0},
   };
   for (const auto& c : cases) {
     CookieJar fresh;
-    fresh.addFromHeader(c.header, "h", "/");
-    EXPECT_EQ(fresh.size(), c.stored ? 1u : 0u) << c.header;
+    fresh.addFromHeader(c.header, pgf::CookieRequest{"h", "/", false, 1});
+    ASSERT_EQ(fresh.size(), 1u) << c.header;
+    EXPECT_EQ(fresh.record(0).expiry, c.expiry) << c.header;
   }
-  uint32_t a = 0, b = 0;
+  uint32_t a = 0, b = 0, past = 0;
   ASSERT_TRUE(pgf::parseCookieExpiry("Thu, 01 Jan 1970 00:00:10 GMT", &a));
   EXPECT_EQ(a, 10u);
   ASSERT_TRUE(pgf::parseCookieExpiry("Sun, 09-Sep-01 01:46:40 GMT", &b));
   EXPECT_EQ(b, 1000000000u);
+  ASSERT_TRUE(pgf::parseCookieExpiry("Thu, 01 Jan 1970 00:00:00 GMT", &past));
+  EXPECT_EQ(past, 1u);   // long past, not a session cookie
 }
 
 TEST_F(JarTest, DefaultPathStopsBeforeTheQuery) {
