@@ -80,21 +80,8 @@ bool Gen::call(const Node* n, Val* out, uint8_t opcode) {
 }
 
 // new F(args) runs F with a new object of F.prototype as "this"; a native class name
-// runs its constructor. A plain object has no class of its own and is built as an Array.
-bool Gen::newCall(const Node* n, Val* out) {
-  if (n->a->kind == NodeKind::Name && n->a->text == u"Object") {
-    std::vector<Val> args;
-    if (!arguments(n->list, &args)) return false;
-    emitCall(0, u"Array", args);
-    if (out) {
-      *out = temp();
-      if (!*out) return false;
-      code().op2(OP_MOVE, out->op, kReturnOperand);
-    }
-    return true;
-  }
-  return call(n, out, OP_NEW);
-}
+// runs its constructor.
+bool Gen::newCall(const Node* n, Val* out) { return call(n, out, OP_NEW); }
 
 Ref Gen::refBase(const Node* n) {
   if (n->kind == NodeKind::Member || n->kind == NodeKind::Index) return refChain(n);
@@ -173,7 +160,7 @@ Val Gen::arrayLiteral(const Node* n) {
 }
 
 Val Gen::objectLiteral(const Node* n) {
-  emitCall(0, u"Array", {});
+  emitCall(0, u"Object", {});
   Val o = temp();
   if (!o) return o;
   code().op2(OP_MOVE, o.op, kReturnOperand);

@@ -64,7 +64,7 @@ JSNode* resolveName(JSVirtualMachine* vm, const Name& name, uint32_t tableHash) 
     if (JSNode* n = lookupIn(vm->extraScopes[i], name)) return n;
     if (JSNode* n = propertyMember(vm, vm->extraScopes[i], tableHash)) return n;
   }
-  return nullptr;
+  return nativeValueNamed(vm, name.path, name.path ? 0 : name.hash);   // parseInt, Object
 }
 
 Name nameOf(const JSImage* image, uint32_t index, const JSNameInfo* info) {
@@ -141,7 +141,7 @@ void JSVirtualMachine::installStandardObjects() {
   installFixed(globalObject, kStringName, kStringConstructorClass);
   // String.prototype: methods scripts add there are found for every string value.
   JSNode* string = findByName(globalObject, nameHash(kStringName));
-  JSNode* proto = string ? newFromName(u"Array", 0) : nullptr;   // plain objects are arrays here
+  JSNode* proto = string ? newFromName(u"Object", 0) : nullptr;
   if (proto && !setMember(string, kIndexNone, nameHash(u"prototype"), proto)) freeNode(proto);
 }
 

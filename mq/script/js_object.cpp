@@ -112,6 +112,14 @@ JSNode* newFromName(const WChar* text, uint16_t flags) {
 
 bool callMethod(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode* frame) {
   JSObject* cls = self ? methodClassOf(self) : classByHash(hash);
+  // Every object has the methods of Object.prototype its class does not replace; the
+  // installed objects (Global, host objects) searched for bare calls do not.
+  if (self && !findMember(cls, hash, JSM_METHOD) && self->kind != JSK_SCOPE && !(self->flags & JSF_FIXED))
+    cls = classNamed(u"Object");
+  return callClassMethod(vm, cls, self, hash, frame);
+}
+
+bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t hash, JSNode* frame) {
   JSMember* m = findMember(cls, hash, JSM_METHOD);
   if (!m || !m->method || !frame) return false;
   JSNode* argv[kMaxNativeArgs];
@@ -127,7 +135,7 @@ bool callMethod(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode* frame
     freeNode(result);
     return false;
   }
-  if (!self) result->kind = cls->kind;
+  if (!self && result->kind != JSK_REFERENCE) result->kind = cls->kind;
   return true;
 }
 

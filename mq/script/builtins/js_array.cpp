@@ -148,6 +148,7 @@ JSMember kArrayMembers[] = {
   jsMethod(u"splice", arraySplice),
   jsMethod(u"unshift", arrayUnshift),
   jsMethod(u"sort", arraySort),
+  jsMethod(u"toString", arrayJoinAll),
   jsProperty(u"length", arrayLength),
 };
 

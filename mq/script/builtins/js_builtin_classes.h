@@ -24,6 +24,19 @@ void registerDateClass();
 // Registered after the five above, so their kinds stay as they were.
 void registerNumberMethods();
 void registerStringConstructor();
+// Registered after those, in this order.
+void registerObjectClass();
+void registerErrorClasses();
+void registerNativeValues();
+
+uint16_t jsObjectKind();
+JSNode* newPlainObject();           // empty Object instance, or null
+
+// The members an error kind's prototype holds (name, message, the link to
+// Error.prototype), when hash names an error kind; true for other names.
+bool fillErrorPrototype(JSVirtualMachine* vm, JSNode* proto, uint32_t hash);
+// True when the kind is one of the error classes.
+bool isErrorKind(uint16_t kind);
 
 // String.fromCharCode, shared by string values and the global String object.
 bool jsFromCharCode(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result);

@@ -1,5 +1,6 @@
 // Registration order fixes the class kinds: Global, Math, String (always kind 2),
-// Array, Date; then the number methods and the String object.
+// Array, Date; then the number methods, the String object, Object, the error kinds
+// and the native function values.
 #include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/js_builtins.h"
 
@@ -11,4 +12,7 @@ void jsLinkStandardClasses() {
   registerDateClass();
   registerNumberMethods();
   registerStringConstructor();
+  registerObjectClass();
+  registerErrorClasses();
+  registerNativeValues();
 }
