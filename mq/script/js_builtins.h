@@ -6,6 +6,7 @@
 void jsLinkStandardClasses();
 
 #include <cstdint>
+#include <string>
 #include "common/wstring.h"
 #include "mq/script/js_node.h"
 
@@ -57,3 +58,7 @@ JSNode* newErrorObject(JSVirtualMachine* vm, JSErrorKind kind, const WChar* mess
 void noteErrorKind(JSVirtualMachine* vm, JSErrorKind kind);
 // The noted kind for the current instruction (JSE_ERROR when none), and forgets it.
 JSErrorKind takeErrorKind(JSVirtualMachine* vm);
+
+// The text of an error ("TypeError: message") or a native function value; false for
+// other values, whose text is "[object Class]".
+bool builtinObjectText(const JSNode* node, std::u16string* out);

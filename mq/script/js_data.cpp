@@ -4,6 +4,7 @@
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
+#include "mq/script/js_primitive.h"
 #include "mq/script/js_share.h"
 
 namespace {
@@ -231,15 +232,44 @@ bool unary(JSVirtualMachine* vm, JSInstruction* in) {
 
 JSNode* newFalse() { return newBoolean(0); }
 
+// The operands an operator reads after ToPrimitive: objects with a script valueOf or
+// toString are converted (the temporaries are freed with the struct).
+struct Primitives {
+  JSNode* a = nullptr;
+  JSNode* b = nullptr;
+  ~Primitives() {
+    freeNode(a);
+    freeNode(b);
+  }
+};
+
+enum Conversion { kNoConversion, kNumberConversion, kEqualityConversion };
+
+bool convertOperands(JSVirtualMachine* vm, JSNode* a, JSNode* b, Conversion c, Primitives* p) {
+  if (c == kNoConversion || (!isObjectKind(a) && !isObjectKind(b))) return true;
+  // == converts only an object compared with a primitive other than undefined.
+  if (c == kEqualityConversion &&
+      (isObjectKind(a) == isObjectKind(b) || a->kind == JSK_UNDEFINED || b->kind == JSK_UNDEFINED))
+    return true;
+  JSHint hint = c == kEqualityConversion ? JSH_DEFAULT : JSH_NUMBER;
+  bool failed = false;
+  p->a = scriptPrimitive(vm, a, hint, &failed);
+  if (!failed) p->b = scriptPrimitive(vm, b, hint, &failed);
+  return !failed;
+}
+
 // A binary operator rewrites a in place; when a or b is unresolved, a gets Fallback.
-template <JSNode* (*Fallback)(), void (*Op)(JSNode* dest, JSNode* a, JSNode* b)>
+template <JSNode* (*Fallback)(), void (*Op)(JSNode* dest, JSNode* a, JSNode* b),
+          Conversion conversion = kNumberConversion>
 bool binary(JSVirtualMachine* vm, JSInstruction* in) {
   Target t;
   if (!resolveTarget(vm, in->a, &t)) t.node = nullptr;
   JSNode* b = t.node ? resolveOperand(vm, in->b, true) : nullptr;
   if (!t.node || !b) return storeNew(vm, in->a, Fallback());
   if (!writable(vm, t.node)) return false;
-  Op(t.node, t.value, b);
+  Primitives p;
+  if (!convertOperands(vm, t.value, b, conversion, &p)) return false;
+  Op(t.node, p.a ? p.a : t.value, p.b ? p.b : b);
   return true;
 }
 
@@ -259,6 +289,30 @@ bool execAdd(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* b = a ? resolveOperand(vm, in->b, true) : nullptr;
   if (!a || !b) return storeNew(vm, in->a, newNaN());
   if (!writable(vm, a)) return false;
+  if (isObjectKind(a) || isObjectKind(b)) {
+    bool failed = false;
+    JSNode* pa = scriptPrimitive(vm, a, JSH_DEFAULT, &failed);
+    Primitives p;
+    p.b = failed ? nullptr : scriptPrimitive(vm, b, JSH_DEFAULT, &failed);
+    if (failed) return false;
+    if (pa && raw == a) {   // an object held in place, not by reference: left as it is
+      freeNode(pa);
+      pa = nullptr;
+    }
+    if (pa) {
+      // a is overwritten by the sum anyway, so its primitive takes its place first.
+      JSNode* old = replaceNodeKeep(pa, raw);
+      if (!old) {
+        freeNode(pa);
+        return false;
+      }
+      deferFree(vm, old);
+      raw = a = pa;
+    }
+    if (p.b) b = p.b;
+    if (raw != a && isSharedKind(a)) return addOver(vm, raw, a, b);
+    return opAdd(vm, a, b);
+  }
   if (raw != a && isSharedKind(a)) return addOver(vm, raw, a, b);
   return opAdd(vm, a, b);
 }
@@ -284,13 +338,15 @@ bool execShl(JSVirtualMachine* vm, JSInstruction* in) {
 bool execShr(JSVirtualMachine* vm, JSInstruction* in) {
   return binary<newUndefined, opInteger<shiftRight>>(vm, in);
 }
-bool execEq(JSVirtualMachine* vm, JSInstruction* in) { return binary<newFalse, opEqual>(vm, in); }
+bool execEq(JSVirtualMachine* vm, JSInstruction* in) {
+  return binary<newFalse, opEqual, kEqualityConversion>(vm, in);
+}
 bool execGt(JSVirtualMachine* vm, JSInstruction* in) { return binary<newFalse, opGreater>(vm, in); }
 bool execGe(JSVirtualMachine* vm, JSInstruction* in) {
   return binary<newFalse, opGreaterEqual>(vm, in);
 }
 bool execStrictEq(JSVirtualMachine* vm, JSInstruction* in) {
-  return binary<newFalse, opStrictEqual>(vm, in);
+  return binary<newFalse, opStrictEqual, kNoConversion>(vm, in);
 }
 bool execUShr(JSVirtualMachine* vm, JSInstruction* in) {
   return binary<newUndefined, opUnsignedShift>(vm, in);

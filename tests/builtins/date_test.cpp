@@ -73,7 +73,7 @@ TEST_F(Date, ConstructorRecordsTimeZoneAndBothSides) {
   EXPECT_EQ(get(d, "getTimezoneOffset"), "i:" + std::to_string(-offsetAt(kChristmas)));
   EXPECT_EQ(get(d, "getYear"), "i:104");
   WStringPtr text(toText(d));
-  EXPECT_EQ(toNarrowString(text.get()), "[Date]");
+  EXPECT_EQ(toNarrowString(text.get()), "[object Date]");
   if (const Zone* z = currentZone()) {
     EXPECT_EQ(get(d, "getHours"), "i:" + std::to_string(z->hours));
   }
@@ -118,7 +118,7 @@ TEST_F(Date, ParseRejectsWhatIsNoShortString) {
   EXPECT_EQ(describe(parse(S((longest + " ").c_str()))), "NaN");
   EXPECT_EQ(describe(parse(I(5))), "NaN");
   EXPECT_EQ(callText(&vm, dateAt(kLater), "parse"), "NaN");
-  EXPECT_EQ(describe(parse(S("12/25/99999999999 99:99:99 +9999"))), "[Date]");
+  EXPECT_EQ(describe(parse(S("12/25/99999999999 99:99:99 +9999"))), "[object Date]");
 }
 
 TEST_F(Date, SettersKeepTheirRanges) {

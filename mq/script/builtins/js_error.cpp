@@ -73,10 +73,14 @@ std::u16string inheritedText(JSNode* self, const WChar* name, const WChar* absen
 }
 
 // "name: message", or the name alone when the message is empty.
-bool errorToString(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** result) {
+std::u16string errorText(JSNode* self) {
   std::u16string name = inheritedText(self, u"name", u"Error");
   std::u16string message = inheritedText(self, u"message", u"");
-  std::u16string text = message.empty() ? name : name.empty() ? message : name + u": " + message;
+  return message.empty() ? name : name.empty() ? message : name + u": " + message;
+}
+
+bool errorToString(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** result) {
+  std::u16string text = errorText(self);
   return giveResult(result, newString(text.data(), text.size()));
 }
 
@@ -120,6 +124,16 @@ bool isErrorKind(uint16_t kind) {
   for (uint16_t k : gErrorKinds)
     if (k == kind && k != 0) return true;
   return false;
+}
+
+bool builtinObjectText(const JSNode* node, std::u16string* out) {
+  if (isNativeValue(node)) {
+    *out = u"function () { [native code] }";
+    return true;
+  }
+  if (!isErrorKind(node->kind)) return false;
+  *out = errorText(const_cast<JSNode*>(node));
+  return true;
 }
 
 bool fillErrorPrototype(JSVirtualMachine* vm, JSNode* proto, uint32_t hash) {

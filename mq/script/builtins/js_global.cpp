@@ -10,6 +10,7 @@
 #include "mq/script/js_convert.h"
 #include "mq/script/js_machine.h"
 #include "mq/script/js_object.h"
+#include "mq/script/js_primitive.h"
 #include "mq/script/js_run.h"
 
 namespace {
@@ -115,9 +116,11 @@ bool globalTypeof(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** 
 }
 
 // Number(x): ToNumber, 0 without an argument.
-bool globalNumber(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+bool globalNumber(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNode** result) {
   if (argc < 1 || !argv) return giveResult(result, newInteger(0));
-  return giveResult(result, numberNode(toNumberValue(argv[0])));
+  double v = 0;
+  if (!scriptNumber(vm, argv[0], &v)) return false;   // a valueOf that threw
+  return giveResult(result, numberNode(v));
 }
 
 // isNaN and isFinite read ToNumber of the argument; an absent one is undefined, NaN.
