@@ -220,6 +220,11 @@ JSNode* inheritedNativeMember(JSVirtualMachine* vm, const JSNode* object, uint32
   if (!vm || !object || object->kind < JSK_FIRST_CLASS || hash == prototypeHash()) return nullptr;
   uint32_t ctor = constructorHashOf(object->kind);
   if (isNativeValue(object)) ctor = 0;
+  // An instance's constructor is its class's, made now if no script has named it yet.
+  if (hash == hashOf(u"constructor")) {
+    JSNode* proto = prototypeObject(vm, nativeValue(vm, ctor ? ctor : objectHash()));
+    return proto ? findByName(proto, hash) : nullptr;
+  }
   // A class prototype (Array.prototype) gives its class's methods.
   if (uint32_t own = prototypeClassHash(vm, object)) ctor = own;
   if (ctor && findMember(constructedClass(ctor), hash, JSM_METHOD)) return methodValue(vm, ctor, hash);
