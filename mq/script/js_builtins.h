@@ -62,3 +62,6 @@ JSErrorKind takeErrorKind(JSVirtualMachine* vm);
 // The text of an error ("TypeError: message") or a native function value; false for
 // other values, whose text is "[object Class]".
 bool builtinObjectText(const JSNode* node, std::u16string* out);
+// The number of a built-in object that has one of its own (a date's time value);
+// false for other values.
+bool builtinObjectNumber(const JSNode* node, double* out);

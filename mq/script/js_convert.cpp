@@ -258,7 +258,10 @@ double toNumberValue(const JSNode* node) {
     case JSK_INFINITY: return nodeInt(node) < 0 ? -INFINITY : INFINITY;
     case JSK_STRING:
     case JSK_TEXT: return stringToNumber(nodeText(node), nodeTextUnits(node));
-    default: return NAN;
+    default: {
+      double own;
+      return builtinObjectNumber(node, &own) ? own : NAN;
+    }
   }
 }
 

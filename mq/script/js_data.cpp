@@ -1,6 +1,7 @@
 // The data operations: each writes its result in place into the target node.
 #include <cmath>
 #include <cstring>
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
@@ -191,7 +192,10 @@ bool strictEqual(JSNode* a, JSNode* b) {
 // The abstract relational comparison: text order for two strings, else numbers
 // (NaN compares false); objects compare by their text.
 bool above(JSNode* a, JSNode* b, bool orEqual) {
-  WStringPtr at(isObjectKind(a) ? toText(a) : nullptr), bt(isObjectKind(b) ? toText(b) : nullptr);
+  // An object with a number of its own (a date) compares by it, as its valueOf gives.
+  double own;
+  bool an = isObjectKind(a) && builtinObjectNumber(a, &own), bn = isObjectKind(b) && builtinObjectNumber(b, &own);
+  WStringPtr at(isObjectKind(a) && !an ? toText(a) : nullptr), bt(isObjectKind(b) && !bn ? toText(b) : nullptr);
   JSNode* x = at ? newString(at.get(), wlen(at.get())) : a;
   JSNode* y = bt ? newString(bt.get(), wlen(bt.get())) : b;
   bool result = false;

@@ -2,6 +2,7 @@
 #include "mq/script/js_object.h"
 
 #include "common/crc32.h"
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_machine.h"
 
@@ -57,8 +58,14 @@ JSObject* methodClassOf(const JSNode* value) {
     case JSK_NAN:
     case JSK_INFINITY:
     case JSK_NUMBER: return classNamed(kNumberMethodsClass);
-    default: return classOfKind(value->kind);
+    default: break;
   }
+  // A constructor value has its class's methods: Date.parse, Date.UTC.
+  uint32_t target = 0;
+  uint16_t owner = 0;
+  if (nativeCallTarget(value, &target, &owner) && owner == 0)
+    if (JSObject* cls = classByHash(target)) return cls;
+  return classOfKind(value->kind);
 }
 
 JSObject* classNamed(const WChar* name) {

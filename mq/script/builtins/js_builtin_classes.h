@@ -4,6 +4,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <string>
 #include "mq/script/js_node.h"
 
 class JSVirtualMachine;
@@ -14,6 +15,8 @@ uint16_t jsDateKind();
 
 JSNode* newArray();                 // empty Array instance, or null
 JSNode* newDate(time_t now);        // Date instance for that moment, or null
+// The text of a date as toString gives it; false when date is no Date.
+bool dateText(const JSNode* date, std::u16string* out);
 
 // One registration function per class file; each registers its descriptor once.
 void registerGlobalClass();

@@ -1,6 +1,7 @@
 // The error kinds: Error and the six kinds below it. An instance carries its own
 // message when it was given one; name and the empty message live on its kind's
 // prototype, which links to Error.prototype, so instanceof sees the whole chain.
+#include <cstring>
 #include <iterator>
 #include <utility>
 #include <string>
@@ -127,12 +128,19 @@ bool isErrorKind(uint16_t kind) {
 }
 
 bool builtinObjectText(const JSNode* node, std::u16string* out) {
+  if (dateText(node, out)) return true;
   if (isNativeValue(node)) {
     *out = u"function () { [native code] }";
     return true;
   }
   if (!isErrorKind(node->kind)) return false;
   *out = errorText(const_cast<JSNode*>(node));
+  return true;
+}
+
+bool builtinObjectNumber(const JSNode* node, double* out) {
+  if (!node || node->kind != jsDateKind() || node->length < sizeof(double)) return false;
+  std::memcpy(out, node->payload(), sizeof *out);
   return true;
 }
 
