@@ -5,6 +5,7 @@
 #include "mq/script/js_builtins.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_machine.h"
+#include "mq/script/js_primitive.h"
 
 namespace {
 
@@ -126,6 +127,46 @@ bool callMethod(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode* frame
   return callClassMethod(vm, cls, self, hash, frame);
 }
 
+namespace {
+
+// The global functions and Math methods read their arguments as numbers or strings, so
+// an object argument goes through its script valueOf or toString first, with the hint
+// of the reading (eval, typeof and Boolean look at the value itself: no conversion).
+bool argumentHint(const JSObject* cls, uint32_t hash, JSHint* hint) {
+  static const uint32_t keeps[] = {nameHash(u"eval"), nameHash(u"typeof"), nameHash(u"Boolean")};
+  static const uint32_t numbers[] = {nameHash(u"isNaN"), nameHash(u"isFinite"), nameHash(u"Number")};
+  *hint = JSH_NUMBER;
+  if (wcompare(cls->className, u"Math") == 0) return true;
+  if (wcompare(cls->className, u"Global") != 0) return false;
+  for (uint32_t k : keeps)
+    if (k == hash) return false;
+  *hint = JSH_STRING;
+  for (uint32_t n : numbers)
+    if (n == hash) *hint = JSH_NUMBER;
+  return true;
+}
+
+// Frees the converted arguments when the call is over.
+struct ConvertedArguments {
+  JSNode* nodes[kMaxNativeArgs] = {};
+  ~ConvertedArguments() {
+    for (JSNode* n : nodes) freeNode(n);
+  }
+};
+
+bool convertArguments(JSVirtualMachine* vm, JSHint hint, int argc, JSNode** argv, ConvertedArguments* kept) {
+  for (int i = 0; i < argc; i++) {
+    if (argv[i]->kind < JSK_FIRST_CLASS) continue;
+    bool failed = false;
+    JSNode* p = scriptPrimitive(vm, argv[i], hint, &failed);
+    if (failed) return false;
+    if (p) argv[i] = kept->nodes[i] = p;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t hash, JSNode* frame) {
   JSMember* m = findMember(cls, hash, JSM_METHOD);
   if (!m || !m->method || !frame) return false;
@@ -133,6 +174,9 @@ bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t
   int argc = 0;
   for (JSNode* c = frame->firstChild; c && argc < kMaxNativeArgs; c = c->next)
     if (c->nameHash == 0 && c->index < 0) argv[argc++] = followReferences(c);
+  ConvertedArguments converted;
+  JSHint hint;
+  if (vm && argumentHint(cls, hash, &hint) && !convertArguments(vm, hint, argc, argv, &converted)) return false;
   JSNode* result = nullptr;
   if (!m->method(vm, self, argc, argv, &result) || !result) {
     freeNode(result);

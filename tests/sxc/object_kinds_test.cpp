@@ -97,6 +97,13 @@ const SnippetCase kPrimitives[] = {
   {"prototype valueOf", "function P(v) { this.v = v; } P.prototype.valueOf = function () { return this.v; };"
    "var p = new P(3), q = new P(4); print(p + q); print(p < q); print(q - p);",
    "7\ntrue\n1\n"},
+  {"global functions and Math convert object arguments",
+   "var o = {valueOf: function () { return 7; }}; var s = {toString: function () { return '42px'; }};"
+   "print(Math.max(o, 3) + ' ' + Math.abs(o) + ' ' + parseInt(s) + ' ' + parseFloat(s) + ' ' + isNaN(o) + ' ' + isFinite(s));"
+   "print(escape(s) + ' ' + encodeURIComponent({toString: function () { return 'a b'; }}) + ' ' + Boolean({valueOf: function () { return 0; }}));"
+   "var both = {valueOf: function () { return 1; }, toString: function () { return '2'; }};"
+   "print(parseInt(both) + ' ' + isNaN(both) + ' ' + Math.max(both, 0) + ' ' + escape(both));",
+   "7 7 42 42 false false\n42px a%20b true\n2 false 1 2\n"},
   {"conversions that fail throw",
    "var bad = {valueOf: function () { return {}; }, toString: function () { return {}; }};"
    "try { var z = bad + 1; print('no'); } catch (e) { print(e.name); }"
