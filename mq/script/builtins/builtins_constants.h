@@ -12,3 +12,4 @@ constexpr double kMsPerDay = 86400000.0;
 constexpr double kMaxTimeValue = 8.64e15;     // 100 million days either side of 1970
 constexpr int kYearBase = 1900;               // getYear counts from it; 0-99 name 1900-1999
 constexpr int kTwoDigitPivot = 50;            // a parsed two-digit year below it is 20xx
+constexpr size_t kMaxClassKinds = 512;        // class kinds whose constructor is remembered

@@ -3,6 +3,7 @@
 // object whose members every instance of the class sees, after its own.
 #include <cstring>
 #include "common/crc32.h"
+#include "mq/script/builtins/builtins_constants.h"
 #include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/js_builtins.h"
 #include "mq/script/js_machine.h"
@@ -97,12 +98,22 @@ JSNode* existingNative(JSVirtualMachine* vm, JSNode* global, uint32_t hash) {
   return isNativeValue(n) ? n : nullptr;
 }
 
-// The hash of the constructor of a kind's class, or 0 (kinds are registered once).
+// The hash of the constructor of a kind's class, or 0. A kind keeps its class, so the
+// answers are kept per kind: every method call of an object asks.
 uint32_t constructorHashOf(uint16_t kind) {
-  JSObject* cls = kind >= JSK_FIRST_CLASS ? classOfKind(kind) : nullptr;
-  if (!cls) return 0;
-  uint32_t h = hashOf(cls->className);
-  return constructedClass(h) ? h : 0;
+  struct Known {
+    bool known;
+    uint32_t hash;
+  };
+  thread_local Known known[kMaxClassKinds] = {};   // per thread: sessions run side by side
+  if (kind < JSK_FIRST_CLASS) return 0;
+  size_t slot = size_t(kind - JSK_FIRST_CLASS);
+  if (slot < kMaxClassKinds && known[slot].known) return known[slot].hash;
+  JSObject* cls = classOfKind(kind);
+  uint32_t h = cls ? hashOf(cls->className) : 0;
+  if (h && !constructedClass(h)) h = 0;
+  if (cls && slot < kMaxClassKinds) known[slot] = Known{true, h};
+  return h;
 }
 
 JSNode* memberOfPrototype(JSVirtualMachine* vm, JSNode* global, uint32_t ctorHash, uint32_t hash) {
