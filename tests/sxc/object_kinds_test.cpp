@@ -64,6 +64,10 @@ const SnippetCase kErrors[] = {
    "try { (5).toString(1); } catch (x) { print(x.name); }"
    "try { decodeURIComponent('%'); } catch (x) { print(x.name + ' ' + (x instanceof Error)); }",
    "ReferenceError true\nReferenceError\nTypeError true\nTypeError\nTypeError\nRangeError\nURIError true\n"},
+  {"an object whose prototype is an error prints as one",
+   "function MyError(m) { this.message = m; } MyError.prototype = new Error(); MyError.prototype.name = 'MyError';"
+   "var m = new MyError('q'); print(m.toString()); print('' + m); print(String(m) + ' ' + m.name);",
+   "MyError: q\nMyError: q\nMyError: q MyError\n"},
   {"error prototypes", "print(typeof Error.prototype + ' ' + Error.prototype.name + ' ' + TypeError.prototype.name);"
    "TypeError.prototype.extra = 'e'; print(new TypeError().extra); print(Error.prototype.isPrototypeOf(new RangeError()));",
    "object Error TypeError\ne\ntrue\n"},

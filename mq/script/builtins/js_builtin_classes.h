@@ -40,6 +40,10 @@ JSNode* newPlainObject();           // empty Object instance, or null
 bool fillErrorPrototype(JSVirtualMachine* vm, JSNode* proto, uint32_t hash);
 // True when the kind is one of the error classes.
 bool isErrorKind(uint16_t kind);
+// True when object or one of its prototypes is an error (MyError.prototype = new Error()).
+bool hasErrorOnChain(const JSNode* object);
+// "name: message" of such an object; false for other objects.
+bool errorChainText(JSNode* object, std::u16string* out);
 
 // String.fromCharCode, shared by string values and the global String object.
 bool jsFromCharCode(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result);

@@ -133,8 +133,21 @@ bool builtinObjectText(const JSNode* node, std::u16string* out) {
     *out = u"function () { [native code] }";
     return true;
   }
-  if (!isErrorKind(node->kind)) return false;
+  if (!hasErrorOnChain(node)) return false;
   *out = errorText(const_cast<JSNode*>(node));
+  return true;
+}
+
+bool hasErrorOnChain(const JSNode* object) {
+  int hops = 0;
+  for (const JSNode* o = object; o && hops < kMaxPrototypeHops; o = prototypeOf(o), hops++)
+    if (isErrorKind(o->kind)) return true;
+  return false;
+}
+
+bool errorChainText(JSNode* object, std::u16string* out) {
+  if (!hasErrorOnChain(object)) return false;
+  *out = errorText(object);
   return true;
 }
 

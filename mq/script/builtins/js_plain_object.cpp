@@ -62,8 +62,10 @@ std::u16string classTag(const JSNode* self) {
   return name ? name : u"Object";
 }
 
+// An object made by a constructor whose prototype is an error prints as that error.
 bool objectToString(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** result) {
-  std::u16string text = u"[object " + classTag(self) + u"]";
+  std::u16string text;
+  if (!errorChainText(self, &text)) text = u"[object " + classTag(self) + u"]";
   return giveResult(result, newString(text.data(), text.size()));
 }
 
