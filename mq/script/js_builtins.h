@@ -65,3 +65,12 @@ bool builtinObjectText(const JSNode* node, std::u16string* out);
 // The number of a built-in object that has one of its own (a date's time value);
 // false for other values.
 bool builtinObjectNumber(const JSNode* node, double* out);
+
+// Whether the native call now running came from new (Date() and new Date() differ);
+// the machine marks its native calls for their length.
+bool constructingCall();
+struct ConstructingCall {
+  bool saved;
+  explicit ConstructingCall(bool construct);
+  ~ConstructingCall();
+};

@@ -437,6 +437,7 @@ bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
   } else {
     if (!storeThis(vm, frame, object, with)) return false;
     vm->currentScope = frame;
+    ConstructingCall constructing(construct);
     bool called = ownerKind ? callClassMethod(vm, classOfKind(ownerKind), pinnedNode(objectPin), hash, frame)
                             : callNative(vm, withPin, objectPin, with != nullptr, object != nullptr,
                                          hash, frame);

@@ -186,7 +186,9 @@ bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t
     freeNode(result);
     return false;
   }
-  if (!self && result->kind != JSK_REFERENCE) result->kind = cls->kind;
+  // A constructor's result is of its class, unless it gave a value of another kind
+  // (an existing object, the text Date() gives).
+  if (!self && result->kind != JSK_REFERENCE && !isTextKind(result)) result->kind = cls->kind;
   return true;
 }
 

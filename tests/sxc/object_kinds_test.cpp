@@ -128,6 +128,12 @@ const SnippetCase kSorting[] = {
    "print(['bb', 'a', 'ccc'].sort(function (x, y) { return x.length - y.length; }).join());"
    "var r = [3, 1, 2]; print(r.sort() === r);",
    "1,2,5,10,25\n25,10,5,2,1\n1 2 3\na,bb,ccc\ntrue\n"},
+  {"objects sort by their texts", "function N(n) { this.n = n; } N.prototype.toString = function () { return 'n' + this.n; };"
+   "var a = [new N(3), new N(1), new N(2)]; a.sort(); print(a.join()); print([new Date(0) < new Date(1), [3, 20, 100].sort().join()].join(' '));",
+   "n1,n2,n3\ntrue 100,20,3\n"},
+  {"Date() and Object() without new", "print(typeof Date() + ' ' + typeof new Date() + ' ' + (typeof Date(0)));"
+   "var o = {a: 1}; print((Object(o) === o) + ' ' + (new Object(o) === o) + ' ' + typeof Object(1));",
+   "string object string\ntrue true object\n"},
   {"a comparator that throws ends the sort",
    "try { [2, 1].sort(function () { throw new RangeError('x'); }); print('no'); } catch (e) { print(e.name); }",
    "RangeError\n"},

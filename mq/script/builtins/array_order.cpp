@@ -31,10 +31,12 @@ bool sortElements(std::vector<JSNode*>* nodes, const ElementComparison& compare)
   return mergeSort(nodes->data(), scratch.data(), nodes->size(), compare);
 }
 
-int compareAsText(const JSNode* a, const JSNode* b) {
-  WStringPtr x(toText(a)), y(toText(b));
-  const WChar* p = x ? x.get() : u"";
-  const WChar* q = y ? y.get() : u"";
+int compareUnits(const WChar* p, const WChar* q) {
   for (; *p && *p == *q; p++, q++) {}
   return *p == *q ? 0 : *p < *q ? -1 : 1;
+}
+
+int compareAsText(const JSNode* a, const JSNode* b) {
+  WStringPtr x(toText(a)), y(toText(b));
+  return compareUnits(x ? x.get() : u"", y ? y.get() : u"");
 }

@@ -15,3 +15,4 @@ bool sortElements(std::vector<JSNode*>* nodes, const ElementComparison& compare)
 
 // The default order: ToString of both, compared by code units.
 int compareAsText(const JSNode* a, const JSNode* b);
+int compareUnits(const WChar* a, const WChar* b);   // two NUL-terminated texts

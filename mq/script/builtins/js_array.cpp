@@ -13,6 +13,7 @@
 #include "mq/script/js_invoke.h"
 #include "mq/script/js_share.h"
 #include "mq/script/js_machine.h"
+#include "mq/script/js_primitive.h"
 #include "mq/script/js_object.h"
 
 namespace {
@@ -101,9 +102,20 @@ bool arrayConcat(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JS
 
 // The comparison a sort uses: the script comparator when there is one, else text.
 ElementComparison sortComparison(JSVirtualMachine* vm, JSNode* comparator) {
-  if (!comparator) return [](JSNode* a, JSNode* b, double* sign) {
-    *sign = compareAsText(a, b);
-    return true;
+  if (!comparator) return [vm](JSNode* a, JSNode* b, double* sign) {
+    JSNode* x = deref(vm, a);
+    JSNode* y = deref(vm, b);
+    if (!vm || (x->kind < JSK_FIRST_CLASS && y->kind < JSK_FIRST_CLASS)) {
+      *sign = compareAsText(x, y);
+      return true;
+    }
+    // Objects sort by their texts, which their script toString may give.
+    WChar* left = nullptr;
+    WChar* right = nullptr;
+    bool ok = scriptText(vm, x, &left) && scriptText(vm, y, &right);
+    WStringPtr l(left), r(right);
+    if (ok) *sign = compareUnits(l ? l.get() : u"", r ? r.get() : u"");
+    return ok;
   };
   return [vm, comparator](JSNode* a, JSNode* b, double* sign) {
     JSNode* args[] = {deref(vm, a), deref(vm, b)};

@@ -65,8 +65,13 @@ bool timeOfValue(JSVirtualMachine* vm, JSNode* value, double* t) {
   return true;
 }
 
+// Date(...) called without new gives the text of now, whatever it is given.
 bool dateConstruct(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNode** result) {
   double t = currentTime(vm);
+  if (vm && !constructingCall()) {
+    std::u16string text = formatDate(t, kDateAndTime);
+    return giveResult(result, newString(text.data(), text.size()));
+  }
   if (argc == 1 && !timeOfValue(vm, argv[0], &t)) return false;
   if (argc >= 2) t = timeClip(utcOfLocal(timeOfArguments(argc, argv)));
   return giveResult(result, newDateNode(jsDateKind(), t));

@@ -11,7 +11,9 @@
 
 namespace {
 
-bool objectConstruct(JSVirtualMachine*, JSNode*, int, JSNode**, JSNode** result) {
+// Object(o) gives o itself when it is an object, else a new plain object.
+bool objectConstruct(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  if (argc > 0 && argv[0]->kind >= JSK_FIRST_CLASS) return giveResult(result, newReferenceTo(argv[0]));
   return giveResult(result, newPlainObject());
 }
 

@@ -137,6 +137,14 @@ JSNode* methodValue(JSVirtualMachine* vm, uint32_t ctorHash, uint32_t hash) {
 
 void registerNativeValues() { nativeClass(); }
 
+namespace {
+thread_local bool tConstructing = true;   // host code calling a constructor constructs
+}  // namespace
+
+bool constructingCall() { return tConstructing; }
+ConstructingCall::ConstructingCall(bool construct) : saved(tConstructing) { tConstructing = construct; }
+ConstructingCall::~ConstructingCall() { tConstructing = saved; }
+
 bool namesNative(uint32_t hash) { return constructedClass(hash) || isGlobalFunction(hash); }
 
 bool isNativeValue(const JSNode* value) {
