@@ -224,18 +224,6 @@ void opBool(JSNode* dest, JSNode* v) { setBool(dest, truthValue(v)); }
 void opBitNot(JSNode* dest, JSNode* v) { setNodeInt(dest, JSK_INTEGER, ~toInt32(v)); }
 void opNot(JSNode* dest, JSNode* v) { setBool(dest, !truthValue(v)); }
 
-// A unary operator rewrites a in place; an unresolved a becomes undefined.
-template <void (*Op)(JSNode* dest, JSNode* value)>
-bool unary(JSVirtualMachine* vm, JSInstruction* in) {
-  Target t;
-  if (!resolveTarget(vm, in->a, &t)) return storeNew(vm, in->a, newUndefined());
-  if (!writable(vm, t.node)) return false;
-  Op(t.node, t.value);
-  return true;
-}
-
-JSNode* newFalse() { return newBoolean(0); }
-
 // The operands an operator reads after ToPrimitive: objects with a script valueOf or
 // toString are converted (the temporaries are freed with the struct).
 struct Primitives {
@@ -246,6 +234,25 @@ struct Primitives {
     freeNode(b);
   }
 };
+
+// A unary operator rewrites a in place; an unresolved a becomes undefined. Number
+// operators read an object through its script valueOf or toString first.
+template <void (*Op)(JSNode* dest, JSNode* value), bool numeric = true>
+bool unary(JSVirtualMachine* vm, JSInstruction* in) {
+  Target t;
+  if (!resolveTarget(vm, in->a, &t)) return storeNew(vm, in->a, newUndefined());
+  if (!writable(vm, t.node)) return false;
+  Primitives p;
+  if (numeric && isObjectKind(t.value)) {
+    bool failed = false;
+    p.a = scriptPrimitive(vm, t.value, JSH_NUMBER, &failed);
+    if (failed) return false;
+  }
+  Op(t.node, p.a ? p.a : t.value);
+  return true;
+}
+
+JSNode* newFalse() { return newBoolean(0); }
 
 enum Conversion { kNoConversion, kNumberConversion, kEqualityConversion };
 
@@ -281,9 +288,9 @@ bool binary(JSVirtualMachine* vm, JSInstruction* in) {
 
 bool execInc(JSVirtualMachine* vm, JSInstruction* in) { return unary<opIncrement>(vm, in); }
 bool execDec(JSVirtualMachine* vm, JSInstruction* in) { return unary<opDecrement>(vm, in); }
-bool execBool(JSVirtualMachine* vm, JSInstruction* in) { return unary<opBool>(vm, in); }
+bool execBool(JSVirtualMachine* vm, JSInstruction* in) { return unary<opBool, false>(vm, in); }
 bool execBNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opBitNot>(vm, in); }
-bool execNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opNot>(vm, in); }
+bool execNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opNot, false>(vm, in); }
 
 // ADD writes into the node a refers to, not over a reference that a holds.
 // A reference to a shared object is itself overwritten: the object stays as it is.

@@ -2,6 +2,7 @@
 #include "mq/script/js_object.h"
 
 #include "common/crc32.h"
+#include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/js_builtins.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_machine.h"
@@ -122,8 +123,17 @@ bool callMethod(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode* frame
   JSObject* cls = self ? methodClassOf(self) : classByHash(hash);
   // Every object has the methods of Object.prototype its class does not replace; the
   // installed objects (Global, host objects) searched for bare calls do not.
-  if (self && !findMember(cls, hash, JSM_METHOD) && self->kind != JSK_SCOPE && !(self->flags & JSF_FIXED))
-    cls = classNamed(u"Object");
+  // An object whose prototype is an error (MyError.prototype = new Error()) has the
+  // error's methods first.
+  if (self && self->kind != JSK_SCOPE && !(self->flags & JSF_FIXED)) {
+    JSObject* object = plainObjectClass();
+    bool own = findMember(cls, hash, JSM_METHOD) != nullptr;
+    if (!own || cls == object) {
+      JSObject* error = hasErrorOnChain(self) ? errorClass() : nullptr;
+      if (error && findMember(error, hash, JSM_METHOD)) cls = error;
+      else if (!own) cls = object;
+    }
+  }
   return callClassMethod(vm, cls, self, hash, frame);
 }
 

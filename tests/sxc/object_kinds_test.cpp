@@ -68,6 +68,12 @@ const SnippetCase kErrors[] = {
    "function MyError(m) { this.message = m; } MyError.prototype = new Error(); MyError.prototype.name = 'MyError';"
    "var m = new MyError('q'); print(m.toString()); print('' + m); print(String(m) + ' ' + m.name);",
    "MyError: q\nMyError: q\nMyError: q MyError\n"},
+  {"class tags and an error's toString on other objects",
+   "print(Object.prototype.toString.call(new Date(0)) + ' ' + Object.prototype.toString.call(new Error('x')));"
+   "print(Object.prototype.toString.call(function () {}) + ' ' + (new TypeError('x').constructor === TypeError));"
+   "print(Error.prototype.toString.call({name: 'N', message: 'M'}));"
+   "try { new Array(-1); } catch (e) { print(e.name); }",
+   "[object Date] [object Error]\n[object Function] true\nN: M\nRangeError\n"},
   {"error prototypes", "print(typeof Error.prototype + ' ' + Error.prototype.name + ' ' + TypeError.prototype.name);"
    "TypeError.prototype.extra = 'e'; print(new TypeError().extra); print(Error.prototype.isPrototypeOf(new RangeError()));",
    "object Error TypeError\ne\ntrue\n"},
@@ -108,6 +114,10 @@ const SnippetCase kPrimitives[] = {
    "var both = {valueOf: function () { return 1; }, toString: function () { return '2'; }};"
    "print(parseInt(both) + ' ' + isNaN(both) + ' ' + Math.max(both, 0) + ' ' + escape(both));",
    "7 7 42 42 false false\n42px a%20b true\n2 false 1 2\n"},
+  {"unary operators convert objects", "var o = {valueOf: function () { return 5; }};"
+   "var p = o; p++; var q = o; q--; print(+o + ' ' + (-o) + ' ' + p + ' ' + q + ' ' + (~o) + ' ' + !o + ' ' + (o != 6) + ' ' + (o === 5));"
+   "var d = new Date(10); print(+d + ' ' + d * 1);",
+   "5 -5 6 4 -6 false true false\n10 10\n"},
   {"conversions that fail throw",
    "var bad = {valueOf: function () { return {}; }, toString: function () { return {}; }};"
    "try { var z = bad + 1; print('no'); } catch (e) { print(e.name); }"

@@ -46,7 +46,10 @@ bool arrayConstruct(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNo
   Owned array{newArray()};
   if (!array.node) return false;
   if (argc == 1 && isNumberKind(argv[0])) {
-    if (!setArrayLength(vm, array.node, toNumberValue(argv[0]))) return false;
+    if (!setArrayLength(vm, array.node, toNumberValue(argv[0]))) {
+      if (vm) noteErrorKind(vm, JSE_RANGE);   // not a length: a RangeError
+      return false;
+    }
     for (int32_t i = 0; i + 1 < int32_t(arrayLengthOf(array.node)); i++) {
       JSNode* u = newUndefined();
       if (!u || !setIndexed(array.node, u, i)) return freeNode(u), false;

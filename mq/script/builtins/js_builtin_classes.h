@@ -33,6 +33,9 @@ void registerErrorClasses();
 void registerNativeValues();
 
 uint16_t jsObjectKind();
+class JSObject;
+JSObject* plainObjectClass();       // the Object class
+JSObject* errorClass();             // the Error class
 JSNode* newPlainObject();           // empty Object instance, or null
 
 // The members an error kind's prototype holds (name, message, the link to

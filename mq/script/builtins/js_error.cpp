@@ -95,8 +95,9 @@ struct ErrorClass : JSObject {
 };
 
 template <int errorKind>
-void registerKind() {
+JSObject* registerKind() {
   static ErrorClass<errorKind> descriptor;
+  return &descriptor;
 }
 
 template <int... kinds>
@@ -120,6 +121,8 @@ thread_local ErrorNote tNote;
 }  // namespace
 
 void registerErrorClasses() { registerKinds(std::make_integer_sequence<int, kErrorKinds>{}); }
+
+JSObject* errorClass() { return registerKind<JSE_ERROR>(); }
 
 bool isErrorKind(uint16_t kind) {
   for (uint16_t k : gErrorKinds)

@@ -64,10 +64,8 @@ std::u16string classTag(const JSNode* self) {
   return name ? name : u"Object";
 }
 
-// An object made by a constructor whose prototype is an error prints as that error.
 bool objectToString(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** result) {
-  std::u16string text;
-  if (!errorChainText(self, &text)) text = u"[object " + classTag(self) + u"]";
+  std::u16string text = u"[object " + classTag(self) + u"]";
   return giveResult(result, newString(text.data(), text.size()));
 }
 
@@ -99,6 +97,8 @@ JSObject* objectClass() {
 }  // namespace
 
 void registerObjectClass() { objectClass(); }
+
+JSObject* plainObjectClass() { return objectClass(); }
 
 uint16_t jsObjectKind() {
   jsLinkStandardClasses();
