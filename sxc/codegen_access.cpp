@@ -49,10 +49,10 @@ bool Gen::call(const Node* n, Val* out, uint8_t opcode) {
     } else if (o->kind == NodeKind::This) {
       object = name(u"this");
     } else {
-      // The object of a longer expression is reached by reference, so that 'this'
-      // in the method is the real object rather than a copy of it.
-      chain = (o->kind == NodeKind::Member || o->kind == NodeKind::Index)
-                  ? refChain(o) : Ref{own(expr(o)), Val{}};
+      // The object of a longer expression is read as any value is: objects are shared,
+      // so 'this' in the method is the real object, and a member found on a prototype
+      // (this.initialize.apply(...)) is not shadowed by an undefined one made here.
+      chain = Ref{own(expr(o)), Val{}};
       if (!chain.ref) return false;
       object = chain.ref.op;
     }

@@ -51,7 +51,7 @@ const Shape kShapes[] = {
   {"call order", "f(a, g(b));", {"MOVE $r1, a", "FRAME", "ARG b", "CALL 0, \"g\"", "MOVE $r2, r#0",
                                  "FRAME", "ARG $r1", "ARG $r2", "CALL 0, \"f\""}},
   {"method on a name", "o.m(1);", {"SETINT $r1, 1", "FRAME", "ARG $r1", "CALL o, \"m\""}},
-  {"method on a chain", "a.b.m();", {"REF $r1, a", "MEMBER $r1, b", "FRAME", "CALL $r1, \"m\""}},
+  {"method on a chain reads its object", "a.b.m();", {"MOVE $r1, a", "GETMEMBER $r1, b", "FRAME", "CALL $r1, \"m\""}},
   {"undefined value", "x = undefined;", {"SETINT $r1, 0", "MEMBER $r1, @undef", "MOVE x, $r1"}},
   {"typeof of a name", "x = typeof y;", {"REF $r1, y", "FRAME", "ARG $r1", "CALL 0, \"typeof\""}},
   {"return value", "function f() { return 1; }", {"SETINT $r1, 1", "MOVE r#0, $r1", "RET"}},

@@ -35,6 +35,18 @@ const SnippetCase kObjects[] = {
   {"constructor and valueOf",
    "var o = {}; print(o.constructor === Object); print(o.valueOf() === o); function F() {} print(new F().constructor === F);",
    "true\ntrue\ntrue\n"},
+  {"a method found on the prototype through a chain",
+   "var P = function () { this.initialize.apply(this, arguments); };"
+   "P.prototype = {initialize: function (n) { this.n = n; }, toString: function () { return 'P' + this.n; }};"
+   "var p = new P(4); print(p + ' ' + p.hasOwnProperty('initialize') + ' ' + (p instanceof P));"
+   "var o = {inner: {f: function () { return this === o.inner; }}}; print(o.inner.f());"
+   "try { o.missing.f(); } catch (e) { print(e.name + ' ' + o.hasOwnProperty('missing')); }",
+   "P4 false true\ntrue\nTypeError false\n"},
+  {"library idioms",
+   "if (!Array.prototype.indexOf) Array.prototype.indexOf = function (x) { for (var i = 0; i < this.length; i++) if (this[i] === x) return i; return -1; };"
+   "print([5, 6, 7].indexOf(6)); function ser(o) { var parts = []; for (var k in o) if (o.hasOwnProperty(k)) parts.push(k + '=' + o[k]); return parts.join('&'); }"
+   "print(ser({a: 1, b: 'x'})); var arr = [3]; Array.prototype.push.apply(arr, [4, 5]); print(arr.join() + ' ' + Math.max.apply(Math, [1, 9, 3]));",
+   "1\na=1&b=x\n3,4,5 9\n"},
   {"methods added to Array.prototype",
    "Array.prototype.second = function () { return this[1]; }; print([4, 5, 6].second());"
    "if (!Array.prototype.push) print('none'); print(typeof [].push + ' ' + typeof Array.prototype.join);"
