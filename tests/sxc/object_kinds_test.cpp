@@ -98,6 +98,10 @@ const SnippetCase kFunctionValues[] = {
    "function apply(fn, v) { return fn(v); } print(apply(parseFloat, '2.5') + ' ' + apply(encodeURIComponent, 'a b'));"
    "var o = {conv: Number}; print(o.conv('7') + 1);",
    "function function function function function function\n13\ntrue\ntrue\n2.5 a%20b\n8\n"},
+  {"a script may assign a global function's name",
+   "var f = escape; escape = function (s) { return 'mine'; }; print(escape('a b') + ' ' + f('a b'));"
+   "var E = Error; Error = function () { this.own = 1; }; print(new Error().own + ' ' + new E('x').message);",
+   "mine a%20b\n1 x\n"},
   {"constructors through variables", "var D = Array; var a = new D(1, 2); print(a.length); var E = TypeError; print(new E('m').name);"
    "var O = Object; print(typeof new O());",
    "2\nTypeError\nobject\n"},

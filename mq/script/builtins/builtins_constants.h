@@ -13,3 +13,4 @@ constexpr double kMaxTimeValue = 8.64e15;     // 100 million days either side of
 constexpr int kYearBase = 1900;               // getYear counts from it; 0-99 name 1900-1999
 constexpr int kTwoDigitPivot = 50;            // a parsed two-digit year below it is 20xx
 constexpr size_t kMaxClassKinds = 512;        // class kinds whose constructor is remembered
+constexpr uint32_t kNativeKeySalt = 0x5A17C0DEu;  // native values are kept under name hash ^ this

@@ -92,9 +92,17 @@ JSNode* prototypeObject(JSVirtualMachine* vm, JSNode* native) {
   return native ? followed(vm, findByName(native, prototypeHash())) : nullptr;
 }
 
+// The values are kept on the Global object under keys no name lookup or store finds,
+// so that a script's own parseInt or Error (a global variable) is found before them
+// and assigning the name makes a global variable rather than changing the native.
+uint32_t nativeKey(uint32_t hash) {
+  uint32_t key = hash ^ kNativeKeySalt;
+  return key ? key : 1;
+}
+
 // The constructor value already made for hash, or null (nothing is made here).
 JSNode* existingNative(JSVirtualMachine* vm, JSNode* global, uint32_t hash) {
-  JSNode* n = followed(vm, findByName(global, hash));
+  JSNode* n = followed(vm, findByName(global, nativeKey(hash)));
   return isNativeValue(n) ? n : nullptr;
 }
 
@@ -168,7 +176,7 @@ JSNode* nativeValue(JSVirtualMachine* vm, uint32_t hash) {
   JSNode* n = newNativeNode(hash, constructs ? kConstructor : kGlobalFunction);
   if (!n) return nullptr;
   n->flags = JSF_FIXED;
-  if (!setMember(global, kIndexNone, hash, n)) {
+  if (!setMember(global, kIndexNone, nativeKey(hash), n)) {
     freeNode(n);
     return nullptr;
   }
