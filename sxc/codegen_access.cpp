@@ -82,8 +82,9 @@ bool Gen::call(const Node* n, Val* out, uint8_t opcode) {
     } else if (o->kind == NodeKind::This) {
       object = name(u"this");
     } else {
-      // The object of a longer expression is read as a value (a reference to the
-      // object itself), so that an object found on a prototype is the one called.
+      // The object of a longer expression is read as any value is: objects are shared,
+      // so 'this' in the method is the real object, and a member found on a prototype
+      // (this.initialize.apply(...)) is not shadowed by an undefined one made here.
       chain = Ref{own(expr(o)), Val{}};
       if (!chain.ref) return false;
       object = chain.ref.op;
@@ -112,21 +113,8 @@ bool Gen::call(const Node* n, Val* out, uint8_t opcode) {
 }
 
 // new F(args) runs F with a new object of F.prototype as "this"; a native class name
-// runs its constructor. A plain object has no class of its own and is built as an Array.
-bool Gen::newCall(const Node* n, Val* out) {
-  if (n->a->kind == NodeKind::Name && n->a->text == u"Object") {
-    std::vector<Val> args;
-    if (!arguments(n->list, &args)) return false;
-    emitCall(0, u"Array", args);
-    if (out) {
-      *out = temp();
-      if (!*out) return false;
-      code().op2(OP_MOVE, out->op, kReturnOperand);
-    }
-    return true;
-  }
-  return call(n, out, OP_NEW);
-}
+// runs its constructor.
+bool Gen::newCall(const Node* n, Val* out) { return call(n, out, OP_NEW); }
 
 // The links before the last one of a.b.c = v are read, not made: a.b may be found on a
 // prototype, and a missing one is undefined rather than a new member of a.
@@ -218,7 +206,7 @@ Val Gen::arrayLiteral(const Node* n) {
 }
 
 Val Gen::objectLiteral(const Node* n) {
-  emitCall(0, u"Array", {});
+  emitCall(0, u"Object", {});
   Val o = temp();
   if (!o) return o;
   code().op2(OP_MOVE, o.op, kReturnOperand);

@@ -2,6 +2,7 @@
 // removing a member (delete).
 #include <cmath>
 #include "common/crc32.h"
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
@@ -90,13 +91,18 @@ bool execGetMember(JSVirtualMachine* vm, JSInstruction* in) {
   uint32_t hash = in->b > 0 ? imageNameHash(vm->currentImage, uint32_t(in->b)) : 0;
   if (!t || hash == 0) return report0(vm, JSVM_ERR_INVALID_OPERAND), false;
   JSNode* object = deref(vm, t);
-  if (!object || object->kind == JSK_UNDEFINED) return reportUnresolved(vm, in->b), false;
+  if (!object || object->kind == JSK_UNDEFINED) {
+    noteErrorKind(vm, JSE_TYPE);
+    return reportUnresolved(vm, in->b), false;
+  }
   JSNode* value = nullptr;
-  JSNode* member = object ? findInherited(object, hash) : nullptr;
-  if (!member && object && object->kind == JSK_FUNCTION && hash == prototypeHash())
+  JSNode* member = findInherited(object, hash);
+  if (!member && object->kind == JSK_FUNCTION && hash == prototypeHash())
     member = functionPrototypeMember(vm, object);
   if (member) value = readValue(vm, member);
-  else if (!object || !getProperty(vm, object, hash, &value)) value = newUndefined();
+  else if (getProperty(vm, object, hash, &value)) {}
+  else if (JSNode* m = inheritedNativeMember(vm, object, hash)) value = readValue(vm, m);
+  else value = newUndefined();
   return storeRead(vm, in->a, value);
 }
 
@@ -104,6 +110,7 @@ bool execGetElement(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* key = resolveOperand(vm, in->b, true);
   JSNode* object = resolveOperand(vm, in->a, true);
   if (!key || !object || object->kind == JSK_UNDEFINED) {
+    if (key && object) noteErrorKind(vm, JSE_TYPE);
     reportUnresolved(vm, key ? in->a : in->b);
     return false;
   }
@@ -113,7 +120,9 @@ bool execGetElement(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* member = k.hash ? findInherited(object, k.hash) : findByIndex(object, k.index);
   if (member) value = readValue(vm, member);
   else if (isTextKind(object)) value = k.hash && getProperty(vm, object, k.hash, &value) ? value : charAt(object, k);
-  else if (!k.hash || !getProperty(vm, object, k.hash, &value)) value = newUndefined();
+  else if (k.hash && getProperty(vm, object, k.hash, &value)) {}
+  else if (JSNode* m = k.hash ? inheritedNativeMember(vm, object, k.hash) : nullptr) value = readValue(vm, m);
+  else value = newUndefined();
   return storeRead(vm, in->a, value);
 }
 
@@ -146,6 +155,7 @@ bool execInstanceOf(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode *value, *fn;
   if (!resolvePair(vm, in, &value, &fn)) return false;
   bool found = false;
+  if (nativeInstanceOf(vm, value, fn, &found)) return storeRead(vm, in->a, newBoolean(found ? 1 : 0));
   JSNode* proto = fn->kind == JSK_FUNCTION ? functionPrototype(vm, fn) : nullptr;
   int hops = 0;
   for (JSNode* p = prototypeOf(value); p && proto && !found && hops < kMaxPrototypeHops;
@@ -160,7 +170,8 @@ bool execIn(JSVirtualMachine* vm, JSInstruction* in) {
   if (!resolvePair(vm, in, &key, &object)) return false;
   JSElementKey k;
   if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
-  bool found = k.hash ? findInherited(object, k.hash) != nullptr || hasProperty(object, k.hash)
+  bool found = k.hash ? findInherited(object, k.hash) != nullptr || hasProperty(object, k.hash) ||
+                           nativePrototypeMember(vm, object, k.hash) != nullptr
                       : findByIndex(object, k.index) != nullptr;
   return storeRead(vm, in->a, newBoolean(found ? 1 : 0));
 }

@@ -1,5 +1,6 @@
 // Frames, calls, with-objects and the reference instructions.
 #include "common/crc32.h"
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
@@ -9,7 +10,7 @@
 namespace {
 
 const WChar kThisName[] = u"this";
-const WChar kObjectClass[] = u"Array";   // plain objects are built as arrays here
+const WChar kObjectClass[] = u"Object";
 
 uint32_t thisHash() {
   static const uint32_t hash = nameHash(kThisName);
@@ -48,6 +49,7 @@ JSNode* findCallee(JSVirtualMachine* vm, JSNode* object, JSNode* scope, const WC
   if (object) {
     callee = findInherited(object, hash);
     if (!callee && object->kind == JSK_STRING) callee = stringPrototypeMember(vm, hash);
+    if (!callee) callee = nativePrototypeMember(vm, object, hash);
   } else {
     // The frame, the scopes it continues in, then the globals.
     for (JSNode* s = scope; s && !callee; s = outerScope(s)) callee = findIn(s, name, hash, simple);
@@ -95,6 +97,7 @@ bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCod
 }  // namespace
 
 void reportUnresolved(JSVirtualMachine* vm, int32_t operand) {
+  noteErrorKind(vm, JSE_REFERENCE);
   if (operand >= 0 && !imageNameValid(vm->currentImage, uint32_t(operand))) {
     vm->report(JSVM_ERR_INVALID_INDEX, 1, nullptr, operand);
     return;
@@ -248,9 +251,13 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* object = deref(vm, t);
   if (!isReference) t = object;
   // A member of undefined is an error (catchable), not a member made under it.
-  if (isReference && object->kind == JSK_UNDEFINED) return reportUnresolved(vm, in->b), false;
+  if (isReference && object->kind == JSK_UNDEFINED) {
+    noteErrorKind(vm, JSE_TYPE);
+    return reportUnresolved(vm, in->b), false;
+  }
   JSNode* member = findByName(object, hash);
   if (!member && object->kind == JSK_FUNCTION && hash == prototypeHash()) member = functionPrototypeMember(vm, object);
+  if (!member) member = ownNativeMember(vm, object, hash);
   if (isReference) {
     if (!member) {
       member = newUndefined();
@@ -287,6 +294,7 @@ bool execElement(JSVirtualMachine* vm, JSInstruction* in) {
   if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
   JSNode* object = resolveOperand(vm, a, true);
   if (!object || object->kind == JSK_UNDEFINED) {
+    if (object) noteErrorKind(vm, JSE_TYPE);
     reportUnresolved(vm, a);
     return false;
   }
@@ -400,11 +408,15 @@ bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
   bool simple = false;
   uint32_t hash = imagePoolHash(vm->currentImage, uint32_t(in->b), &simple);
   JSNode* callee = findCallee(vm, object, caller, name, hash, simple);
-  if (!callee && !construct && object && object->kind == JSK_FUNCTION &&
+  if (!callee && !construct && object && (object->kind == JSK_FUNCTION || isNativeValue(object)) &&
       callOrApply(vm, frame, hash, &object)) {
     callee = objectPin.node;   // f.call(self, ...) runs f itself with self as "this"
     with = nullptr;
+    objectPin = pinNode(object);
   }
+  // A native function value calls what it names; a class method runs on its class.
+  uint16_t ownerKind = 0;
+  if (callee && nativeCallTarget(callee, &hash, &ownerKind)) with = nullptr;
   bool ok = true;
   if (callee && callee->kind == JSK_FUNCTION && imageLoaded(vm, callee)) {
     uint32_t entry = functionEntry(callee);
@@ -426,8 +438,12 @@ bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
   } else {
     if (!storeThis(vm, frame, object, with)) return false;
     vm->currentScope = frame;
-    if (!callNative(vm, withPin, objectPin, with != nullptr, object != nullptr,
-                    hash, frame)) {
+    ConstructingCall constructing(construct);
+    bool called = ownerKind ? callClassMethod(vm, classOfKind(ownerKind), pinnedNode(objectPin), hash, frame)
+                            : callNative(vm, withPin, objectPin, with != nullptr, object != nullptr,
+                                         hash, frame);
+    if (!called) {
+      noteErrorKind(vm, !object && !callee && !namesNative(hash) ? JSE_REFERENCE : JSE_TYPE);
       vm->report(JSVM_ERR_MEMBER_NOT_FOUND, 1, name, 0);
       ok = false;
     }

@@ -1,6 +1,8 @@
 // Kind conversions as JavaScript defines them.
 #include "mq/script/js_convert.h"
 
+#include "mq/script/js_builtins.h"
+
 #include <charconv>
 #include <climits>
 #include <string>
@@ -241,16 +243,12 @@ WChar* textAt(const JSNode* node, int depth) {
   if (isRegExp(node)) return regexpTextCopy(node);
   if (const JSObject* cls = node->kind >= JSK_FIRST_CLASS ? classOfKind(node->kind) : nullptr)
     if (WChar* own = cls->instanceText(node)) return own;
+  std::u16string builtin;
+  if (builtinObjectText(node, &builtin)) return wideDupN(builtin.data(), builtin.size());
   const WChar* name = classNameOf(node->kind);
   if (!name) return nullptr;
-  size_t n = wlen(name);
-  WChar* text = static_cast<WChar*>(std::malloc((n + 3) * sizeof(WChar)));
-  if (!text) return nullptr;
-  text[0] = u'[';
-  std::memcpy(text + 1, name, n * sizeof(WChar));
-  text[n + 1] = u']';
-  text[n + 2] = 0;
-  return text;
+  std::u16string text = u"[object " + std::u16string(name) + u"]";
+  return wideDupN(text.data(), text.size());
 }
 
 }  // namespace
@@ -264,7 +262,10 @@ double toNumberValue(const JSNode* node) {
     case JSK_INFINITY: return nodeInt(node) < 0 ? -INFINITY : INFINITY;
     case JSK_STRING:
     case JSK_TEXT: return stringToNumber(nodeText(node), nodeTextUnits(node));
-    default: return NAN;
+    default: {
+      double own;
+      return builtinObjectNumber(node, &own) ? own : NAN;
+    }
   }
 }
 

@@ -1,9 +1,11 @@
 // The data operations: each writes its result in place into the target node.
 #include <cmath>
 #include <cstring>
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
+#include "mq/script/js_primitive.h"
 #include "mq/script/js_share.h"
 
 namespace {
@@ -190,7 +192,10 @@ bool strictEqual(JSNode* a, JSNode* b) {
 // The abstract relational comparison: text order for two strings, else numbers
 // (NaN compares false); objects compare by their text.
 bool above(JSNode* a, JSNode* b, bool orEqual) {
-  WStringPtr at(isObjectKind(a) ? toText(a) : nullptr), bt(isObjectKind(b) ? toText(b) : nullptr);
+  // An object with a number of its own (a date) compares by it, as its valueOf gives.
+  double own;
+  bool an = isObjectKind(a) && builtinObjectNumber(a, &own), bn = isObjectKind(b) && builtinObjectNumber(b, &own);
+  WStringPtr at(isObjectKind(a) && !an ? toText(a) : nullptr), bt(isObjectKind(b) && !bn ? toText(b) : nullptr);
   JSNode* x = at ? newString(at.get(), wlen(at.get())) : a;
   JSNode* y = bt ? newString(bt.get(), wlen(bt.get())) : b;
   bool result = false;
@@ -219,27 +224,63 @@ void opBool(JSNode* dest, JSNode* v) { setBool(dest, truthValue(v)); }
 void opBitNot(JSNode* dest, JSNode* v) { setNodeInt(dest, JSK_INTEGER, ~toInt32(v)); }
 void opNot(JSNode* dest, JSNode* v) { setBool(dest, !truthValue(v)); }
 
-// A unary operator rewrites a in place; an unresolved a becomes undefined.
-template <void (*Op)(JSNode* dest, JSNode* value)>
+// The operands an operator reads after ToPrimitive: objects with a script valueOf or
+// toString are converted (the temporaries are freed with the struct).
+struct Primitives {
+  JSNode* a = nullptr;
+  JSNode* b = nullptr;
+  ~Primitives() {
+    freeNode(a);
+    freeNode(b);
+  }
+};
+
+// A unary operator rewrites a in place; an unresolved a becomes undefined. Number
+// operators read an object through its script valueOf or toString first.
+template <void (*Op)(JSNode* dest, JSNode* value), bool numeric = true>
 bool unary(JSVirtualMachine* vm, JSInstruction* in) {
   Target t;
   if (!resolveTarget(vm, in->a, &t)) return storeNew(vm, in->a, newUndefined());
   if (!writable(vm, t.node)) return false;
-  Op(t.node, t.value);
+  Primitives p;
+  if (numeric && isObjectKind(t.value)) {
+    bool failed = false;
+    p.a = scriptPrimitive(vm, t.value, JSH_NUMBER, &failed);
+    if (failed) return false;
+  }
+  Op(t.node, p.a ? p.a : t.value);
   return true;
 }
 
 JSNode* newFalse() { return newBoolean(0); }
 
+enum Conversion { kNoConversion, kNumberConversion, kEqualityConversion };
+
+bool convertOperands(JSVirtualMachine* vm, JSNode* a, JSNode* b, Conversion c, Primitives* p) {
+  if (c == kNoConversion || (!isObjectKind(a) && !isObjectKind(b))) return true;
+  // == converts only an object compared with a primitive other than undefined.
+  if (c == kEqualityConversion &&
+      (isObjectKind(a) == isObjectKind(b) || a->kind == JSK_UNDEFINED || b->kind == JSK_UNDEFINED))
+    return true;
+  JSHint hint = c == kEqualityConversion ? JSH_DEFAULT : JSH_NUMBER;
+  bool failed = false;
+  p->a = scriptPrimitive(vm, a, hint, &failed);
+  if (!failed) p->b = scriptPrimitive(vm, b, hint, &failed);
+  return !failed;
+}
+
 // A binary operator rewrites a in place; when a or b is unresolved, a gets Fallback.
-template <JSNode* (*Fallback)(), void (*Op)(JSNode* dest, JSNode* a, JSNode* b)>
+template <JSNode* (*Fallback)(), void (*Op)(JSNode* dest, JSNode* a, JSNode* b),
+          Conversion conversion = kNumberConversion>
 bool binary(JSVirtualMachine* vm, JSInstruction* in) {
   Target t;
   if (!resolveTarget(vm, in->a, &t)) t.node = nullptr;
   JSNode* b = t.node ? resolveOperand(vm, in->b, true) : nullptr;
   if (!t.node || !b) return storeNew(vm, in->a, Fallback());
   if (!writable(vm, t.node)) return false;
-  Op(t.node, t.value, b);
+  Primitives p;
+  if (!convertOperands(vm, t.value, b, conversion, &p)) return false;
+  Op(t.node, p.a ? p.a : t.value, p.b ? p.b : b);
   return true;
 }
 
@@ -247,9 +288,9 @@ bool binary(JSVirtualMachine* vm, JSInstruction* in) {
 
 bool execInc(JSVirtualMachine* vm, JSInstruction* in) { return unary<opIncrement>(vm, in); }
 bool execDec(JSVirtualMachine* vm, JSInstruction* in) { return unary<opDecrement>(vm, in); }
-bool execBool(JSVirtualMachine* vm, JSInstruction* in) { return unary<opBool>(vm, in); }
+bool execBool(JSVirtualMachine* vm, JSInstruction* in) { return unary<opBool, false>(vm, in); }
 bool execBNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opBitNot>(vm, in); }
-bool execNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opNot>(vm, in); }
+bool execNot(JSVirtualMachine* vm, JSInstruction* in) { return unary<opNot, false>(vm, in); }
 
 // ADD writes into the node a refers to, not over a reference that a holds.
 // A reference to a shared object is itself overwritten: the object stays as it is.
@@ -259,6 +300,30 @@ bool execAdd(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* b = a ? resolveOperand(vm, in->b, true) : nullptr;
   if (!a || !b) return storeNew(vm, in->a, newNaN());
   if (!writable(vm, a)) return false;
+  if (isObjectKind(a) || isObjectKind(b)) {
+    bool failed = false;
+    JSNode* pa = scriptPrimitive(vm, a, JSH_DEFAULT, &failed);
+    Primitives p;
+    p.b = failed ? nullptr : scriptPrimitive(vm, b, JSH_DEFAULT, &failed);
+    if (failed) return false;
+    if (pa && raw == a) {   // an object held in place, not by reference: left as it is
+      freeNode(pa);
+      pa = nullptr;
+    }
+    if (pa) {
+      // a is overwritten by the sum anyway, so its primitive takes its place first.
+      JSNode* old = replaceNodeKeep(pa, raw);
+      if (!old) {
+        freeNode(pa);
+        return false;
+      }
+      deferFree(vm, old);
+      raw = a = pa;
+    }
+    if (p.b) b = p.b;
+    if (raw != a && isSharedKind(a)) return addOver(vm, raw, a, b);
+    return opAdd(vm, a, b);
+  }
   if (raw != a && isSharedKind(a)) return addOver(vm, raw, a, b);
   return opAdd(vm, a, b);
 }
@@ -284,13 +349,15 @@ bool execShl(JSVirtualMachine* vm, JSInstruction* in) {
 bool execShr(JSVirtualMachine* vm, JSInstruction* in) {
   return binary<newUndefined, opInteger<shiftRight>>(vm, in);
 }
-bool execEq(JSVirtualMachine* vm, JSInstruction* in) { return binary<newFalse, opEqual>(vm, in); }
+bool execEq(JSVirtualMachine* vm, JSInstruction* in) {
+  return binary<newFalse, opEqual, kEqualityConversion>(vm, in);
+}
 bool execGt(JSVirtualMachine* vm, JSInstruction* in) { return binary<newFalse, opGreater>(vm, in); }
 bool execGe(JSVirtualMachine* vm, JSInstruction* in) {
   return binary<newFalse, opGreaterEqual>(vm, in);
 }
 bool execStrictEq(JSVirtualMachine* vm, JSInstruction* in) {
-  return binary<newFalse, opStrictEqual>(vm, in);
+  return binary<newFalse, opStrictEqual, kNoConversion>(vm, in);
 }
 bool execUShr(JSVirtualMachine* vm, JSInstruction* in) {
   return binary<newUndefined, opUnsignedShift>(vm, in);

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 #include "common/crc32.h"
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_share.h"
@@ -52,14 +53,21 @@ bool collectKeys(JSVirtualMachine* vm, JSNode* object, std::vector<std::u16strin
     for (uint32_t i = 0; i < nodeTextUnits(object) && i < kMaxForInKeys; i++) indices.push_back(int32_t(i));
   std::unordered_set<uint32_t> seen;
   static const uint32_t constructorHash = nameHash(u"constructor");
+  // The object's own chain, then what scripts put on its class's and Object's prototypes.
+  std::vector<JSNode*> chain;
   int hops = 0;
-  for (JSNode* o = object; o && hops < kMaxPrototypeHops; o = prototypeOf(o), hops++) {
+  for (JSNode* o = object; o && hops < kMaxPrototypeHops; o = prototypeOf(o), hops++) chain.push_back(o);
+  JSNode* natives[2];
+  for (int i = 0, n = nativePrototypesOf(vm, object, natives); i < n; i++)
+    if (std::find(chain.begin(), chain.end(), natives[i]) == chain.end()) chain.push_back(natives[i]);
+  for (JSNode* o : chain) {
     for (JSNode* c = o->firstChild; c && indices.size() + keys->size() < kMaxForInKeys; c = c->next) {
       if (c->nameHash == 0) {
         if (o == object && c->index >= 0) indices.push_back(c->index);
         continue;
       }
       if ((c->flags & JSF_LIVE) || (o != object && c->nameHash == constructorHash)) continue;
+      if (isNativeValue(deref(vm, c))) continue;   // built-in methods are not enumerable
       if (!seen.insert(c->nameHash).second) continue;
       std::u16string text;
       if (keyText(vm, c->nameHash, &text)) keys->push_back(text);

@@ -19,7 +19,11 @@ bool isRegisterIndex(int64_t index) { return index < kIndexProto && index >= INT
 // A class property of obj read into a new live member of obj. A class method reads as
 // a function there too (typeof alert); a call by that name still reaches the method.
 JSNode* propertyMember(JSVirtualMachine* vm, JSNode* obj, uint32_t hash) {
-  if (!hasProperty(obj, hash) && !findMember(methodClassOf(obj), hash, JSM_METHOD)) return nullptr;
+  if (!hasProperty(obj, hash)) {
+    if (!findMember(methodClassOf(obj), hash, JSM_METHOD)) return nullptr;
+    // Global functions and constructors (parseInt, Date) are native values, found later.
+    if (namesNative(hash)) return nullptr;
+  }
   JSNode* value = nullptr;
   if (!getProperty(vm, obj, hash, &value)) return nullptr;
   if (!setMember(obj, kIndexNone, hash, value)) {
@@ -65,7 +69,7 @@ JSNode* resolveName(JSVirtualMachine* vm, const Name& name, uint32_t tableHash) 
     if (JSNode* n = lookupIn(vm->extraScopes[i], name)) return n;
     if (JSNode* n = propertyMember(vm, vm->extraScopes[i], tableHash)) return n;
   }
-  return nullptr;
+  return nativeValueNamed(vm, name.path, name.path ? 0 : name.hash);   // parseInt, Object
 }
 
 Name nameOf(const JSImage* image, uint32_t index, const JSNameInfo* info) {
@@ -142,7 +146,7 @@ void JSVirtualMachine::installStandardObjects() {
   installFixed(globalObject, kStringName, kStringConstructorClass);
   // String.prototype: methods scripts add there are found for every string value.
   JSNode* string = findByName(globalObject, nameHash(kStringName));
-  JSNode* proto = string ? newFromName(u"Array", 0) : nullptr;   // plain objects are arrays here
+  JSNode* proto = string ? newFromName(u"Object", 0) : nullptr;
   if (proto && !setMember(string, kIndexNone, nameHash(u"prototype"), proto)) freeNode(proto);
 }
 

@@ -43,8 +43,10 @@ JSNode* copyDepth(const JSNode* node, int depth) {
   if (!node || depth > kMaxCopyDepth) return nullptr;
   JSNode* copy = newNode(node->kind, node->payload(), node->length);
   if (!copy) return nullptr;
-  if (copy->kind == JSK_REFERENCE) countReference(copy);
+  // A reference's generation word sits past its 4-byte length: copy it before counting,
+  // or a target whose slot was reused (generation above 0) is not found and not counted.
   if (node->length < kNodeSlack) std::memcpy(copy->payload(), node->payload(), kNodeSlack);
+  if (copy->kind == JSK_REFERENCE) countReference(copy);
   for (const JSNode* c = node->firstChild; c; c = c->next) {
     JSNode* child = copyDepth(c, depth + 1);
     if (!child || !setMember(copy, c->index, c->nameHash, child)) {

@@ -4,8 +4,12 @@
 #include <vector>
 
 #include "common/crc32.h"
+#include "mq/script/builtins/js_builtin_classes.h"
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_machine.h"
+#include "mq/script/js_primitive.h"
+#include "mq/script/js_share.h"
 
 namespace {
 
@@ -59,8 +63,14 @@ JSObject* methodClassOf(const JSNode* value) {
     case JSK_NAN:
     case JSK_INFINITY:
     case JSK_NUMBER: return classNamed(kNumberMethodsClass);
-    default: return classOfKind(value->kind);
+    default: break;
   }
+  // A constructor value has its class's methods: Date.parse, Date.UTC.
+  uint32_t target = 0;
+  uint16_t owner = 0;
+  if (nativeCallTarget(value, &target, &owner) && owner == 0)
+    if (JSObject* cls = classByHash(target)) return cls;
+  return classOfKind(value->kind);
 }
 
 JSObject* classNamed(const WChar* name) {
@@ -114,6 +124,64 @@ JSNode* newFromName(const WChar* text, uint16_t flags) {
 
 bool callMethod(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode* frame) {
   JSObject* cls = self ? methodClassOf(self) : classByHash(hash);
+  // Every object has the methods of Object.prototype its class does not replace; the
+  // installed objects (Global, host objects) searched for bare calls do not.
+  // An object whose prototype is an error (MyError.prototype = new Error()) has the
+  // error's methods first.
+  if (self && self->kind != JSK_SCOPE && !(self->flags & JSF_FIXED)) {
+    JSObject* object = plainObjectClass();
+    bool own = findMember(cls, hash, JSM_METHOD) != nullptr;
+    if (!own || cls == object) {
+      JSObject* error = hasErrorOnChain(self) ? errorClass() : nullptr;
+      if (error && findMember(error, hash, JSM_METHOD)) cls = error;
+      else if (!own) cls = object;
+    }
+  }
+  return callClassMethod(vm, cls, self, hash, frame);
+}
+
+namespace {
+
+// The global functions and Math methods read their arguments as numbers or strings, so
+// an object argument goes through its script valueOf or toString first, with the hint
+// of the reading (eval, typeof and Boolean look at the value itself: no conversion).
+bool argumentHint(const JSObject* cls, uint32_t hash, JSHint* hint) {
+  static const uint32_t keeps[] = {nameHash(u"eval"), nameHash(u"typeof"), nameHash(u"Boolean")};
+  static const uint32_t numbers[] = {nameHash(u"isNaN"), nameHash(u"isFinite"), nameHash(u"Number")};
+  *hint = JSH_NUMBER;
+  if (wcompare(cls->className, u"Math") == 0) return true;
+  if (wcompare(cls->className, u"Global") != 0) return false;
+  for (uint32_t k : keeps)
+    if (k == hash) return false;
+  *hint = JSH_STRING;
+  for (uint32_t n : numbers)
+    if (n == hash) *hint = JSH_NUMBER;
+  return true;
+}
+
+// Frees the converted arguments when the call is over.
+struct ConvertedArguments {
+  std::vector<JSNode*> nodes;
+  ~ConvertedArguments() {
+    for (JSNode* n : nodes) freeNode(n);
+  }
+};
+
+bool convertArguments(JSVirtualMachine* vm, JSHint hint, int argc, JSNode** argv, ConvertedArguments* kept) {
+  kept->nodes.assign(size_t(argc), nullptr);
+  for (int i = 0; i < argc; i++) {
+    if (argv[i]->kind < JSK_FIRST_CLASS) continue;
+    bool failed = false;
+    JSNode* p = scriptPrimitive(vm, argv[i], hint, &failed);
+    if (failed) return false;
+    if (p) argv[i] = kept->nodes[i] = p;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t hash, JSNode* frame) {
   JSMember* m = findMember(cls, hash, JSM_METHOD);
   if (!m || !m->method || !frame) return false;
   // Most calls fit the stack array; a longer list (new Array with 64 table entries) goes
@@ -133,6 +201,10 @@ bool callMethod(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode* frame
     argc++;
   }
   JSNode** argv = heapArgs.empty() ? inlineArgs : heapArgs.data();
+  ConvertedArguments converted;
+  JSHint hint;
+  if (vm && argumentHint(cls, hash, &hint) && !convertArguments(vm, hint, argc, argv, &converted))
+    return false;
   JSNode* result = nullptr;
   if (!m->method(vm, self, argc, argv, &result) || !result) {
     freeNode(result);
@@ -142,7 +214,9 @@ bool callMethod(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode* frame
     freeNode(result);
     return false;
   }
-  if (!self) result->kind = cls->kind;
+  // A constructor's result is of its class, unless it gave a value of another kind
+  // (an existing object, the text Date() gives).
+  if (!self && result->kind != JSK_REFERENCE && !isTextKind(result)) result->kind = cls->kind;
   return true;
 }
 
@@ -154,6 +228,11 @@ bool getProperty(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode** out
     // A method read as a value (typeof document.write, if (window.setTimeout)) is a
     // function, as in browsers; a call still reaches the method through its object.
     if (!findMember(methodClassOf(self), hash, JSM_METHOD)) return false;
+    // A built-in class's method is its native value, which calls it (call, apply).
+    if (JSNode* native = vm ? inheritedNativeMember(vm, self, hash) : nullptr) {
+      *out = shareValue(vm, deref(vm, native));
+      return *out != nullptr;
+    }
     *out = newFunction(0, nullptr);
     return *out != nullptr;
   }

@@ -79,7 +79,11 @@ JSMember* findMember(const JSObject* cls, uint32_t nameHash, int memberKind);
 JSNode* newFromName(const WChar* text, uint16_t flags);
 // Runs native method nameHash on the frame's arguments; the result goes into the
 // frame's register 0x80000000. Self null means a constructor call.
+// A method its class lacks is looked for on Object (hasOwnProperty, toString).
 bool callMethod(JSVirtualMachine* vm, JSNode* self, uint32_t nameHash, JSNode* frame);
+// As callMethod, with the class given (Object.prototype.toString.call(array)).
+bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t nameHash,
+                     JSNode* frame);
 bool getProperty(JSVirtualMachine* vm, JSNode* self, uint32_t nameHash, JSNode** out);
 bool putProperty(JSVirtualMachine* vm, JSNode* self, uint32_t nameHash, JSNode* value);
 bool hasProperty(const JSNode* self, uint32_t nameHash);

@@ -72,7 +72,7 @@ uint32_t prototypeHash() {
 JSNode* functionPrototypeMember(JSVirtualMachine* vm, JSNode* fn) {
   if (JSNode* m = findByName(fn, prototypeHash())) return m;
   static const uint32_t constructorHash = nameHash(u"constructor");
-  JSNode* proto = newFromName(u"Array", 0);
+  JSNode* proto = newFromName(u"Object", 0);
   JSNode* back = proto ? newReferenceTo(fn) : nullptr;
   if (!back || !setMember(proto, kIndexNone, constructorHash, back)) {
     freeNode(back);

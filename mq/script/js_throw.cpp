@@ -1,31 +1,22 @@
-// Throwing and catching values; errors of the machine itself become Error objects.
+// Throwing and catching values; errors of the machine itself become error objects of
+// the kind the failing instruction noted (Error when it noted none).
 #include <string>
-#include "common/crc32.h"
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_share.h"
 
 namespace {
 
-bool addText(JSNode* object, const char16_t* name, const std::u16string& text) {
-  JSNode* value = newString(text.data(), text.size());
-  if (value && setMember(object, kIndexNone, nameHash(name), value)) return true;
-  freeNode(value);
-  return false;
-}
-
 std::u16string wide(const std::string& s) { return std::u16string(s.begin(), s.end()); }
 
 }  // namespace
 
 JSNode* newErrorValue(JSVirtualMachine* vm) {
-  JSNode* error = newFromName(u"Array", 0);   // plain objects are built as arrays here
   std::string message = "script error";
   if (vm->line >= 0) message += " at line " + std::to_string(vm->line);
-  if (!error || !addText(error, u"name", u"Error") || !addText(error, u"message", wide(message))) {
-    freeNode(error);
-    return newUndefined();
-  }
+  JSNode* error = newErrorObject(vm, takeErrorKind(vm), wide(message).c_str());
+  if (!error) return newUndefined();
   JSNode* ref = adoptObject(vm, error);
   return ref ? ref : newUndefined();
 }

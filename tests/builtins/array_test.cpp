@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <vector>
 #include "mq/script/builtins/array_order.h"
 #include "tests/builtins/builtin_test_support.h"
@@ -98,29 +99,44 @@ TEST_F(Array, SortByPayloadBytesInPlace) {
   };
   EXPECT_EQ(sorted(array({{0, I(3)}, {1, I(1)}, {2, I(2)}})), "0=i:1 1=i:2 2=i:3");
   EXPECT_EQ(sorted(array({{0, S("b")}, {1, S("c")}, {4, S("a")}})), "0=s:a 1=s:b 2=s:c");
-  // Integers compare as little-endian bytes, so 256 sorts before 1.
-  EXPECT_EQ(sorted(array({{0, I(1)}, {1, I(256)}})), "0=i:256 1=i:1");
+  // Numbers compare as their texts, so 10 sorts before 9.
+  EXPECT_EQ(sorted(array({{0, I(9)}, {1, I(256)}, {2, I(10)}})), "0=i:10 1=i:256 2=i:9");
   EXPECT_EQ(sorted(array({{0, S("ab")}, {1, S("a")}})), "0=s:a 1=s:ab");
 }
 
-TEST(ArrayOrder, PayloadComparison) {
-  JSNode* empty = newUndefined();
+TEST(ArrayOrder, TextComparison) {
+  JSNode* empty = S("");
   JSNode* a = S("a");
   JSNode* ab = S("ab");
-  EXPECT_EQ(comparePayloads(empty, empty), 0);
-  EXPECT_EQ(comparePayloads(empty, a), -'a');
-  EXPECT_EQ(comparePayloads(ab, a), 2);         // the shorter other sorts first
-  EXPECT_EQ(comparePayloads(ab, empty), 0);
-  EXPECT_EQ(comparePayloads(a, ab), 0);         // only the first one's length is compared
-  EXPECT_LT(comparePayloads(a, S("b")), 0);
-  for (JSNode* n : {empty, a, ab}) freeNode(n);
+  JSNode* nine = I(9);
+  JSNode* ten = I(10);
+  EXPECT_EQ(compareAsText(empty, empty), 0);
+  EXPECT_LT(compareAsText(empty, a), 0);
+  EXPECT_GT(compareAsText(ab, a), 0);          // a prefix sorts first
+  EXPECT_LT(compareAsText(a, S("b")), 0);
+  EXPECT_LT(compareAsText(ten, nine), 0);      // "10" before "9"
+  for (JSNode* n : {empty, a, ab, nine, ten}) freeNode(n);
 }
 
 TEST(ArrayOrder, SortStaysInBoundsWhateverTheComparisonSays) {
   std::vector<JSNode*> nodes;
-  for (int i = 0; i < 200; i++) nodes.push_back(S(std::string(size_t(i % 7), char('a' + i % 5)).c_str()));
-  sortByPayload(&nodes);
-  EXPECT_EQ(nodes.size(), 200u);
+  for (int i = 0; i < 200; i++) nodes.push_back(I(i));
+  int calls = 0;
+  EXPECT_TRUE(sortElements(&nodes, [&calls](JSNode*, JSNode*, double* sign) {
+    *sign = (calls++ % 3) - 1;   // answers that contradict each other
+    return true;
+  }));
+  ASSERT_EQ(nodes.size(), 200u);
+  std::vector<int> seen(200, 0);
+  for (JSNode* n : nodes) seen[size_t(nodeInt(n))]++;
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), 200);
+  for (JSNode* n : nodes) freeNode(n);
+}
+
+TEST(ArrayOrder, AFailedComparisonEndsTheSort) {
+  std::vector<JSNode*> nodes = {I(2), I(1), I(3)};
+  EXPECT_FALSE(sortElements(&nodes, [](JSNode*, JSNode*, double*) { return false; }));
+  EXPECT_EQ(nodes.size(), 3u);
   for (JSNode* n : nodes) freeNode(n);
 }
 

@@ -54,9 +54,9 @@ const Snippet kSnippets[] = {
   {"array order", "var b = new Array(3, 1, 2); print(b.reverse().join()); print(b.sort().join());"
                   "print(b.concat(4, 5).join());",
    "2,1,3\n1,2,3\n1,2,3,4,5\n"},
-  {"date parse", "var d = new Date(); var p = d.parse('12/25/2004 10:20:30 +0900');"
+  {"date parse", "var p = new Date(Date.parse('12/25/2004 10:20:30 +0900'));"
                  "print(p.getUTCHours()); print(p.getUTCDate()); print(p.toGMTString());",
-   "1\n25\nSat, 25 Dec 2004 01:20:30 UTC\n"},
+   "1\n25\nSat, 25 Dec 2004 01:20:30 GMT\n"},
 };
 
 TEST(BuiltinScripts, Snippets) {

@@ -39,7 +39,7 @@ TEST(Convert, ToText) {
       {[] { return newNumber(-1.5e300); }, "-1.5e+300"},
       {[] { return newNumber(1.0 / 3); }, "0.3333333333333333"},
       {[] { return newNumber(4294967295.0); }, "4294967295"},
-      {[] { return newNode(gWidget.kind, nullptr, 0); }, "[TWidget]"},
+      {[] { return newNode(gWidget.kind, nullptr, 0); }, "[object TWidget]"},
       {[] { return newFunction(0, nullptr); }, nullptr},
       {[] { return newReference(0); }, nullptr},
       {[] { return newNode(JSK_SCOPE, nullptr, 0); }, nullptr},

@@ -75,8 +75,8 @@ const Case kCases[] = {
     {"GT of two strings compares text", "SETSTR x \"9\"; SETSTR y \"10\"; GT x y", true, "5:true", {}},
     {"THROW jumps to the open handler", "TRY @h; SETINT v 5; THROW v; SETINT x 1\nh: CATCH x", true, "1:5", {}},
     {"ENDTRY closes the handler", "TRY @h; ENDTRY; SETINT v 5; THROW v; SETINT x 1\nh: CATCH x", false, "none", {}},
-    {"a failed instruction is caught as an Error object",
-     "TRY @h; MOVE y nothing\nh: CATCH e; MOVE x e; GETMEMBER x name", true, "2:Error", {JSVM_ERR_NOT_INITIALIZED}},
+    {"reading an unknown name is caught as a ReferenceError",
+     "TRY @h; MOVE y nothing\nh: CATCH e; MOVE x e; GETMEMBER x name", true, "2:ReferenceError", {JSVM_ERR_NOT_INITIALIZED}},
     {"loop", "SETINT x 0; SETINT n 10\nloop: INC x; DEC n; JTRUE n @loop", true, "1:10", {}},
 };
 

@@ -54,6 +54,23 @@ TEST(Node, FreedTargetIsNotReachedThroughAReusedSlot) {
   freeNode(ref);
 }
 
+// A slot used before has a later generation; the copy of a reference to a node there
+// must still find and count it, or the node is freed while the copy refers to it.
+TEST(Node, CopiedReferenceCountsATargetInAReusedSlot) {
+  freeNode(newUndefined());
+  JSNode* target = newNode(JSK_FIRST_CLASS, nullptr, 0);
+  ASSERT_TRUE(target);
+  target->flags |= JSF_COUNTED;
+  JSNode* ref = newReferenceTo(target);
+  JSNode* copy = copyNode(ref);
+  EXPECT_EQ(referencedNode(copy), target);
+  EXPECT_EQ(target->refCount, 2u);
+  freeNode(copy);
+  freeNode(ref);
+  EXPECT_EQ(target->refCount, 0u);
+  freeNode(target);
+}
+
 TEST(Node, FixedMemberCannotBeReplaced) {
   Tree t;
   JSNode* math = newNode(JSK_FIRST_CLASS, nullptr, 0);

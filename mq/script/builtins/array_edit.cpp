@@ -7,6 +7,7 @@
 #include "mq/script/builtins/builtin_support.h"
 #include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/js_convert.h"
+#include "mq/script/js_primitive.h"
 #include "mq/script/js_machine.h"
 
 namespace {
@@ -211,7 +212,9 @@ bool arrayJoinAll(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, J
     if (i > 0) text += between;
     const JSNode* c = elements[i] ? deref(vm, const_cast<JSNode*>(elements[i])) : nullptr;
     if (!c || c->kind == JSK_UNDEFINED) continue;
-    WStringPtr item(toText(c));
+    WChar* converted = nullptr;
+    if (!scriptText(vm, const_cast<JSNode*>(c), &converted)) return false;
+    WStringPtr item(converted);
     if (item) text += item.get();
     if (text.size() > kMaxStringUnits) return false;
   }

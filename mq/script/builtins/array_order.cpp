@@ -1,32 +1,42 @@
 #include "mq/script/builtins/array_order.h"
 
 #include <algorithm>
-#include <cstring>
-
-int comparePayloads(const JSNode* a, const JSNode* b) {
-  if (a->length == 0) return b->length == 0 ? 0 : -int(static_cast<signed char>(b->payload()[0]));
-  if (b->length < a->length) return int(b->length);
-  return std::memcmp(a->payload(), b->payload(), a->length);
-}
+#include <cmath>
+#include "mq/script/js_convert.h"
 
 namespace {
 
-void mergeSort(JSNode** items, JSNode** scratch, size_t count) {
-  if (count < 2) return;
+bool mergeSort(JSNode** items, JSNode** scratch, size_t count, const ElementComparison& compare) {
+  if (count < 2) return true;
   size_t half = count / 2;
-  mergeSort(items, scratch, half);
-  mergeSort(items + half, scratch, count - half);
+  if (!mergeSort(items, scratch, half, compare) || !mergeSort(items + half, scratch, count - half, compare))
+    return false;
   size_t left = 0, right = half, out = 0;
-  while (left < half && right < count)
-    scratch[out++] = comparePayloads(items[left], items[right]) <= 0 ? items[left++] : items[right++];
+  while (left < half && right < count) {
+    double sign = 0;
+    if (!compare(items[left], items[right], &sign)) return false;
+    // NaN counts as equal, so the left one stays first.
+    scratch[out++] = !(sign > 0) ? items[left++] : items[right++];
+  }
   while (left < half) scratch[out++] = items[left++];
   while (right < count) scratch[out++] = items[right++];
   std::copy(scratch, scratch + count, items);
+  return true;
 }
 
 }  // namespace
 
-void sortByPayload(std::vector<JSNode*>* nodes) {
+bool sortElements(std::vector<JSNode*>* nodes, const ElementComparison& compare) {
   std::vector<JSNode*> scratch(nodes->size());
-  mergeSort(nodes->data(), scratch.data(), nodes->size());
+  return mergeSort(nodes->data(), scratch.data(), nodes->size(), compare);
+}
+
+int compareUnits(const WChar* p, const WChar* q) {
+  for (; *p && *p == *q; p++, q++) {}
+  return *p == *q ? 0 : *p < *q ? -1 : 1;
+}
+
+int compareAsText(const JSNode* a, const JSNode* b) {
+  WStringPtr x(toText(a)), y(toText(b));
+  return compareUnits(x ? x.get() : u"", y ? y.get() : u"");
 }

@@ -3,14 +3,15 @@
 #include <cstddef>
 #include <cstdint>
 
-constexpr size_t kMaxDateText = 47;           // longest text Date.parse reads
-constexpr size_t kDateFormatRoom = 96;        // one formatted date with its zone suffix
-constexpr int kMonthNameScan = 9;             // "%9s": widest month name parse reads
-constexpr int kDateWords = 20;                // time, zone, local tm, UTC tm
-constexpr int kTmFields = 9;
-constexpr int kLocalFieldsWord = 2;
-constexpr int kUtcFieldsWord = 11;
-constexpr int kMaxZoneMinutes = 1440;         // a zone suffix is written below a day
-constexpr int kMonthPivot = 70;               // a/b/c with a <= 70 is month/day/year
-constexpr int kYearBase = 1900;
+constexpr size_t kMaxDateText = 128;          // longest text Date.parse reads
+constexpr int kMaxDateTokens = 32;            // words and numbers one date text holds
+constexpr double kMsPerSecond = 1000.0;
+constexpr double kMsPerMinute = 60000.0;
+constexpr double kMsPerHour = 3600000.0;
+constexpr double kMsPerDay = 86400000.0;
+constexpr double kMaxTimeValue = 8.64e15;     // 100 million days either side of 1970
+constexpr int kYearBase = 1900;               // getYear counts from it; 0-99 name 1900-1999
+constexpr int kTwoDigitPivot = 50;            // a parsed two-digit year below it is 20xx
+constexpr size_t kMaxClassKinds = 512;        // class kinds whose constructor is remembered
 constexpr size_t kRegExpCacheSlots = 64;      // compiled expressions kept per thread
+constexpr uint32_t kNativeKeySalt = 0x5A17C0DEu;  // native values are kept under name hash ^ this

@@ -1,21 +1,27 @@
-// Date texts: the two formatted forms and the parser behind Date.parse.
+// Date texts: the forms the Date methods print, and the parser behind Date.parse and
+// new Date(text), which reads the forms browsers read.
 #pragma once
 #include <cstddef>
-#include <ctime>
+#include <string>
 #include "common/wstring.h"
-#include "mq/script/builtins/date_payload.h"
-#include "mq/script/js_node.h"
 
-// "Sun, 25 Dec 2004 10:20:30" and, for a zone offset z with 0 < |z| < 1440, " +0900";
-// the empty string when the local fields name no time.
-JSNode* formatLocalDate(const DateWords& d);
-// The UTC fields as "Sun, 25 Dec 2004 01:20:30 UTC", or the empty string.
-JSNode* formatUtcDate(const DateWords& d);
+enum DateTextForm {
+  kDateAndTime,     // "Sat Dec 25 2004 02:20:30 GMT+0100" (local)
+  kUtcText,         // "Sat, 25 Dec 2004 01:20:30 GMT"
+  kDateOnly,        // "Sat Dec 25 2004" (local)
+  kTimeOnly,        // "02:20:30 GMT+0100" (local)
+  kLocaleText,      // "Sat Dec 25 02:20:30 2004" (local)
+  kLocaleDate,      // "12/25/04" (local)
+  kLocaleTime,      // "02:20:30" (local)
+};
 
-// A new date made at now whose fields show the moment the text names; a NaN node
-// when the text names none. count is at most kMaxDateText.
-JSNode* parseDate(const WChar* text, size_t count, time_t now);
+// The text of time value t in that form; "Invalid Date" for NaN.
+std::u16string formatDate(double t, DateTextForm form);
 
-// Month 0-11 of a short or long month name in any case, or -1 ("Auguest" is the long
-// name of the eighth month, as pages written against this table expect).
-int monthOfName(const char* name);
+// The time value a text names, NaN when it names none. Read are ISO dates
+// ("2006-12-25", "2006-12-25T10:00:00Z"), month names with a day and year in either
+// order ("Dec 25, 2006", "25 Dec 2006"), numeric dates ("12/25/2006", "2006/12/25"),
+// a time ("10:00", "10:00:00 PM"), and a zone ("GMT", "UTC", "Z", "+0100",
+// "GMT+01:00", "EST"); without a zone the time is local. count is at most
+// kMaxDateText.
+double parseDateText(const WChar* text, size_t count);

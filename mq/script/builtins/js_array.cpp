@@ -1,5 +1,6 @@
 // JSArray: arrays are nodes of the Array kind whose elements are children keyed by
 // index; named children may sit beside them.
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +10,10 @@
 #include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
+#include "mq/script/js_invoke.h"
+#include "mq/script/js_share.h"
+#include "mq/script/js_machine.h"
+#include "mq/script/js_primitive.h"
 #include "mq/script/js_object.h"
 
 namespace {
@@ -41,7 +46,10 @@ bool arrayConstruct(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNo
   Owned array{newArray()};
   if (!array.node) return false;
   if (argc == 1 && isNumberKind(argv[0])) {
-    if (!setArrayLength(vm, array.node, toNumberValue(argv[0]))) return false;
+    if (!setArrayLength(vm, array.node, toNumberValue(argv[0]))) {
+      if (vm) noteErrorKind(vm, JSE_RANGE);   // not a length: a RangeError
+      return false;
+    }
     for (int32_t i = 0; i + 1 < int32_t(arrayLengthOf(array.node)); i++) {
       JSNode* u = newUndefined();
       if (!u || !setIndexed(array.node, u, i)) return freeNode(u), false;
@@ -95,34 +103,71 @@ bool arrayConcat(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JS
   return giveResult(result, copy.release());
 }
 
-// A copy of self whose indexed elements are renumbered 0 ... n - 1 in sorted order.
-bool renumbered(JSNode* self, JSNode** result) {
-  Owned copy{copyNode(self)};
-  if (!copy.node) return false;
-  std::vector<JSNode*> children, elements;
-  for (JSNode* c = copy.node->firstChild; c; c = c->next) {
-    children.push_back(c);
-    if (c->index >= 0) elements.push_back(c);
-  }
-  sortByPayload(&elements);
-  for (JSNode* c : children) detachNode(c);
-  size_t next = 0;
-  for (JSNode*& c : children)
-    if (c->index >= 0) c = elements[next++];
-  for (size_t i = 0, n = 0; i < children.size(); i++) {
-    JSNode* c = children[i];
-    int32_t index = c->index >= 0 ? int32_t(n++) : c->index;
-    if (!setMember(copy.node, index, c->nameHash, c)) freeNode(c);
-  }
-  return giveResult(result, copy.release());
+// The comparison a sort uses: the script comparator when there is one, else text.
+ElementComparison sortComparison(JSVirtualMachine* vm, JSNode* comparator) {
+  if (!comparator) return [vm](JSNode* a, JSNode* b, double* sign) {
+    JSNode* x = deref(vm, a);
+    JSNode* y = deref(vm, b);
+    if (!vm || (x->kind < JSK_FIRST_CLASS && y->kind < JSK_FIRST_CLASS)) {
+      *sign = compareAsText(x, y);
+      return true;
+    }
+    // Objects sort by their texts, which their script toString may give.
+    WChar* left = nullptr;
+    WChar* right = nullptr;
+    bool ok = scriptText(vm, x, &left) && scriptText(vm, y, &right);
+    WStringPtr l(left), r(right);
+    if (ok) *sign = compareUnits(l ? l.get() : u"", r ? r.get() : u"");
+    return ok;
+  };
+  return [vm, comparator](JSNode* a, JSNode* b, double* sign) {
+    JSNode* args[] = {deref(vm, a), deref(vm, b)};
+    JSNode* answer = nullptr;
+    if (!invokeFunction(vm, comparator, nullptr, 2, args, &answer)) return false;
+    *sign = toNumberValue(answer);
+    freeNode(answer);
+    return true;
+  };
 }
 
-// Sorts self in place and gives self, as Array.prototype.sort does.
-bool arraySort(JSVirtualMachine* vm, JSNode* self, int, JSNode**, JSNode** result) {
-  JSNode* sorted = nullptr;
-  if (!renumbered(self, &sorted)) return false;
-  Owned kept{sorted};
-  return replaceElements(vm, self, sorted) && giveResult(result, newReferenceTo(self));
+// Sorts self in place and gives self, as Array.prototype.sort does: undefined
+// elements go after the sorted ones and holes after those.
+bool arraySort(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+  JSNode* comparator = argc > 0 && argv[0]->kind == JSK_FUNCTION ? argv[0] : nullptr;
+  if (comparator && !vm) return false;
+  std::vector<JSNode*> values;
+  std::vector<JSNode*> old;
+  int32_t undefinedCount = 0;
+  for (JSNode* c = self->firstChild; c; c = c->next) {
+    if (c->nameHash != 0 || c->index < 0) continue;
+    old.push_back(c);
+    JSNode* v = deref(vm, c);
+    if (!v || v->kind == JSK_UNDEFINED) undefinedCount++;
+    else values.push_back(vm ? shareValue(vm, v) : copyNode(v));
+  }
+  auto freeAll = [&values] { for (JSNode* v : values) freeNode(v); };
+  if (std::find(values.begin(), values.end(), nullptr) != values.end() ||
+      !sortElements(&values, sortComparison(vm, comparator))) {
+    freeAll();
+    return false;
+  }
+  for (JSNode* c : old) {
+    detachNode(c);
+    vm ? deferFree(vm, c) : freeNode(c);
+  }
+  int32_t next = 0;
+  for (JSNode*& v : values) {
+    if (!setIndexed(self, v, next++)) {
+      freeAll();
+      return false;
+    }
+    v = nullptr;
+  }
+  for (int32_t i = 0; i < undefinedCount; i++) {
+    JSNode* u = newUndefined();
+    if (!u || !setIndexed(self, u, next++)) return freeNode(u), false;
+  }
+  return giveResult(result, newReferenceTo(self));
 }
 
 bool arrayLength(JSVirtualMachine* vm, JSNode* self, int mode, JSNode** value) {
@@ -148,6 +193,7 @@ JSMember kArrayMembers[] = {
   jsMethod(u"splice", arraySplice),
   jsMethod(u"unshift", arrayUnshift),
   jsMethod(u"sort", arraySort),
+  jsMethod(u"toString", arrayJoinAll),
   jsProperty(u"length", arrayLength),
 };
 

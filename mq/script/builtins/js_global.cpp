@@ -6,9 +6,11 @@
 #include "mq/script/builtins/builtins_constants.h"
 #include "mq/script/builtins/uri_codec.h"
 #include "mq/script/builtins/js_builtin_classes.h"
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_machine.h"
 #include "mq/script/js_object.h"
+#include "mq/script/js_primitive.h"
 #include "mq/script/js_run.h"
 
 namespace {
@@ -42,11 +44,15 @@ bool plainCoded(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** re
   return giveResult(result, newStringOf(out));
 }
 
-// A malformed input fails the call, which the machine throws as an Error.
+// A malformed input fails the call, which the machine throws as a URIError.
 template <UriCodec codec, const char* set>
-bool uriCoded(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+bool uriCoded(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNode** result) {
   std::u16string in, out;
-  if (!argText(argc, argv, 0, &in) || !codec(in.data(), in.size(), set, &out)) return false;
+  if (!argText(argc, argv, 0, &in)) return false;
+  if (!codec(in.data(), in.size(), set, &out)) {
+    if (vm) noteErrorKind(vm, JSE_URI);
+    return false;
+  }
   return giveResult(result, newStringOf(out));
 }
 
@@ -101,7 +107,7 @@ const WChar* typeName(const JSNode* n) {
     case JSK_INFINITY:
     case JSK_NUMBER: return u"number";
     case JSK_FUNCTION: return u"function";
-    default: return n->kind == constructorKind() ? u"function" : u"object";
+    default: return n->kind == constructorKind() || isNativeValue(n) ? u"function" : u"object";
   }
 }
 
@@ -110,9 +116,11 @@ bool globalTypeof(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** 
 }
 
 // Number(x): ToNumber, 0 without an argument.
-bool globalNumber(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
+bool globalNumber(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNode** result) {
   if (argc < 1 || !argv) return giveResult(result, newInteger(0));
-  return giveResult(result, numberNode(toNumberValue(argv[0])));
+  double v = 0;
+  if (!scriptNumber(vm, argv[0], &v)) return false;   // a valueOf that threw
+  return giveResult(result, numberNode(v));
 }
 
 // isNaN and isFinite read ToNumber of the argument; an absent one is undefined, NaN.

@@ -4,6 +4,7 @@
 #include <string>
 #include "mq/script/builtins/builtin_support.h"
 #include "mq/script/builtins/js_builtin_classes.h"
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_object.h"
 
@@ -55,12 +56,15 @@ std::string radixText(double v, int radix) {
   return sign + integerDigits(ip, radix) + (fraction.empty() ? "" : "." + fraction);
 }
 
-// A radix outside 2..36 fails the call, which the machine throws as an Error.
-bool numberToString(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+// A radix outside 2..36 fails the call, which the machine throws as a RangeError.
+bool numberToString(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
   double v = toNumberValue(self);
   int32_t radix = kDecimalRadix;
-  if (argc > 0 && argv && argv[0]->kind != JSK_UNDEFINED && !argInteger(argc, argv, 0, &radix)) return false;
-  if (radix < kMinRadix || radix > kMaxRadix) return false;
+  bool valid = argc == 0 || !argv || argv[0]->kind == JSK_UNDEFINED || argInteger(argc, argv, 0, &radix);
+  if (!valid || radix < kMinRadix || radix > kMaxRadix) {
+    if (vm) noteErrorKind(vm, JSE_RANGE);
+    return false;
+  }
   if (radix == kDecimalRadix) {
     char text[kNumberTextSize];
     formatNumber(v, text);

@@ -1,5 +1,6 @@
 // Registration order fixes the class kinds: Global, Math, String (always kind 2),
-// Array, Date; then the number methods, the String object and RegExp.
+// Array, Date; then the number methods, the String object, RegExp, Object, the error
+// kinds and the native function values.
 #include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/builtins/js_regexp.h"
 #include "mq/script/js_builtins.h"
@@ -13,4 +14,7 @@ void jsLinkStandardClasses() {
   registerNumberMethods();
   registerStringConstructor();
   registerRegExpClass();
+  registerObjectClass();
+  registerErrorClasses();
+  registerNativeValues();
 }

@@ -13,6 +13,7 @@
 #include "mq/script/js_convert.h"
 #include "mq/script/js_object.h"
 #include "mq/text/regex_case.h"
+#include "mq/script/js_primitive.h"
 
 namespace {
 
@@ -26,8 +27,10 @@ JSNode* part(const JSNode* self, int64_t from, int64_t to) {
 
 JSNode* copyOfSelf(const JSNode* self) { return part(self, 0, stringLength(self)); }
 
-bool stringConstruct(JSVirtualMachine*, JSNode*, int argc, JSNode** argv, JSNode** result) {
-  WStringPtr text(argc > 0 ? toText(argv[0]) : nullptr);
+bool stringConstruct(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  WChar* converted = nullptr;
+  if (argc > 0 && !scriptText(vm, argv[0], &converted)) return false;   // a toString that threw
+  WStringPtr text(converted);
   return giveResult(result, newString(text ? text.get() : u""));
 }
 
