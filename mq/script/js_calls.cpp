@@ -18,6 +18,11 @@ uint32_t thisHash() {
 
 void report0(JSVirtualMachine* vm, int code) { vm->report(code, 0, nullptr, 0); }
 
+bool isPlainValue(const JSNode* n) {
+  return n->kind != JSK_STRING && n->kind <= JSK_NUMBER && !n->firstChild &&
+         !(n->flags & (JSF_FIXED | JSF_LIVE | JSF_COUNTED | JSF_HEAP));
+}
+
 bool imageLoaded(JSVirtualMachine* vm, const JSNode* fn) {
   JSImage* image = functionImage(fn);
   for (JSImage* i = vm->imageList; i; i = i->next)
@@ -265,7 +270,11 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
   }
   JSNode* value = nullptr;
   if (member) value = shareValue(vm, deref(vm, member));
-  else if (!getProperty(vm, object, hash, &value)) value = newUndefined();
+  else if (!getProperty(vm, object, hash, &value)) {
+    // A missing member of a plain value turns it into undefined where it stands.
+    if (isPlainValue(t)) return setNodeEmpty(t, JSK_UNDEFINED), true;
+    value = newUndefined();
+  }
   if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
   JSNode* old = replaceNodeKeep(value, t);
   if (!old) {

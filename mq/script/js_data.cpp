@@ -52,11 +52,41 @@ void setNumeric(JSNode* dest, double v) {
   else setNodeNumber(dest, v);
 }
 
+// The node of register operand a when it holds a plain value that an instruction
+// may rewrite in place (no node made, no handle moved); else null.
+JSNode* plainRegister(JSVirtualMachine* vm, int32_t operand) {
+  int32_t index = operand;
+  if (operand >= 0) {
+    const JSNameInfo* info = imageNameInfo(vm->currentImage, uint32_t(operand));
+    if (!info || info->form != JSN_REGISTER) return nullptr;
+    index = info->registerIndex;
+  }
+  if (index >= kIndexProto) return nullptr;
+  JSNode* n = findByIndex(vm->currentScope, index);
+  if (!n || n->firstChild || (n->flags & (JSF_FIXED | JSF_LIVE | JSF_COUNTED | JSF_HEAP)))
+    return nullptr;
+  return n->kind <= JSK_NUMBER || n->kind == JSK_REFERENCE ? n : nullptr;
+}
+
+// A value that fits the first 8 payload bytes of any node.
+bool isSmallValue(const JSNode* n) {
+  return n->kind != JSK_STRING && n->kind <= JSK_NUMBER && !n->firstChild;
+}
+
+// dest becomes a copy of the small value source.
+void copySmallValue(JSNode* dest, const JSNode* source) {
+  if (dest == source) return;
+  if (dest->kind == JSK_REFERENCE) releaseReference(dest);
+  std::memcpy(dest->payload(), source->payload(), kNodeSlack);
+  dest->kind = source->kind;
+  dest->length = source->length;
+}
+
 bool isTextValue(const JSNode* n) { return isTextKind(n) || isObjectKind(n); }
 
 bool replaceWithJoin(JSVirtualMachine* vm, JSNode* a, const WChar* x, size_t n, const WChar* y,
                      size_t m) {
-  JSNode* joined = newStringJoin(x, n, y, m);
+  JSNode* joined = newStringJoinGrowable(x, n, y, m);
   if (!joined) {
     vm->report(JSVM_ERR_SHORT_OF_MEMORY, 0, nullptr, 0);
     return false;
@@ -87,6 +117,9 @@ bool opAdd(JSVirtualMachine* vm, JSNode* a, JSNode* b) {
   const WChar* x = left ? left.get() : nodeText(a);
   const WChar* y = right ? right.get() : nodeText(b);
   size_t n = left ? wlen(x) : nodeTextUnits(a), m = right ? wlen(y) : nodeTextUnits(b);
+  // s += t appends where the string's memory has room: the text b gives was read
+  // before a changes, and a copy of a's own units lands past them.
+  if (!left && appendTextInPlace(a, y, m)) return true;
   return replaceWithJoin(vm, a, x, n, y, m);
 }
 
@@ -302,22 +335,31 @@ bool execMove(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, in->b);
     return false;
   }
-  if (!storeNew(vm, in->a, shareValue(vm, source))) return false;
+  JSNode* dest = isSmallValue(source) ? plainRegister(vm, in->a) : nullptr;
+  if (dest) copySmallValue(dest, source);
+  else if (!storeNew(vm, in->a, shareValue(vm, source))) return false;
   if (in->a == kReturnRegister) in->returned = true;
   return true;
 }
 
 bool execSetInt(JSVirtualMachine* vm, JSInstruction* in) {
+  if (JSNode* r = plainRegister(vm, in->a)) return setNodeInt(r, JSK_INTEGER, in->b), true;
   return storeNew(vm, in->a, newInteger(in->b));
 }
 
 bool execSetNum(JSVirtualMachine* vm, JSInstruction* in) {
+  if (JSNode* r = plainRegister(vm, in->a)) {
+    if (std::isfinite(in->d)) setNodeDouble(r, in->d);
+    else setNumeric(r, in->d);
+    return true;
+  }
   JSNode* n = newNumber(in->d);
   if (n && !std::isfinite(in->d)) setNumeric(n, in->d);
   return storeNew(vm, in->a, n);
 }
 
 bool execSetBool(JSVirtualMachine* vm, JSInstruction* in) {
+  if (JSNode* r = plainRegister(vm, in->a)) return setNodeInt(r, JSK_BOOLEAN, in->b != 0), true;
   return storeNew(vm, in->a, newBoolean(in->b != 0));
 }
 

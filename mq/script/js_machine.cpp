@@ -245,7 +245,10 @@ JSNode* resolveOperand(JSVirtualMachine* vm, int32_t operand, bool follow) {
     else found = resolveName(vm, nameOf(image, uint32_t(operand), info),
                              imageNameHash(image, uint32_t(operand)));
   }
-  return follow ? deref(vm, found) : found;
+  if (!follow || !found) return found;
+  // Most operands hold their value itself: nothing to follow or refresh.
+  if (found->kind != JSK_REFERENCE && !(found->flags & JSF_LIVE)) return found;
+  return deref(vm, found);
 }
 
 bool storeOperand(JSVirtualMachine* vm, int32_t operand, JSNode* node) {
