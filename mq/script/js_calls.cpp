@@ -121,6 +121,7 @@ bool execFrame(JSVirtualMachine* vm, JSInstruction*) {
   JSNode* scope = innermostScope(vm);
   if (frame && setIndexed(scope, frame, kIndexFrame)) {
     frame->flags = 0;   // a replaced frame's marks are not this one's
+    frame->registers = buildRegisterTable(frame);   // empty now: no walk later
     scope->flags |= JSF_FRAMED;
     return true;
   }
