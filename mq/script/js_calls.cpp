@@ -18,11 +18,6 @@ uint32_t thisHash() {
 
 void report0(JSVirtualMachine* vm, int code) { vm->report(code, 0, nullptr, 0); }
 
-bool isPlainValue(const JSNode* n) {
-  return n->kind != JSK_STRING && n->kind <= JSK_NUMBER && !n->firstChild &&
-         !(n->flags & (JSF_FIXED | JSF_LIVE | JSF_COUNTED | JSF_HEAP));
-}
-
 bool imageLoaded(JSVirtualMachine* vm, const JSNode* fn) {
   JSImage* image = functionImage(fn);
   for (JSImage* i = vm->imageList; i; i = i->next)
@@ -89,6 +84,8 @@ bool storeOuter(JSVirtualMachine* vm, JSNode* frame, JSNode* callee) {
 }
 
 bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCode) {
+  if (JSNode* dest = rewritableRegister(vm, a))
+    if (setNodeReference(dest, target)) return true;
   JSNode* ref = newReferenceTo(target);
   if (ref && storeOperand(vm, a, ref)) return true;
   freeNode(ref);
@@ -111,6 +108,10 @@ void reportUnresolved(JSVirtualMachine* vm, int32_t operand) {
 void passReturn(JSVirtualMachine* vm, JSNode* callerScope, JSNode* frame) {
   JSNode* value = findByIndex(frame, kReturnRegister);
   JSNode* target = value ? deref(vm, value) : nullptr;
+  if (target && target == value && isSmallValue(value)) {   // a number or the like
+    JSNode* dest = findByIndex(callerScope, kReturnRegister);
+    if (dest && isRewritable(dest)) return copySmallValue(dest, value);
+  }
   JSNode* copy = !target ? nullptr : isSharedKind(target) ? shareValue(vm, target) : copyNode(value);
   if (!copy) copy = newUndefined();
   if (copy && !setIndexed(callerScope, copy, kReturnRegister)) freeNode(copy);
@@ -273,7 +274,7 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
   if (member) value = shareValue(vm, deref(vm, member));
   else if (!getProperty(vm, object, hash, &value)) {
     // A missing member of a plain value turns it into undefined where it stands.
-    if (isPlainValue(t)) return setNodeEmpty(t, JSK_UNDEFINED), true;
+    if (t->kind != JSK_REFERENCE && isRewritable(t)) return setNodeEmpty(t, JSK_UNDEFINED), true;
     value = newUndefined();
   }
   if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
@@ -465,6 +466,8 @@ bool execStore(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, a);
     return false;
   }
+  // A number or the like is written over the variable where it stands.
+  if (isSmallValue(v) && isRewritable(target)) return copySmallValue(target, v), true;
   // Resolved values always belong to some tree (or to the host, when detached), so
   // the store takes a copy or, for shared objects, a reference; never the node itself.
   JSNode* value = shareValue(vm, v);

@@ -52,9 +52,9 @@ void setNumeric(JSNode* dest, double v) {
   else setNodeNumber(dest, v);
 }
 
-// The node of register operand a when it holds a plain value that an instruction
-// may rewrite in place (no node made, no handle moved); else null.
-JSNode* plainRegister(JSVirtualMachine* vm, int32_t operand) {
+}  // namespace
+
+JSNode* rewritableRegister(JSVirtualMachine* vm, int32_t operand) {
   int32_t index = operand;
   if (operand >= 0) {
     const JSNameInfo* info = imageNameInfo(vm->currentImage, uint32_t(operand));
@@ -63,24 +63,20 @@ JSNode* plainRegister(JSVirtualMachine* vm, int32_t operand) {
   }
   if (index >= kIndexProto) return nullptr;
   JSNode* n = findByIndex(vm->currentScope, index);
-  if (!n || n->firstChild || (n->flags & (JSF_FIXED | JSF_LIVE | JSF_COUNTED | JSF_HEAP)))
-    return nullptr;
-  return n->kind <= JSK_NUMBER || n->kind == JSK_REFERENCE ? n : nullptr;
+  return n && isRewritable(n) ? n : nullptr;
 }
 
-// A value that fits the first 8 payload bytes of any node.
-bool isSmallValue(const JSNode* n) {
-  return n->kind != JSK_STRING && n->kind <= JSK_NUMBER && !n->firstChild;
+bool storeInPlace(JSVirtualMachine* vm, int32_t operand, JSNode* value) {
+  JSNode* dest = rewritableRegister(vm, operand);
+  if (!dest) return false;
+  if (isSmallValue(value)) return copySmallValue(dest, value), true;
+  // What shareValue gives as a plain reference: no object moves into the heap.
+  if (value->kind == JSK_SCOPE || (isSharedKind(value) && (value->flags & (JSF_FIXED | JSF_HEAP))))
+    return setNodeReference(dest, value);
+  return false;
 }
 
-// dest becomes a copy of the small value source.
-void copySmallValue(JSNode* dest, const JSNode* source) {
-  if (dest == source) return;
-  if (dest->kind == JSK_REFERENCE) releaseReference(dest);
-  std::memcpy(dest->payload(), source->payload(), kNodeSlack);
-  dest->kind = source->kind;
-  dest->length = source->length;
-}
+namespace {
 
 bool isTextValue(const JSNode* n) { return isTextKind(n) || isObjectKind(n); }
 
@@ -278,6 +274,23 @@ bool binary(JSVirtualMachine* vm, JSInstruction* in) {
 
 }  // namespace
 
+bool isRewritable(const JSNode* n) {
+  if (n->firstChild || (n->flags & (JSF_FIXED | JSF_LIVE | JSF_COUNTED | JSF_HEAP))) return false;
+  return n->kind <= JSK_NUMBER || n->kind == JSK_REFERENCE;
+}
+
+bool isSmallValue(const JSNode* n) {
+  return n->kind != JSK_STRING && n->kind <= JSK_NUMBER && !n->firstChild;
+}
+
+void copySmallValue(JSNode* dest, const JSNode* source) {
+  if (dest == source) return;
+  if (dest->kind == JSK_REFERENCE) releaseReference(dest);
+  std::memcpy(dest->payload(), source->payload(), kNodeSlack);
+  dest->kind = source->kind;
+  dest->length = source->length;
+}
+
 bool execInc(JSVirtualMachine* vm, JSInstruction* in) { return unary<opIncrement>(vm, in); }
 bool execDec(JSVirtualMachine* vm, JSInstruction* in) { return unary<opDecrement>(vm, in); }
 bool execBool(JSVirtualMachine* vm, JSInstruction* in) { return unary<opBool>(vm, in); }
@@ -335,20 +348,18 @@ bool execMove(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, in->b);
     return false;
   }
-  JSNode* dest = isSmallValue(source) ? plainRegister(vm, in->a) : nullptr;
-  if (dest) copySmallValue(dest, source);
-  else if (!storeNew(vm, in->a, shareValue(vm, source))) return false;
+  if (!storeInPlace(vm, in->a, source) && !storeNew(vm, in->a, shareValue(vm, source))) return false;
   if (in->a == kReturnRegister) in->returned = true;
   return true;
 }
 
 bool execSetInt(JSVirtualMachine* vm, JSInstruction* in) {
-  if (JSNode* r = plainRegister(vm, in->a)) return setNodeInt(r, JSK_INTEGER, in->b), true;
+  if (JSNode* r = rewritableRegister(vm, in->a)) return setNodeInt(r, JSK_INTEGER, in->b), true;
   return storeNew(vm, in->a, newInteger(in->b));
 }
 
 bool execSetNum(JSVirtualMachine* vm, JSInstruction* in) {
-  if (JSNode* r = plainRegister(vm, in->a)) {
+  if (JSNode* r = rewritableRegister(vm, in->a)) {
     if (std::isfinite(in->d)) setNodeDouble(r, in->d);
     else setNumeric(r, in->d);
     return true;
@@ -359,7 +370,7 @@ bool execSetNum(JSVirtualMachine* vm, JSInstruction* in) {
 }
 
 bool execSetBool(JSVirtualMachine* vm, JSInstruction* in) {
-  if (JSNode* r = plainRegister(vm, in->a)) return setNodeInt(r, JSK_BOOLEAN, in->b != 0), true;
+  if (JSNode* r = rewritableRegister(vm, in->a)) return setNodeInt(r, JSK_BOOLEAN, in->b != 0), true;
   return storeNew(vm, in->a, newBoolean(in->b != 0));
 }
 

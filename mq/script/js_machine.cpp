@@ -235,20 +235,15 @@ JSNode* innermostScope(JSVirtualMachine* vm) {
   return s;
 }
 
-JSNode* resolveOperand(JSVirtualMachine* vm, int32_t operand, bool follow) {
-  JSNode* found = nullptr;
+JSNode* followValue(JSVirtualMachine* vm, JSNode* node) { return deref(vm, node); }
+
+JSNode* resolveNamedOperand(JSVirtualMachine* vm, int32_t operand, bool follow) {
   const JSImage* image = vm->currentImage;
-  if (operand < 0) {
-    if (isRegisterIndex(operand)) found = findByIndex(vm->currentScope, operand);
-  } else if (const JSNameInfo* info = imageNameInfo(image, uint32_t(operand))) {
-    if (info->form == JSN_REGISTER) found = findByIndex(vm->currentScope, info->registerIndex);
-    else found = resolveName(vm, nameOf(image, uint32_t(operand), info),
-                             imageNameHash(image, uint32_t(operand)));
-  }
-  if (!follow || !found) return found;
-  // Most operands hold their value itself: nothing to follow or refresh.
-  if (found->kind != JSK_REFERENCE && !(found->flags & JSF_LIVE)) return found;
-  return deref(vm, found);
+  const JSNameInfo* info = imageNameInfo(image, uint32_t(operand));
+  if (!info) return nullptr;
+  JSNode* found = resolveName(vm, nameOf(image, uint32_t(operand), info),
+                              imageNameHash(image, uint32_t(operand)));
+  return follow ? deref(vm, found) : found;
 }
 
 bool storeOperand(JSVirtualMachine* vm, int32_t operand, JSNode* node) {

@@ -228,6 +228,20 @@ JSNode* newReference(uint32_t handle) {
 
 JSNode* newReferenceTo(const JSNode* target) { return newReference(target ? target->handle : 0); }
 
+bool setNodeReference(JSNode* n, const JSNode* target) {
+  constexpr size_t kReferenceBytes = 4;   // the handle; generation and mark sit in the slack
+  if (n == target || nodeCapacity(n) < kReferenceBytes) return false;
+  if (n->kind == JSK_REFERENCE) releaseReference(n);
+  uint32_t handle = target ? target->handle : 0;
+  uint32_t words[2] = {handle, handle ? handleGeneration(handle) : 0};
+  std::memset(n->payload(), 0, kReferenceBytes + kNodeSlack);
+  std::memcpy(n->payload(), words, sizeof words);
+  n->kind = JSK_REFERENCE;
+  n->length = kReferenceBytes;
+  countReference(n);
+  return true;
+}
+
 JSNode* newFunction(uint32_t entry, JSImage* image) {
   unsigned char bytes[8 + sizeof(JSImage*)];
   uint32_t serial = image ? image->serial : 0;
@@ -294,6 +308,13 @@ void freeNode(JSNode* node) {
 }
 
 JSNode* copyNode(const JSNode* node) {
+  if (node && !node->firstChild && node->kind != JSK_REFERENCE) {   // most copies: one node
+    JSNode* copy = newNode(node->kind, node->payload(), node->length);
+    if (!copy) return nullptr;
+    if (node->length < kNodeSlack) std::memcpy(copy->payload(), node->payload(), kNodeSlack);
+    copy->flags = node->flags & (JSF_OUTER | JSF_PROTO);
+    return copy;
+  }
   JSNode* copy = copyDepth(node, 0);
   if (copy) copy->flags = node->flags & (JSF_OUTER | JSF_PROTO);   // their children were copied
   return copy;

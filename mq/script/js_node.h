@@ -99,6 +99,9 @@ JSNode* newNaN();
 JSNode* newInfinity(int32_t sign);
 JSNode* newReference(uint32_t handle);
 JSNode* newReferenceTo(const JSNode* target);
+// Turns n in place into a counted reference to target (null: to nothing), as
+// newReferenceTo would make it; false, n unchanged, when n's memory is too small.
+bool setNodeReference(JSNode* n, const JSNode* target);
 JSNode* newFunction(uint32_t entry, JSImage* image);
 JSNode* newString(const WChar* chars, size_t count);
 JSNode* newString(const WChar* text);
