@@ -208,8 +208,9 @@ JSNode* prototypeOf(const JSNode* object) {
 }
 
 JSNode* stringPrototypeMember(JSVirtualMachine* vm, uint32_t hash) {
-  JSNode* string = findByName(vm->globalObject, nameHash(kStringName));
-  JSNode* proto = string ? findByName(string, nameHash(u"prototype")) : nullptr;
+  static const uint32_t stringHash = nameHash(kStringName), prototypeHash = nameHash(u"prototype");
+  JSNode* string = findByName(vm->globalObject, stringHash);
+  JSNode* proto = string ? findByName(string, prototypeHash) : nullptr;
   proto = proto ? deref(vm, proto) : nullptr;
   return proto && proto->kind >= JSK_FIRST_CLASS ? findByName(proto, hash) : nullptr;
 }

@@ -195,8 +195,11 @@ bool appendTextInPlace(JSNode* n, const WChar* units, size_t count) {
 JSNode* newNode(uint16_t kind, const void* bytes, uint32_t length) {
   JSNode* n = allocateNode(kind, length);
   if (!n) return nullptr;
-  if (bytes && length) std::memcpy(n->payload(), bytes, length);
-  else std::memset(n->payload(), 0, length);
+  // Scalars (4 or 8 bytes) are copied with fixed sizes, which compile to plain moves.
+  if (!bytes || length == 0) std::memset(n->payload(), 0, length);
+  else if (length == 4) std::memcpy(n->payload(), bytes, 4);
+  else if (length == 8) std::memcpy(n->payload(), bytes, 8);
+  else std::memcpy(n->payload(), bytes, length);
   if (!handleTake(n)) {
     poolFree(n, n->sizeClass);
     return nullptr;
