@@ -419,7 +419,11 @@ bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
   if (callee && callee->kind == JSK_FUNCTION && imageLoaded(vm, callee)) {
     uint32_t entry = functionEntry(callee);
     JSImage* image = functionImage(callee);
-    bool self = construct ? storeNewThis(vm, frame, callee) : storeThis(vm, frame, object, with);
+    // A plain call of a function that closes over no scope finds "this" where the
+    // frame's own would point: at the global object's.
+    bool globalThis = !construct && !object && !with && !outerScope(callee);
+    bool self = construct ? storeNewThis(vm, frame, callee)
+                          : globalThis || storeThis(vm, frame, object, with);
     if (!self || !storeOuter(vm, frame, callee)) return false;
     vm->currentImage = image;
     vm->pc = entry;

@@ -1,5 +1,6 @@
 // Values rewritten where they stand: strings grown by appends, registers reused by
-// constants and copies, a missing member of a number. Copies must stay apart.
+// constants and copies, a missing member of a number. Copies must stay apart. And
+// "this" of plain calls, which finds the global object without a member of its own.
 #include "tests/sxc/snippet_cases.h"
 
 namespace {
@@ -35,10 +36,27 @@ const SnippetCase kReuse[] = {
    "610 1\n"},
 };
 
+const SnippetCase kThis[] = {
+  {"a plain call reads and writes globals through this",
+   "var x = 3; function f() { return this.x; } function g() { this.y = 4; } g(); print(f() + ' ' + y);",
+   "3 4\n"},
+  {"a method's inner function has the global this",
+   "var tag = 'g'; var o = {tag: 'o', m: function () { function inner() { return this.tag; } return this.tag + inner(); }};"
+   " print(o.m());",
+   "og\n"},
+  {"a closure called plainly has the global this",
+   "var tag = 'g'; function outer() { var t = 'o'; return function () { return this.tag + t; }; } print(outer()());",
+   "go\n"},
+  {"call and apply still choose this",
+   "function who() { return this.name; } var a = {name: 'a'}; var name = 'w'; print(who() + who.call(a) + who.apply(a, []));",
+   "waa\n"},
+};
+
 class ValueReuseTest : public testing::TestWithParam<SnippetCase> {};
 
 TEST_P(ValueReuseTest, PrintsWhatDukPrints) { expectPrintsAsDuk(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Reuse, ValueReuseTest, testing::ValuesIn(kReuse), snippetCaseName);
+INSTANTIATE_TEST_SUITE_P(This, ValueReuseTest, testing::ValuesIn(kThis), snippetCaseName);
 
 }  // namespace
