@@ -14,9 +14,22 @@ struct Target {
   JSNode* value = nullptr;
 };
 
+// Integers and doubles read without the general conversion.
+inline double numberOf(const JSNode* n) {
+  if (n->kind == JSK_INTEGER) return nodeInt(n);
+  if (n->kind == JSK_NUMBER) return nodeDouble(n);
+  return toNumberValue(n);
+}
+
+inline int32_t int32Of(const JSNode* n) { return n->kind == JSK_INTEGER ? nodeInt(n) : toInt32(n); }
+
 bool resolveTarget(JSVirtualMachine* vm, int32_t operand, Target* t) {
   JSNode* raw = resolveOperand(vm, operand, false);
   if (!raw) return false;
+  if (raw->kind != JSK_REFERENCE && !(raw->flags & JSF_LIVE)) {   // the value itself
+    t->node = t->value = raw;
+    return true;
+  }
   bool isReference = raw->kind == JSK_REFERENCE;
   t->value = deref(vm, raw);
   t->node = isReference ? raw : t->value;   // a live member may have been refreshed
@@ -99,6 +112,10 @@ bool replaceWithJoin(JSVirtualMachine* vm, JSNode* a, const WChar* x, size_t n, 
 
 // + joins text when either side is a string or an object (ToPrimitive gives text).
 bool opAdd(JSVirtualMachine* vm, JSNode* a, JSNode* b) {
+  if (a->kind == JSK_INTEGER && b->kind == JSK_INTEGER) {
+    setNodeNumber(a, double(int64_t(nodeInt(a)) + nodeInt(b)));
+    return true;
+  }
   if (!isTextValue(a) && !isTextValue(b)) {
     setNumeric(a, toNumberValue(a) + toNumberValue(b));
     return true;
@@ -133,13 +150,13 @@ bool addOver(JSVirtualMachine* vm, JSNode* dest, JSNode* a, JSNode* b) {
 }
 
 void opSub(JSNode* dest, JSNode* a, JSNode* b) {
-  setNumeric(dest, toNumberValue(a) - toNumberValue(b));
+  setNumeric(dest, numberOf(a) - numberOf(b));
 }
 void opMul(JSNode* dest, JSNode* a, JSNode* b) {
-  setNumeric(dest, toNumberValue(a) * toNumberValue(b));
+  setNumeric(dest, numberOf(a) * numberOf(b));
 }
 void opDiv(JSNode* dest, JSNode* a, JSNode* b) {
-  setNumeric(dest, toNumberValue(a) / toNumberValue(b));
+  setNumeric(dest, numberOf(a) / numberOf(b));
 }
 void opMod(JSNode* dest, JSNode* a, JSNode* b) {
   setNumeric(dest, std::fmod(toNumberValue(a), toNumberValue(b)));
@@ -153,11 +170,11 @@ int32_t shiftRight(int32_t x, int32_t y) { return x >> (y & 31); }
 
 template <int32_t (*F)(int32_t, int32_t)>
 void opInteger(JSNode* dest, JSNode* a, JSNode* b) {
-  setNodeInt(dest, JSK_INTEGER, F(toInt32(a), toInt32(b)));
+  setNodeInt(dest, JSK_INTEGER, F(int32Of(a), int32Of(b)));
 }
 
 void opUnsignedShift(JSNode* dest, JSNode* a, JSNode* b) {
-  setNodeNumber(dest, double(toUint32(a) >> (toUint32(b) & 31)));
+  setNodeNumber(dest, double(uint32_t(int32Of(a)) >> (uint32_t(int32Of(b)) & 31)));
 }
 
 bool sameText(const JSNode* a, const JSNode* b) {
@@ -219,6 +236,10 @@ bool strictEqual(JSNode* a, JSNode* b) {
 // The abstract relational comparison: text order for two strings, else numbers
 // (NaN compares false); objects compare by their text.
 bool above(JSNode* a, JSNode* b, bool orEqual) {
+  if (a->kind == JSK_INTEGER && b->kind == JSK_INTEGER) {
+    int32_t x = nodeInt(a), y = nodeInt(b);
+    return orEqual ? x >= y : x > y;
+  }
   WStringPtr at(isObjectKind(a) ? toText(a) : nullptr), bt(isObjectKind(b) ? toText(b) : nullptr);
   JSNode* x = at ? newString(at.get(), wlen(at.get())) : a;
   JSNode* y = bt ? newString(bt.get(), wlen(bt.get())) : b;
@@ -242,8 +263,8 @@ void opStrictEqual(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, strictEqu
 void opGreater(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, above(a, b, false)); }
 void opGreaterEqual(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, above(a, b, true)); }
 
-void opIncrement(JSNode* dest, JSNode* v) { setNumeric(dest, toNumberValue(v) + 1); }
-void opDecrement(JSNode* dest, JSNode* v) { setNumeric(dest, toNumberValue(v) - 1); }
+void opIncrement(JSNode* dest, JSNode* v) { setNumeric(dest, numberOf(v) + 1); }
+void opDecrement(JSNode* dest, JSNode* v) { setNumeric(dest, numberOf(v) - 1); }
 void opBool(JSNode* dest, JSNode* v) { setBool(dest, truthValue(v)); }
 void opBitNot(JSNode* dest, JSNode* v) { setNodeInt(dest, JSK_INTEGER, ~toInt32(v)); }
 void opNot(JSNode* dest, JSNode* v) { setBool(dest, !truthValue(v)); }
