@@ -302,8 +302,8 @@ void freeNode(JSNode* node) {
     }
     if (cur->kind == JSK_REFERENCE) releaseReference(cur);
     handleRelease(cur);
-    freeChildIndex(cur->childIndex);
-    freeRegisterTable(cur->registers);
+    if (cur->childIndex) freeChildIndex(cur->childIndex);
+    if (cur->registers) freeRegisterTable(cur->registers);
     poolFree(cur, cur->sizeClass);
     if (!up) return;
     cur = up;
