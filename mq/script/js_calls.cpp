@@ -84,7 +84,7 @@ bool storeOuter(JSVirtualMachine* vm, JSNode* frame, JSNode* callee) {
 }
 
 bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCode) {
-  if (JSNode* dest = rewritableRegister(vm, a))
+  if (JSNode* dest = rewritableTarget(vm, a))
     if (setNodeReference(dest, target)) return true;
   JSNode* ref = newReferenceTo(target);
   if (ref && storeOperand(vm, a, ref)) return true;

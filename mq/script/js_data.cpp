@@ -67,20 +67,13 @@ void setNumeric(JSNode* dest, double v) {
 
 }  // namespace
 
-JSNode* rewritableRegister(JSVirtualMachine* vm, int32_t operand) {
-  int32_t index = operand;
-  if (operand >= 0) {
-    const JSNameInfo* info = imageNameInfo(vm->currentImage, uint32_t(operand));
-    if (!info || info->form != JSN_REGISTER) return nullptr;
-    index = info->registerIndex;
-  }
-  if (index >= kIndexProto) return nullptr;
-  JSNode* n = findByIndex(vm->currentScope, index);
+JSNode* rewritableTarget(JSVirtualMachine* vm, int32_t operand) {
+  JSNode* n = storeTarget(vm, operand);
   return n && isRewritable(n) ? n : nullptr;
 }
 
 bool storeInPlace(JSVirtualMachine* vm, int32_t operand, JSNode* value) {
-  JSNode* dest = rewritableRegister(vm, operand);
+  JSNode* dest = rewritableTarget(vm, operand);
   if (!dest) return false;
   if (isSmallValue(value)) return copySmallValue(dest, value), true;
   // What shareValue gives as a plain reference: no object moves into the heap.
@@ -375,12 +368,12 @@ bool execMove(JSVirtualMachine* vm, JSInstruction* in) {
 }
 
 bool execSetInt(JSVirtualMachine* vm, JSInstruction* in) {
-  if (JSNode* r = rewritableRegister(vm, in->a)) return setNodeInt(r, JSK_INTEGER, in->b), true;
+  if (JSNode* r = rewritableTarget(vm, in->a)) return setNodeInt(r, JSK_INTEGER, in->b), true;
   return storeNew(vm, in->a, newInteger(in->b));
 }
 
 bool execSetNum(JSVirtualMachine* vm, JSInstruction* in) {
-  if (JSNode* r = rewritableRegister(vm, in->a)) {
+  if (JSNode* r = rewritableTarget(vm, in->a)) {
     if (std::isfinite(in->d)) setNodeDouble(r, in->d);
     else setNumeric(r, in->d);
     return true;
@@ -391,7 +384,7 @@ bool execSetNum(JSVirtualMachine* vm, JSInstruction* in) {
 }
 
 bool execSetBool(JSVirtualMachine* vm, JSInstruction* in) {
-  if (JSNode* r = rewritableRegister(vm, in->a)) return setNodeInt(r, JSK_BOOLEAN, in->b != 0), true;
+  if (JSNode* r = rewritableTarget(vm, in->a)) return setNodeInt(r, JSK_BOOLEAN, in->b != 0), true;
   return storeNew(vm, in->a, newBoolean(in->b != 0));
 }
 

@@ -51,10 +51,10 @@ bool execSetStr(JSVirtualMachine* vm, JSInstruction* in);
 bool isRewritable(const JSNode* n);
 bool isSmallValue(const JSNode* n);
 void copySmallValue(JSNode* dest, const JSNode* source);   // dest rewritable, source small
-// Register operand's node when it is rewritable (null for names and other nodes).
-JSNode* rewritableRegister(JSVirtualMachine* vm, int32_t operand);
-// Register operand takes what shareValue would give for value (a followed value),
-// written into its node; false when that cannot be done in place.
+// The node a store to operand would replace, when it is rewritable; else null.
+JSNode* rewritableTarget(JSVirtualMachine* vm, int32_t operand);
+// Operand takes what shareValue would give for value (a followed value), written
+// into the node a store would replace; false when that cannot be done in place.
 bool storeInPlace(JSVirtualMachine* vm, int32_t operand, JSNode* value);
 
 // Frames, calls, with-objects and references (js_calls.cpp).

@@ -247,6 +247,23 @@ JSNode* resolveNamedOperand(JSVirtualMachine* vm, int32_t operand, bool follow) 
   return follow ? deref(vm, found) : found;
 }
 
+JSNode* storeTarget(JSVirtualMachine* vm, int32_t operand) {
+  if (operand < 0) return isRegisterIndex(operand) ? findByIndex(vm->currentScope, operand) : nullptr;
+  const JSImage* image = vm->currentImage;
+  const JSNameInfo* info = imageNameInfo(image, uint32_t(operand));
+  if (!info) return nullptr;
+  if (info->form == JSN_REGISTER) return findByIndex(vm->currentScope, info->registerIndex);
+  Name name = nameOf(image, uint32_t(operand), info);
+  if (name.path) return nullptr;
+  // The scopes storeOperand looks through, in its order.
+  for (JSNode* s = vm->currentScope; s; s = outerScope(s))
+    if (JSNode* n = findByName(s, name.hash)) return n;
+  if (JSNode* n = findByName(vm->globalObject, name.hash)) return n;
+  for (int i = 0; i < vm->extraScopeCount; i++)
+    if (JSNode* n = findByName(vm->extraScopes[i], name.hash)) return n;
+  return nullptr;
+}
+
 bool storeOperand(JSVirtualMachine* vm, int32_t operand, JSNode* node) {
   if (operand < 0) return isRegisterIndex(operand) && setIndexed(vm->currentScope, node, operand);
   const JSImage* image = vm->currentImage;

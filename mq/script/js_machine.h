@@ -97,5 +97,8 @@ inline JSNode* resolveOperand(JSVirtualMachine* vm, int32_t operand, bool follow
   return followValue(vm, found);
 }
 bool storeOperand(JSVirtualMachine* vm, int32_t operand, JSNode* node);
+// The node storeOperand would replace: a register, or a single name where it is
+// found (null for member paths and names not found anywhere).
+JSNode* storeTarget(JSVirtualMachine* vm, int32_t operand);
 // The interpreter loop over the current image from vm->pc (one activation).
 bool interpret(JSVirtualMachine* vm);
