@@ -35,9 +35,6 @@ bool textKey(const WChar* s, size_t n, JSElementKey* k) {
   return k->hash != 0;
 }
 
-// The value a read gives: a counted reference to a shared object, else a copy.
-JSNode* readValue(JSVirtualMachine* vm, JSNode* member) { return shareValue(vm, deref(vm, member)); }
-
 bool storeRead(JSVirtualMachine* vm, int32_t a, JSNode* value) {
   if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
   if (storeOperand(vm, a, value)) return true;
@@ -99,10 +96,16 @@ bool execGetMember(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* member = findInherited(object, hash);
   if (!member && object->kind == JSK_FUNCTION && hash == prototypeHash())
     member = functionPrototypeMember(vm, object);
-  if (member) value = readValue(vm, member);
-  else if (getProperty(vm, object, hash, &value)) {}
-  else if (JSNode* m = inheritedNativeMember(vm, object, hash)) value = readValue(vm, m);
-  else value = newUndefined();
+  if (member) {
+    JSNode* read = deref(vm, member);
+    if (storeInPlace(vm, in->a, read)) return true;
+    value = shareValue(vm, read);
+  } else if (getProperty(vm, object, hash, &value)) {
+  } else if (JSNode* m = inheritedNativeMember(vm, object, hash)) {
+    value = shareValue(vm, deref(vm, m));
+  } else {
+    value = newUndefined();
+  }
   return storeRead(vm, in->a, value);
 }
 
@@ -118,10 +121,13 @@ bool execGetElement(JSVirtualMachine* vm, JSInstruction* in) {
   if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
   JSNode* value = nullptr;
   JSNode* member = k.hash ? findInherited(object, k.hash) : findByIndex(object, k.index);
-  if (member) value = readValue(vm, member);
-  else if (isTextKind(object)) value = k.hash && getProperty(vm, object, k.hash, &value) ? value : charAt(object, k);
+  if (member) {
+    JSNode* read = deref(vm, member);
+    if (storeInPlace(vm, in->a, read)) return true;
+    value = shareValue(vm, read);
+  } else if (isTextKind(object)) value = k.hash && getProperty(vm, object, k.hash, &value) ? value : charAt(object, k);
   else if (k.hash && getProperty(vm, object, k.hash, &value)) {}
-  else if (JSNode* m = k.hash ? inheritedNativeMember(vm, object, k.hash) : nullptr) value = readValue(vm, m);
+  else if (JSNode* m = k.hash ? inheritedNativeMember(vm, object, k.hash) : nullptr) value = shareValue(vm, deref(vm, m));
   else value = newUndefined();
   return storeRead(vm, in->a, value);
 }

@@ -86,6 +86,8 @@ bool storeOuter(JSVirtualMachine* vm, JSNode* frame, JSNode* callee) {
 }
 
 bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCode) {
+  if (JSNode* dest = rewritableTarget(vm, a))
+    if (setNodeReference(dest, target)) return true;
   JSNode* ref = newReferenceTo(target);
   if (ref && storeOperand(vm, a, ref)) return true;
   freeNode(ref);
@@ -109,6 +111,10 @@ void reportUnresolved(JSVirtualMachine* vm, int32_t operand) {
 void passReturn(JSVirtualMachine* vm, JSNode* callerScope, JSNode* frame) {
   JSNode* value = findByIndex(frame, kReturnRegister);
   JSNode* target = value ? deref(vm, value) : nullptr;
+  if (target && target == value && isSmallValue(value)) {   // a number or the like
+    JSNode* dest = findByIndex(callerScope, kReturnRegister);
+    if (dest && isRewritable(dest)) return copySmallValue(dest, value);
+  }
   JSNode* copy = !target ? nullptr : isSharedKind(target) ? shareValue(vm, target) : copyNode(value);
   if (!copy) copy = newUndefined();
   if (copy && !setIndexed(callerScope, copy, kReturnRegister)) freeNode(copy);
@@ -119,6 +125,7 @@ bool execFrame(JSVirtualMachine* vm, JSInstruction*) {
   JSNode* scope = innermostScope(vm);
   if (frame && setIndexed(scope, frame, kIndexFrame)) {
     frame->flags = 0;   // a replaced frame's marks are not this one's
+    frame->registers = buildRegisterTable(frame);   // empty now: no walk later
     scope->flags |= JSF_FRAMED;
     return true;
   }
@@ -272,7 +279,11 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
   }
   JSNode* value = nullptr;
   if (member) value = shareValue(vm, deref(vm, member));
-  else if (!getProperty(vm, object, hash, &value)) value = newUndefined();
+  else if (!getProperty(vm, object, hash, &value)) {
+    // A missing member of a plain value turns it into undefined where it stands.
+    if (t->kind != JSK_REFERENCE && isRewritable(t)) return setNodeEmpty(t, JSK_UNDEFINED), true;
+    value = newUndefined();
+  }
   if (!value) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
   JSNode* old = replaceNodeKeep(value, t);
   if (!old) {
@@ -421,7 +432,11 @@ bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
   if (callee && callee->kind == JSK_FUNCTION && imageLoaded(vm, callee)) {
     uint32_t entry = functionEntry(callee);
     JSImage* image = functionImage(callee);
-    bool self = construct ? storeNewThis(vm, frame, callee) : storeThis(vm, frame, object, with);
+    // A plain call of a function that closes over no scope finds "this" where the
+    // frame's own would point: at the global object's.
+    bool globalThis = !construct && !object && !with && !outerScope(callee);
+    bool self = construct ? storeNewThis(vm, frame, callee)
+                          : globalThis || storeThis(vm, frame, object, with);
     if (!self || !storeOuter(vm, frame, callee)) return false;
     vm->currentImage = image;
     vm->pc = entry;
@@ -472,6 +487,8 @@ bool execStore(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, a);
     return false;
   }
+  // A number or the like is written over the variable where it stands.
+  if (isSmallValue(v) && isRewritable(target)) return copySmallValue(target, v), true;
   // Resolved values always belong to some tree (or to the host, when detached), so
   // the store takes a copy or, for shared objects, a reference; never the node itself.
   JSNode* value = shareValue(vm, v);

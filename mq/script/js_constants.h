@@ -10,11 +10,13 @@ constexpr uint32_t kSlotCacheSize = 256;      // free slots a thread keeps for i
 constexpr uint32_t kSlotCacheBatch = 128;     // slots moved to or from the table at once
 constexpr uint32_t kChildIndexThreshold = 16;  // children before a list gets a lookup table
 constexpr uint32_t kChildIndexMinSlots = 32;  // smallest lookup table (a power of two)
+constexpr uint32_t kRegisterSlots = 16;       // registers a scope finds by direct table
 constexpr uint32_t kPoolGranule = 16;          // node block sizes are multiples of this
 constexpr uint32_t kPoolClasses = 12;          // pooled blocks go up to 192 bytes
 constexpr uint32_t kPoolBlocksPerClass = 1024; // free blocks a thread keeps per size
 constexpr size_t kNodeSlack = 8;                // zero bytes after every payload
 constexpr uint32_t kMaxStringUnits = 1u << 24;  // longest string a script can build
+constexpr size_t kGrowableStringBytes = 256;    // joins this long get room to grow in place
 
 constexpr int kMaxExtraScopes = 15;
 constexpr uint32_t kClockCheckInterval = 16;    // instructions between clock reads

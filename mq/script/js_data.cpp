@@ -16,9 +16,22 @@ struct Target {
   JSNode* value = nullptr;
 };
 
+// Integers and doubles read without the general conversion.
+inline double numberOf(const JSNode* n) {
+  if (n->kind == JSK_INTEGER) return nodeInt(n);
+  if (n->kind == JSK_NUMBER) return nodeDouble(n);
+  return toNumberValue(n);
+}
+
+inline int32_t int32Of(const JSNode* n) { return n->kind == JSK_INTEGER ? nodeInt(n) : toInt32(n); }
+
 bool resolveTarget(JSVirtualMachine* vm, int32_t operand, Target* t) {
   JSNode* raw = resolveOperand(vm, operand, false);
   if (!raw) return false;
+  if (raw->kind != JSK_REFERENCE && !(raw->flags & JSF_LIVE)) {   // the value itself
+    t->node = t->value = raw;
+    return true;
+  }
   bool isReference = raw->kind == JSK_REFERENCE;
   t->value = deref(vm, raw);
   t->node = isReference ? raw : t->value;   // a live member may have been refreshed
@@ -54,11 +67,30 @@ void setNumeric(JSNode* dest, double v) {
   else setNodeNumber(dest, v);
 }
 
+}  // namespace
+
+JSNode* rewritableTarget(JSVirtualMachine* vm, int32_t operand) {
+  JSNode* n = storeTarget(vm, operand);
+  return n && isRewritable(n) ? n : nullptr;
+}
+
+bool storeInPlace(JSVirtualMachine* vm, int32_t operand, JSNode* value) {
+  JSNode* dest = rewritableTarget(vm, operand);
+  if (!dest) return false;
+  if (isSmallValue(value)) return copySmallValue(dest, value), true;
+  // What shareValue gives as a plain reference: no object moves into the heap.
+  if (value->kind == JSK_SCOPE || (isSharedKind(value) && (value->flags & (JSF_FIXED | JSF_HEAP))))
+    return setNodeReference(dest, value);
+  return false;
+}
+
+namespace {
+
 bool isTextValue(const JSNode* n) { return isTextKind(n) || isObjectKind(n); }
 
 bool replaceWithJoin(JSVirtualMachine* vm, JSNode* a, const WChar* x, size_t n, const WChar* y,
                      size_t m) {
-  JSNode* joined = newStringJoin(x, n, y, m);
+  JSNode* joined = newStringJoinGrowable(x, n, y, m);
   if (!joined) {
     vm->report(JSVM_ERR_SHORT_OF_MEMORY, 0, nullptr, 0);
     return false;
@@ -75,6 +107,10 @@ bool replaceWithJoin(JSVirtualMachine* vm, JSNode* a, const WChar* x, size_t n, 
 
 // + joins text when either side is a string or an object (ToPrimitive gives text).
 bool opAdd(JSVirtualMachine* vm, JSNode* a, JSNode* b) {
+  if (a->kind == JSK_INTEGER && b->kind == JSK_INTEGER) {
+    setNodeNumber(a, double(int64_t(nodeInt(a)) + nodeInt(b)));
+    return true;
+  }
   if (!isTextValue(a) && !isTextValue(b)) {
     setNumeric(a, toNumberValue(a) + toNumberValue(b));
     return true;
@@ -89,6 +125,9 @@ bool opAdd(JSVirtualMachine* vm, JSNode* a, JSNode* b) {
   const WChar* x = left ? left.get() : nodeText(a);
   const WChar* y = right ? right.get() : nodeText(b);
   size_t n = left ? wlen(x) : nodeTextUnits(a), m = right ? wlen(y) : nodeTextUnits(b);
+  // s += t appends where the string's memory has room: the text b gives was read
+  // before a changes, and a copy of a's own units lands past them.
+  if (!left && appendTextInPlace(a, y, m)) return true;
   return replaceWithJoin(vm, a, x, n, y, m);
 }
 
@@ -106,13 +145,13 @@ bool addOver(JSVirtualMachine* vm, JSNode* dest, JSNode* a, JSNode* b) {
 }
 
 void opSub(JSNode* dest, JSNode* a, JSNode* b) {
-  setNumeric(dest, toNumberValue(a) - toNumberValue(b));
+  setNumeric(dest, numberOf(a) - numberOf(b));
 }
 void opMul(JSNode* dest, JSNode* a, JSNode* b) {
-  setNumeric(dest, toNumberValue(a) * toNumberValue(b));
+  setNumeric(dest, numberOf(a) * numberOf(b));
 }
 void opDiv(JSNode* dest, JSNode* a, JSNode* b) {
-  setNumeric(dest, toNumberValue(a) / toNumberValue(b));
+  setNumeric(dest, numberOf(a) / numberOf(b));
 }
 void opMod(JSNode* dest, JSNode* a, JSNode* b) {
   setNumeric(dest, std::fmod(toNumberValue(a), toNumberValue(b)));
@@ -126,11 +165,11 @@ int32_t shiftRight(int32_t x, int32_t y) { return x >> (y & 31); }
 
 template <int32_t (*F)(int32_t, int32_t)>
 void opInteger(JSNode* dest, JSNode* a, JSNode* b) {
-  setNodeInt(dest, JSK_INTEGER, F(toInt32(a), toInt32(b)));
+  setNodeInt(dest, JSK_INTEGER, F(int32Of(a), int32Of(b)));
 }
 
 void opUnsignedShift(JSNode* dest, JSNode* a, JSNode* b) {
-  setNodeNumber(dest, double(toUint32(a) >> (toUint32(b) & 31)));
+  setNodeNumber(dest, double(uint32_t(int32Of(a)) >> (uint32_t(int32Of(b)) & 31)));
 }
 
 bool sameText(const JSNode* a, const JSNode* b) {
@@ -192,6 +231,10 @@ bool strictEqual(JSNode* a, JSNode* b) {
 // The abstract relational comparison: text order for two strings, else numbers
 // (NaN compares false); objects compare by their text.
 bool above(JSNode* a, JSNode* b, bool orEqual) {
+  if (a->kind == JSK_INTEGER && b->kind == JSK_INTEGER) {
+    int32_t x = nodeInt(a), y = nodeInt(b);
+    return orEqual ? x >= y : x > y;
+  }
   // An object with a number of its own (a date) compares by it, as its valueOf gives.
   double own;
   bool an = isObjectKind(a) && builtinObjectNumber(a, &own), bn = isObjectKind(b) && builtinObjectNumber(b, &own);
@@ -218,8 +261,8 @@ void opStrictEqual(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, strictEqu
 void opGreater(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, above(a, b, false)); }
 void opGreaterEqual(JSNode* dest, JSNode* a, JSNode* b) { setBool(dest, above(a, b, true)); }
 
-void opIncrement(JSNode* dest, JSNode* v) { setNumeric(dest, toNumberValue(v) + 1); }
-void opDecrement(JSNode* dest, JSNode* v) { setNumeric(dest, toNumberValue(v) - 1); }
+void opIncrement(JSNode* dest, JSNode* v) { setNumeric(dest, numberOf(v) + 1); }
+void opDecrement(JSNode* dest, JSNode* v) { setNumeric(dest, numberOf(v) - 1); }
 void opBool(JSNode* dest, JSNode* v) { setBool(dest, truthValue(v)); }
 void opBitNot(JSNode* dest, JSNode* v) { setNodeInt(dest, JSK_INTEGER, ~toInt32(v)); }
 void opNot(JSNode* dest, JSNode* v) { setBool(dest, !truthValue(v)); }
@@ -285,6 +328,23 @@ bool binary(JSVirtualMachine* vm, JSInstruction* in) {
 }
 
 }  // namespace
+
+bool isRewritable(const JSNode* n) {
+  if (n->firstChild || (n->flags & (JSF_FIXED | JSF_LIVE | JSF_COUNTED | JSF_HEAP))) return false;
+  return n->kind <= JSK_NUMBER || n->kind == JSK_REFERENCE;
+}
+
+bool isSmallValue(const JSNode* n) {
+  return n->kind != JSK_STRING && n->kind <= JSK_NUMBER && !n->firstChild;
+}
+
+void copySmallValue(JSNode* dest, const JSNode* source) {
+  if (dest == source) return;
+  if (dest->kind == JSK_REFERENCE) releaseReference(dest);
+  std::memcpy(dest->payload(), source->payload(), kNodeSlack);
+  dest->kind = source->kind;
+  dest->length = source->length;
+}
 
 bool execInc(JSVirtualMachine* vm, JSInstruction* in) { return unary<opIncrement>(vm, in); }
 bool execDec(JSVirtualMachine* vm, JSInstruction* in) { return unary<opDecrement>(vm, in); }
@@ -369,22 +429,29 @@ bool execMove(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, in->b);
     return false;
   }
-  if (!storeNew(vm, in->a, shareValue(vm, source))) return false;
+  if (!storeInPlace(vm, in->a, source) && !storeNew(vm, in->a, shareValue(vm, source))) return false;
   if (in->a == kReturnRegister) in->returned = true;
   return true;
 }
 
 bool execSetInt(JSVirtualMachine* vm, JSInstruction* in) {
+  if (JSNode* r = rewritableTarget(vm, in->a)) return setNodeInt(r, JSK_INTEGER, in->b), true;
   return storeNew(vm, in->a, newInteger(in->b));
 }
 
 bool execSetNum(JSVirtualMachine* vm, JSInstruction* in) {
+  if (JSNode* r = rewritableTarget(vm, in->a)) {
+    if (std::isfinite(in->d)) setNodeDouble(r, in->d);
+    else setNumeric(r, in->d);
+    return true;
+  }
   JSNode* n = newNumber(in->d);
   if (n && !std::isfinite(in->d)) setNumeric(n, in->d);
   return storeNew(vm, in->a, n);
 }
 
 bool execSetBool(JSVirtualMachine* vm, JSInstruction* in) {
+  if (JSNode* r = rewritableTarget(vm, in->a)) return setNodeInt(r, JSK_BOOLEAN, in->b != 0), true;
   return storeNew(vm, in->a, newBoolean(in->b != 0));
 }
 

@@ -45,6 +45,18 @@ bool execSetNum(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetBool(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetStr(JSVirtualMachine* vm, JSInstruction* in);
 
+// Values rewritten where they stand (js_data.cpp). A rewritable node holds a plain
+// value (or a reference) with no children and no marks another part relies on; a
+// small value fits the 8 payload bytes every node has.
+bool isRewritable(const JSNode* n);
+bool isSmallValue(const JSNode* n);
+void copySmallValue(JSNode* dest, const JSNode* source);   // dest rewritable, source small
+// The node a store to operand would replace, when it is rewritable; else null.
+JSNode* rewritableTarget(JSVirtualMachine* vm, int32_t operand);
+// Operand takes what shareValue would give for value (a followed value), written
+// into the node a store would replace; false when that cannot be done in place.
+bool storeInPlace(JSVirtualMachine* vm, int32_t operand, JSNode* value);
+
 // Frames, calls, with-objects and references (js_calls.cpp).
 bool execFrame(JSVirtualMachine* vm, JSInstruction* in);
 bool execEndWith(JSVirtualMachine* vm, JSInstruction* in);

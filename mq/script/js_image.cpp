@@ -97,10 +97,6 @@ JSImage* loadImage(const char* path) {
 
 void freeImage(JSImage* image) { std::free(image); }
 
-bool imageNameValid(const JSImage* image, uint32_t index) {
-  return image && image->names && index >= 1 && index <= image->nameCount;
-}
-
 uint32_t imageNameHash(const JSImage* image, uint32_t index) {
   if (!imageNameValid(image, index)) return 0;
   return readWord(image->names + (index - 1) * kImageEntrySize + 4);
@@ -111,10 +107,6 @@ const WChar* imageNameText(const JSImage* image, uint32_t index) {
   uint32_t offset = readWord(image->names + (index - 1) * kImageEntrySize);
   if (offset == kNoNameText) return nullptr;
   return imagePoolText(image, offset);
-}
-
-const JSNameInfo* imageNameInfo(const JSImage* image, uint32_t index) {
-  return imageNameValid(image, index) ? &image->nameInfo[index - 1] : nullptr;
 }
 
 const WChar* imagePoolText(const JSImage* image, uint32_t offset) {

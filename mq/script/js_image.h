@@ -71,10 +71,15 @@ void freeImage(JSImage* image);
 
 // Name table access; index is 1-based. Text is null when the entry has none or
 // its offset lies outside the pool.
-bool imageNameValid(const JSImage* image, uint32_t index);
+inline bool imageNameValid(const JSImage* image, uint32_t index) {
+  return image && image->names && index >= 1 && index <= image->nameCount;
+}
 uint32_t imageNameHash(const JSImage* image, uint32_t index);
 const WChar* imageNameText(const JSImage* image, uint32_t index);
-const JSNameInfo* imageNameInfo(const JSImage* image, uint32_t index);   // null when invalid
+// Null when invalid; inline, as every operand of every instruction is looked up here.
+inline const JSNameInfo* imageNameInfo(const JSImage* image, uint32_t index) {
+  return imageNameValid(image, index) ? &image->nameInfo[index - 1] : nullptr;
+}
 // A pool string, or null when the offset is outside the pool or unterminated.
 const WChar* imagePoolText(const JSImage* image, uint32_t offset);
 // nameHash of the pool string at offset (which must be valid), and whether it is a

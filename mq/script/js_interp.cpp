@@ -11,16 +11,13 @@ namespace {
 
 int32_t wordAt(const unsigned char* p) { return int32_t(readWord(p)); }
 
-// The operands of the instruction at pc, as its opcode's row describes them.
-uint32_t decode(const JSImage* image, uint32_t pc, JSInstruction* in) {
-  const JSOpInfo& info = kJSOpTable.ops[in->op];
-  const unsigned char* p = image->code + pc + 1;
-  in->a = info.a != JSO_NONE ? wordAt(p) : 0;
+// The operands of the instruction at p, as its opcode's row describes them; the
+// caller has checked that all size bytes lie in the code.
+void decode(const JSOpInfo& info, const unsigned char* p, JSInstruction* in) {
+  in->a = info.a != JSO_NONE ? wordAt(p + 1) : 0;
   in->b = 0;
-  in->d = 0;
-  if (info.b == JSO_DOUBLE) std::memcpy(&in->d, p + 4, 8);
-  else if (info.b != JSO_NONE) in->b = wordAt(p + 4);
-  return info.size;
+  if (info.b == JSO_DOUBLE) std::memcpy(&in->d, p + 5, 8);
+  else if (info.b != JSO_NONE) in->b = wordAt(p + 5);
 }
 
 bool jumpTarget(JSVirtualMachine* vm, int32_t target) {
@@ -231,9 +228,12 @@ bool interpret(JSVirtualMachine* vm) {
   JSPin savedWith = pinNode(vm->withObject);
   vm->withObject = nullptr;
   bool ok = true, returned = false;
+  const unsigned char* code = image->code;
   while (vm->pc < codeSize) {
-    JSInstruction in{};
-    in.op = image->code[vm->pc];
+    uint32_t pc = vm->pc;
+    JSInstruction in;
+    in.op = code[pc];
+    in.jumped = in.returned = in.ended = false;
     if (int end = runMustEnd(vm)) {
       // The whole run ends: callers of script functions would otherwise go on.
       vm->report(end, 0, nullptr, 0);
@@ -247,13 +247,13 @@ bool interpret(JSVirtualMachine* vm) {
       ok = false;
       break;
     }
-    uint32_t size = decode(image, vm->pc, &in);
-    if (size > codeSize - vm->pc) {   // operands would run past the code
-      vm->report(JSVM_ERR_OUT_OF_ADDRESS, 1, nullptr, vm->pc + size);
+    const JSOpInfo& info = kJSOpTable.ops[in.op];
+    if (info.size > codeSize - pc) {   // operands would run past the code
+      vm->report(JSVM_ERR_OUT_OF_ADDRESS, 1, nullptr, pc + info.size);
       ok = false;
       break;
     }
-    uint32_t next = vm->pc + size;
+    decode(info, code + pc, &in);
     ok = run(vm, &in);
     if (in.ended) {   // RET defers nothing and needs no abort check
       vm->instructionCounter++;
@@ -268,9 +268,9 @@ bool interpret(JSVirtualMachine* vm) {
       ok = false;
       break;
     }
-    returned = returned || in.returned;
-    if (!in.jumped) vm->pc = next;
     vm->instructionCounter++;
+    returned |= in.returned;
+    if (!in.jumped) vm->pc = pc + info.size;
   }
   dropHandlers(vm);
   // A with-object freed meanwhile (its scope was replaced) is not restored.

@@ -213,8 +213,9 @@ JSNode* prototypeOf(const JSNode* object) {
 }
 
 JSNode* stringPrototypeMember(JSVirtualMachine* vm, uint32_t hash) {
-  JSNode* string = findByName(vm->globalObject, nameHash(kStringName));
-  JSNode* proto = string ? findByName(string, nameHash(u"prototype")) : nullptr;
+  static const uint32_t stringHash = nameHash(kStringName), prototypeHash = nameHash(u"prototype");
+  JSNode* string = findByName(vm->globalObject, stringHash);
+  JSNode* proto = string ? findByName(string, prototypeHash) : nullptr;
   proto = proto ? deref(vm, proto) : nullptr;
   return proto && proto->kind >= JSK_FIRST_CLASS ? findByName(proto, hash) : nullptr;
 }
@@ -240,17 +241,32 @@ JSNode* innermostScope(JSVirtualMachine* vm) {
   return s;
 }
 
-JSNode* resolveOperand(JSVirtualMachine* vm, int32_t operand, bool follow) {
-  JSNode* found = nullptr;
+JSNode* followValue(JSVirtualMachine* vm, JSNode* node) { return deref(vm, node); }
+
+JSNode* resolveNamedOperand(JSVirtualMachine* vm, int32_t operand, bool follow) {
   const JSImage* image = vm->currentImage;
-  if (operand < 0) {
-    if (isRegisterIndex(operand)) found = findByIndex(vm->currentScope, operand);
-  } else if (const JSNameInfo* info = imageNameInfo(image, uint32_t(operand))) {
-    if (info->form == JSN_REGISTER) found = findByIndex(vm->currentScope, info->registerIndex);
-    else found = resolveName(vm, nameOf(image, uint32_t(operand), info),
-                             imageNameHash(image, uint32_t(operand)));
-  }
+  const JSNameInfo* info = imageNameInfo(image, uint32_t(operand));
+  if (!info) return nullptr;
+  JSNode* found = resolveName(vm, nameOf(image, uint32_t(operand), info),
+                              imageNameHash(image, uint32_t(operand)));
   return follow ? deref(vm, found) : found;
+}
+
+JSNode* storeTarget(JSVirtualMachine* vm, int32_t operand) {
+  if (operand < 0) return isRegisterIndex(operand) ? findByIndex(vm->currentScope, operand) : nullptr;
+  const JSImage* image = vm->currentImage;
+  const JSNameInfo* info = imageNameInfo(image, uint32_t(operand));
+  if (!info) return nullptr;
+  if (info->form == JSN_REGISTER) return findByIndex(vm->currentScope, info->registerIndex);
+  Name name = nameOf(image, uint32_t(operand), info);
+  if (name.path) return nullptr;
+  // The scopes storeOperand looks through, in its order.
+  for (JSNode* s = vm->currentScope; s; s = outerScope(s))
+    if (JSNode* n = findByName(s, name.hash)) return n;
+  if (JSNode* n = findByName(vm->globalObject, name.hash)) return n;
+  for (int i = 0; i < vm->extraScopeCount; i++)
+    if (JSNode* n = findByName(vm->extraScopes[i], name.hash)) return n;
+  return nullptr;
 }
 
 bool storeOperand(JSVirtualMachine* vm, int32_t operand, JSNode* node) {

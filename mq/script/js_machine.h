@@ -77,7 +77,28 @@ JSNode* findInherited(const JSNode* object, uint32_t hash);
 // The innermost scope: follow index -2 from the current scope.
 JSNode* innermostScope(JSVirtualMachine* vm);
 // Operand resolution and storing (interpreter internals, used by host code too).
-JSNode* resolveOperand(JSVirtualMachine* vm, int32_t operand, bool follow);
+JSNode* resolveNamedOperand(JSVirtualMachine* vm, int32_t operand, bool follow);   // not a register
+JSNode* followValue(JSVirtualMachine* vm, JSNode* node);   // deref (js_object.h)
+// Registers, the most frequent operands, are found inline through the scope's table.
+inline JSNode* resolveOperand(JSVirtualMachine* vm, int32_t operand, bool follow) {
+  int32_t index = operand;
+  if (operand >= 0) {
+    const JSNameInfo* info = imageNameInfo(vm->currentImage, uint32_t(operand));
+    if (!info) return nullptr;
+    if (info->form != JSN_REGISTER) return resolveNamedOperand(vm, operand, follow);
+    index = info->registerIndex;
+  } else if (index >= kIndexProto) {
+    return nullptr;   // -1..-5 are no registers
+  }
+  JSNode* found = findByIndex(vm->currentScope, index);
+  if (!follow || !found) return found;
+  // Most operands hold their value itself: nothing to follow or refresh.
+  if (found->kind != JSK_REFERENCE && !(found->flags & JSF_LIVE)) return found;
+  return followValue(vm, found);
+}
 bool storeOperand(JSVirtualMachine* vm, int32_t operand, JSNode* node);
+// The node storeOperand would replace: a register, or a single name where it is
+// found (null for member paths and names not found anywhere).
+JSNode* storeTarget(JSVirtualMachine* vm, int32_t operand);
 // The interpreter loop over the current image from vm->pc (one activation).
 bool interpret(JSVirtualMachine* vm);

@@ -1,12 +1,14 @@
 // Node allocation, the process-wide handle table and member linking.
 #include "mq/script/js_node.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include "mq/script/js_child_index.h"
 #include "mq/script/js_constants.h"
 #include "mq/script/js_handles.h"
 #include "mq/script/js_image.h"
 #include "mq/script/js_node_pool.h"
+#include "mq/script/js_register_table.h"
 
 namespace {
 
@@ -16,6 +18,27 @@ constexpr int kMaxCopyDepth = 512;
 void dropIndex(JSNode* parent) {
   freeChildIndex(parent->childIndex);
   parent->childIndex = nullptr;
+}
+
+void dropRegisters(JSNode* parent) {
+  freeRegisterTable(parent->registers);
+  parent->registers = nullptr;
+}
+
+// child leaves parent's list.
+void forgetRegister(JSNode* parent, const JSNode* child) {
+  int slot = registerSlot(child->index);
+  if (slot < 0) return;
+  if (parent->registers->shared) dropRegisters(parent);
+  else if (parent->registers->slots[slot] == child) parent->registers->slots[slot] = nullptr;
+}
+
+// child was appended to parent's list.
+void noteRegister(JSNode* parent, JSNode* child) {
+  int slot = registerSlot(child->index);
+  if (slot < 0) return;
+  if (parent->registers->slots[slot]) parent->registers->shared = true;
+  else parent->registers->slots[slot] = child;
 }
 
 // The lookup table of a long list, made on first use (null for short lists).
@@ -30,6 +53,7 @@ void unlink(JSNode* node) {
   JSNode* parent = node->parent;
   if (parent) {
     if (parent->childIndex && !indexRemove(parent->childIndex, node)) dropIndex(parent);
+    if (parent->registers) forgetRegister(parent, node);
     if (parent->lastChild == node) parent->lastChild = node->previous;
     if (parent->childCount) parent->childCount--;
   }
@@ -130,21 +154,54 @@ JSNode* registerNode(JSNode* n) {
 
 }  // namespace
 
-JSNode* newStringJoin(const WChar* a, size_t n, const WChar* b, size_t m) {
+namespace {
+
+JSNode* joinWithRoom(const WChar* a, size_t n, const WChar* b, size_t m, size_t room) {
   if (n > kMaxStringUnits || m > kMaxStringUnits - n) return nullptr;
-  JSNode* node = allocateNode(JSK_STRING, uint32_t((n + m) * 2));
+  uint32_t length = uint32_t((n + m) * 2);
+  JSNode* node = allocateNode(JSK_STRING, uint32_t(std::min<size_t>(length + room, kMaxPayload)));
   if (!node) return nullptr;
+  node->length = length;
+  std::memset(node->payload() + length, 0, kNodeSlack);
   WChar* units = reinterpret_cast<WChar*>(node->payload());
   if (n) std::memcpy(units, a, n * sizeof(WChar));
   if (m) std::memcpy(units + n, b, m * sizeof(WChar));
   return registerNode(node);
 }
 
+}  // namespace
+
+JSNode* newStringJoin(const WChar* a, size_t n, const WChar* b, size_t m) {
+  return joinWithRoom(a, n, b, m, 0);
+}
+
+JSNode* newStringJoinGrowable(const WChar* a, size_t n, const WChar* b, size_t m) {
+  size_t bytes = (n + m) * 2;
+  return joinWithRoom(a, n, b, m, bytes < kGrowableStringBytes ? 0 : bytes / 2);
+}
+
+size_t nodeCapacity(JSNode* n) {
+  return poolBlockBytes(n, n->sizeClass) - sizeof(JSNode) - kNodeSlack;
+}
+
+bool appendTextInPlace(JSNode* n, const WChar* units, size_t count) {
+  if (n->kind != JSK_STRING || count > kMaxStringUnits - nodeTextUnits(n)) return false;
+  size_t length = n->length + count * 2;
+  if (length > nodeCapacity(n)) return false;
+  if (count) std::memcpy(n->payload() + n->length, units, count * 2);
+  n->length = uint32_t(length);
+  std::memset(n->payload() + length, 0, kNodeSlack);
+  return true;
+}
+
 JSNode* newNode(uint16_t kind, const void* bytes, uint32_t length) {
   JSNode* n = allocateNode(kind, length);
   if (!n) return nullptr;
-  if (bytes && length) std::memcpy(n->payload(), bytes, length);
-  else std::memset(n->payload(), 0, length);
+  // Scalars (4 or 8 bytes) are copied with fixed sizes, which compile to plain moves.
+  if (!bytes || length == 0) std::memset(n->payload(), 0, length);
+  else if (length == 4) std::memcpy(n->payload(), bytes, 4);
+  else if (length == 8) std::memcpy(n->payload(), bytes, 8);
+  else std::memcpy(n->payload(), bytes, length);
   if (!handleTake(n)) {
     poolFree(n, n->sizeClass);
     return nullptr;
@@ -175,6 +232,20 @@ JSNode* newReference(uint32_t handle) {
 }
 
 JSNode* newReferenceTo(const JSNode* target) { return newReference(target ? target->handle : 0); }
+
+bool setNodeReference(JSNode* n, const JSNode* target) {
+  constexpr size_t kReferenceBytes = 4;   // the handle; generation and mark sit in the slack
+  if (n == target || nodeCapacity(n) < kReferenceBytes) return false;
+  if (n->kind == JSK_REFERENCE) releaseReference(n);
+  uint32_t handle = target ? target->handle : 0;
+  uint32_t words[2] = {handle, handle ? handleGeneration(handle) : 0};
+  std::memset(n->payload(), 0, kReferenceBytes + kNodeSlack);
+  std::memcpy(n->payload(), words, sizeof words);
+  n->kind = JSK_REFERENCE;
+  n->length = kReferenceBytes;
+  countReference(n);
+  return true;
+}
 
 JSNode* newFunction(uint32_t entry, JSImage* image) {
   unsigned char bytes[8 + sizeof(JSImage*)];
@@ -233,7 +304,8 @@ void freeNode(JSNode* node) {
     }
     if (cur->kind == JSK_REFERENCE) releaseReference(cur);
     handleRelease(cur);
-    freeChildIndex(cur->childIndex);
+    if (cur->childIndex) freeChildIndex(cur->childIndex);
+    if (cur->registers) freeRegisterTable(cur->registers);
     poolFree(cur, cur->sizeClass);
     if (!up) return;
     cur = up;
@@ -241,6 +313,13 @@ void freeNode(JSNode* node) {
 }
 
 JSNode* copyNode(const JSNode* node) {
+  if (node && !node->firstChild && node->kind != JSK_REFERENCE) {   // most copies: one node
+    JSNode* copy = newNode(node->kind, node->payload(), node->length);
+    if (!copy) return nullptr;
+    if (node->length < kNodeSlack) std::memcpy(copy->payload(), node->payload(), kNodeSlack);
+    copy->flags = node->flags & (JSF_OUTER | JSF_PROTO);
+    return copy;
+  }
   JSNode* copy = copyDepth(node, 0);
   if (copy) copy->flags = node->flags & (JSF_OUTER | JSF_PROTO);   // their children were copied
   return copy;
@@ -254,8 +333,14 @@ JSNode* findByName(const JSNode* parent, uint32_t hash) {
   return nullptr;
 }
 
-JSNode* findByIndex(const JSNode* parent, int32_t index) {
+JSNode* findByIndexInList(const JSNode* parent, int32_t index) {
   if (!parent || index == kIndexNone) return nullptr;
+  int slot = registerSlot(index);
+  if (slot >= 0 && parent->kind == JSK_SCOPE) {
+    JSNode* p = const_cast<JSNode*>(parent);   // the table is a cache beside the list
+    if (!p->registers) p->registers = buildRegisterTable(parent);
+    if (p->registers) return p->registers->slots[slot];
+  }
   if (const JSChildIndex* table = indexOf(parent)) return indexFindNumber(table, index);
   for (JSNode* c = parent->firstChild; c; c = c->next)
     if (c->index == index) return c;
@@ -305,11 +390,17 @@ bool linkMember(JSNode* parent, int32_t index, uint32_t nameHash, JSNode* node, 
     parent->lastChild = node;
     parent->childCount++;
     if (parent->childIndex && !indexAppend(parent->childIndex, node)) dropIndex(parent);
+    if (parent->registers) noteRegister(parent, node);
     return true;
   }
   if (parent->childIndex) {
     if (old->nameHash == nameHash && old->index == index) indexReplace(parent->childIndex, old, node);
     else dropIndex(parent);
+  }
+  if (parent->registers) {
+    int slot = registerSlot(index);
+    if (old->index != index) dropRegisters(parent);
+    else if (slot >= 0 && parent->registers->slots[slot] == old) parent->registers->slots[slot] = node;
   }
   if (parent->lastChild == old) parent->lastChild = node;
   handleSwap(old, node);

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstring>
 #include "common/wstring.h"
+#include "mq/script/js_register_table.h"
 
 enum JSKind : uint16_t {
   JSK_UNDEFINED = 0,
@@ -62,6 +63,7 @@ struct JSNode {
   uint32_t refCount;    // counted references (JSF_COUNTED nodes)
   JSNode* lastChild;
   struct JSChildIndex* childIndex;   // lookup table of a long child list, or null
+  struct JSRegisterTable* registers; // a scope's register table, made on first lookup
 
   unsigned char* payload() { return reinterpret_cast<unsigned char*>(this + 1); }
   const unsigned char* payload() const { return reinterpret_cast<const unsigned char*>(this + 1); }
@@ -97,11 +99,22 @@ JSNode* newNaN();
 JSNode* newInfinity(int32_t sign);
 JSNode* newReference(uint32_t handle);
 JSNode* newReferenceTo(const JSNode* target);
+// Turns n in place into a counted reference to target (null: to nothing), as
+// newReferenceTo would make it; false, n unchanged, when n's memory is too small.
+bool setNodeReference(JSNode* n, const JSNode* target);
 JSNode* newFunction(uint32_t entry, JSImage* image);
 JSNode* newString(const WChar* chars, size_t count);
 JSNode* newString(const WChar* text);
 JSNode* newStringA(const char* chars, size_t length);
 JSNode* newStringJoin(const WChar* a, size_t n, const WChar* b, size_t m);   // a then b
+// As newStringJoin, with room to grow in place: a string built by repeated appends
+// is copied a logarithmic number of times, not once per append.
+JSNode* newStringJoinGrowable(const WChar* a, size_t n, const WChar* b, size_t m);
+// Payload bytes the node's memory holds (the slack after them not counted).
+size_t nodeCapacity(JSNode* n);
+// Appends count units to string n in place when its memory has room; false, n
+// unchanged, when it has not.
+bool appendTextInPlace(JSNode* n, const WChar* units, size_t count);
 JSNode* newText(const WChar* text);   // JSK_TEXT
 
 void freeNode(JSNode* node);          // null is ignored
@@ -115,7 +128,15 @@ bool replaceNode(JSNode* fresh, JSNode* old);
 JSNode* replaceNodeKeep(JSNode* fresh, JSNode* old);
 bool setIndexed(JSNode* parent, JSNode* node, int32_t index);
 JSNode* findByName(const JSNode* parent, uint32_t hash);
-JSNode* findByIndex(const JSNode* parent, int32_t index);
+JSNode* findByIndexInList(const JSNode* parent, int32_t index);
+// Registers and links of a scope come from its table without a walk.
+inline JSNode* findByIndex(const JSNode* parent, int32_t index) {
+  if (parent && parent->registers) {
+    int slot = registerSlot(index);
+    if (slot >= 0) return parent->registers->slots[slot];
+  }
+  return findByIndexInList(parent, index);
+}
 void detachNode(JSNode* node);        // unlinks from its parent; the caller owns it
 // Names a child in place (a call argument becoming a parameter).
 void renameChild(JSNode* child, uint32_t nameHash);
@@ -138,7 +159,9 @@ JSNode* pinnedNode(const JSPin& pin);   // null when the node was freed or repla
 // list until collectUnreferenced frees it (after the instruction that dropped it).
 void countReference(JSNode* reference);     // a new reference node was made
 void releaseReference(JSNode* reference);   // a reference node goes away
-bool unreferencedPending();
+// Nodes queued for collectUnreferenced; read by the interpreter after every instruction.
+extern constinit thread_local uint32_t tUnreferencedCount;
+inline bool unreferencedPending() { return tUnreferencedCount != 0; }
 void collectUnreferenced();
 
 uint32_t handleCapacity();            // slots in the table (for tests and benchmarks)

@@ -1,5 +1,7 @@
 #include "mq/script/js_node_pool.h"
 
+#include <malloc.h>
+
 #include <cstdlib>
 #include "mq/script/js_constants.h"
 
@@ -79,4 +81,9 @@ void poolFree(void* block, uint32_t sizeClass) {
   b->next = tPool.heads[sizeClass];
   tPool.heads[sizeClass] = b;
   tPool.counts[sizeClass]++;
+}
+
+size_t poolBlockBytes(void* block, uint32_t sizeClass) {
+  if (sizeClass == kUnpooled || sizeClass > kPoolClasses) return malloc_usable_size(block);
+  return classBytes(sizeClass);
 }

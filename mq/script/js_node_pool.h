@@ -8,3 +8,5 @@
 // A block of at least bytes; *sizeClass records where it must go back to.
 void* poolAllocate(size_t bytes, uint32_t* sizeClass);
 void poolFree(void* block, uint32_t sizeClass);
+// Usable bytes of a block poolAllocate gave (at least the bytes asked for).
+size_t poolBlockBytes(void* block, uint32_t sizeClass);

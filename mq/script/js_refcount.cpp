@@ -14,6 +14,8 @@ constexpr size_t kCountedMark = 8;
 
 }  // namespace
 
+constinit thread_local uint32_t tUnreferencedCount = 0;
+
 void countReference(JSNode* reference) {
   JSNode* target = referencedNode(reference);
   if (!target || !(target->flags & JSF_COUNTED)) return;
@@ -26,15 +28,17 @@ void releaseReference(JSNode* reference) {
   reference->payload()[kCountedMark] = 0;
   JSNode* target = referencedNode(reference);
   if (!target || !(target->flags & JSF_COUNTED) || target->refCount == 0) return;
-  if (--target->refCount == 0 && (target->flags & JSF_HEAP)) tUnreferenced.push_back(pinNode(target));
+  if (--target->refCount == 0 && (target->flags & JSF_HEAP)) {
+    tUnreferenced.push_back(pinNode(target));
+    tUnreferencedCount = uint32_t(tUnreferenced.size());
+  }
 }
-
-bool unreferencedPending() { return !tUnreferenced.empty(); }
 
 void collectUnreferenced() {
   while (!tUnreferenced.empty()) {
     JSPin pin = tUnreferenced.back();
     tUnreferenced.pop_back();
+    tUnreferencedCount = uint32_t(tUnreferenced.size());
     JSNode* node = pinnedNode(pin);
     // Freeing may queue more nodes; a node counted again meanwhile stays.
     if (node && node->refCount == 0 && (node->flags & JSF_HEAP)) freeNode(node);
