@@ -35,7 +35,11 @@ Val Gen::expr(const Node* n) {
       if (t) c.op2(OP_SETBOOL, t.op, n->kind == NodeKind::True ? 1 : 0);
       return t;
     }
-    case NodeKind::Null: return undefinedValue();
+    case NodeKind::Null: {
+      Val t = temp();
+      if (t) c.op1(OP_SETNULL, t.op);
+      return t;
+    }
     case NodeKind::This:
       // At the top level the machine's global object has "this" referring to itself.
       return Val{name(u"this"), 0};

@@ -248,7 +248,7 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* object = deref(vm, t);
   if (!isReference) t = object;
   // A member of undefined is an error (catchable), not a member made under it.
-  if (isReference && object->kind == JSK_UNDEFINED) return reportUnresolved(vm, in->b), false;
+  if ((isReference && object->kind == JSK_UNDEFINED) || object->kind == JSK_NULL) return reportUnresolved(vm, in->b), false;
   JSNode* member = findByName(object, hash);
   if (!member && object->kind == JSK_FUNCTION && hash == prototypeHash()) member = functionPrototypeMember(vm, object);
   if (isReference) {
@@ -286,7 +286,7 @@ bool execElement(JSVirtualMachine* vm, JSInstruction* in) {
   JSElementKey k;
   if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
   JSNode* object = resolveOperand(vm, a, true);
-  if (!object || object->kind == JSK_UNDEFINED) {
+  if (!object || isNullOrUndefined(object)) {
     reportUnresolved(vm, a);
     return false;
   }
@@ -349,7 +349,7 @@ bool callOrApply(JSVirtualMachine* vm, JSNode* frame, uint32_t hash, JSNode** se
   JSNode* first = firstArgument(frame);
   JSNode* target = first ? deref(vm, first) : nullptr;
   if (first) renameChild(first, keptHash);
-  *self = target && target->kind != JSK_UNDEFINED ? target : vm->globalObject;
+  *self = target && !isNullOrUndefined(target) ? target : vm->globalObject;
   if (hash == applyHash) {
     JSNode* list = firstArgument(frame);
     JSNode* array = list ? deref(vm, list) : nullptr;

@@ -158,7 +158,7 @@ bool primitiveEqual(JSNode* object, JSNode* other) {
 }
 
 bool looseEqual(JSNode* a, JSNode* b) {
-  bool au = a->kind == JSK_UNDEFINED, bu = b->kind == JSK_UNDEFINED;
+  bool au = isNullOrUndefined(a), bu = isNullOrUndefined(b);
   if (au || bu) return au && bu;
   bool ao = isObjectKind(a), bo = isObjectKind(b);
   if (ao && bo) return a == b;
@@ -172,6 +172,7 @@ int typeClass(const JSNode* n) {
   if (isNumberKind(n)) return 1;
   if (isTextKind(n)) return 2;
   if (isObjectKind(n)) return 3;
+  if (n->kind == JSK_NULL) return 5;
   return n->kind == JSK_BOOLEAN ? 4 : 0;
 }
 
@@ -319,6 +320,10 @@ bool execSetNum(JSVirtualMachine* vm, JSInstruction* in) {
 
 bool execSetBool(JSVirtualMachine* vm, JSInstruction* in) {
   return storeNew(vm, in->a, newBoolean(in->b != 0));
+}
+
+bool execSetNull(JSVirtualMachine* vm, JSInstruction* in) {
+  return storeNew(vm, in->a, newNull());
 }
 
 bool execSetStr(JSVirtualMachine* vm, JSInstruction* in) {

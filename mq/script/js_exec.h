@@ -43,6 +43,7 @@ bool execMove(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetInt(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetNum(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetBool(JSVirtualMachine* vm, JSInstruction* in);
+bool execSetNull(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetStr(JSVirtualMachine* vm, JSInstruction* in);
 
 // Frames, calls, with-objects and references (js_calls.cpp).

@@ -141,6 +141,7 @@ constexpr DispatchRow kHandlers[] = {
   {OP_SETINT,    execSetInt},
   {OP_SETNUM,    execSetNum},
   {OP_SETBOOL,   execSetBool},
+  {OP_SETNULL,   execSetNull},
   {OP_SETSTR,    execSetStr},
   {OP_STORE,     execStore},
   {OP_CLOSURE,   execClosure},

@@ -7,6 +7,7 @@
 #include <unordered_set>
 #include <vector>
 #include "common/crc32.h"
+#include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_share.h"
@@ -95,8 +96,8 @@ bool execKeys(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* array = newFromName(u"Array", 0);
   if (!array) return vm->report(JSVM_ERR_SHORT_OF_MEMORY, 0, nullptr, 0), false;
   std::vector<std::u16string> keys;
-  // undefined and other values without members give no keys
-  if (object && object->kind != JSK_UNDEFINED) collectKeys(vm, object, &keys);
+  // null, undefined and other values without members give no keys
+  if (object && !isNullOrUndefined(object)) collectKeys(vm, object, &keys);
   for (size_t i = 0; i < keys.size(); i++) {
     if (!appendKey(array, int32_t(i), keys[i])) {
       freeNode(array);

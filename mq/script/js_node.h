@@ -24,6 +24,7 @@ enum JSKind : uint16_t {
   JSK_REFERENCE = 8,
   JSK_SCOPE = 9,
   JSK_TEXT = 10,
+  JSK_NULL = 11,        // null: its own value, equal (==) only to itself and undefined
   JSK_FIRST_CLASS = 64,
 };
 
@@ -90,6 +91,7 @@ JSImage* functionImage(const JSNode* n);
 // Creation. All return null when memory or handles run out.
 JSNode* newNode(uint16_t kind, const void* bytes, uint32_t length);
 JSNode* newUndefined();
+JSNode* newNull();
 JSNode* newInteger(int32_t v);
 JSNode* newNumber(double v);          // always JSK_NUMBER
 JSNode* newBoolean(unsigned char v);

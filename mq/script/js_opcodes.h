@@ -34,6 +34,7 @@ enum JSOperand : uint8_t {
   X(CATCH,    24,  5, VALUE, NONE)    /* a = the value thrown                         */ \
   X(KEYS,     25,  5, VALUE, NONE)    /* a = array of the keys for-in visits in a     */ \
   X(ARGS,     26,  5, VALUE, NONE)    /* a = array of the call's arguments            */ \
+  X(SETNULL,  27,  5, VALUE, NONE)    /* a = null                                     */ \
   X(INC,      33,  5, VALUE, NONE)    /* a = a + 1                                    */ \
   X(DEC,      34,  5, VALUE, NONE)    /* a = a - 1                                    */ \
   X(BOOL,     35,  5, VALUE, NONE)    /* a = a is true                               */ \

@@ -259,7 +259,7 @@ TEST_F(EngineTest, ChildEnginesShareThePageAndKnowTheirParent) {
   EXPECT_EQ(referencedNode(parent), frame->globalObject);
   freeNode(parent);
   delete frame;   // the parent goes first: the child then has none
-  EXPECT_EQ(read(inner, window, "parent"), "undefined");
+  EXPECT_EQ(read(inner, window, "parent"), "null");
   delete inner;
 }
 

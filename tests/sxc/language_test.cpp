@@ -288,6 +288,33 @@ const Case kNamedFunctionExpressions[] = {
    " var p = new C(2); return p.x + ' ' + p.same + ' ' + (p instanceof C); } print(t());", "2 true true\n"},
 };
 
+// null is a value of its own: an object to typeof, 0 as a number, loosely equal only to
+// itself and undefined, and without members.
+const Case kNull[] = {
+  {"null is not undefined", "print(typeof null); print(null === undefined); print(null == undefined);"
+   " print(null === null); print(null !== undefined); var x = null; print(x == null);",
+   "object\nfalse\ntrue\ntrue\ntrue\ntrue\n"},
+  {"null converts as JavaScript says", "print(+null); print(String(null)); print(!null); print(null);"
+   " print('a' + null); print(null + 1); print(null * 3); print(Number(null)); print(isNaN(null));",
+   "0\nnull\ntrue\nnull\nanull\n1\n0\n0\nfalse\n"},
+  {"null compares as zero but equals only undefined", "print(null == 0); print(null == false);"
+   " print(null == ''); print(null < 1); print(null >= 0); print(null > -1);",
+   "false\nfalse\nfalse\ntrue\ntrue\ntrue\n"},
+  {"null in arrays is joined as empty", "print([1, null, 2].join('-')); print(String([null, [null, 3]]));"
+   " print([null].length);", "1--2\n,,3\n1\n"},
+  {"members of null are errors", "var n = null, log = [];"
+   " try { n.a; } catch (e) { log.push('read'); }"
+   " try { n.a = 1; } catch (e) { log.push('write'); }"
+   " try { n[0]; } catch (e) { log.push('index'); }"
+   " try { n.f(); } catch (e) { log.push('call'); } print(log.join(' '));",
+   "read write index call\n"},
+  {"null as a stored and passed value", "var o = {a: null}; print(o.a === null); print('a' in o);"
+   " function kind(v) { return v === null ? 'null' : typeof v; } print(kind(null) + ' ' + kind());"
+   " var c = 0; for (var k in null) c++; print(c); var m = null; m++; print(m);"
+   " switch (null) { case undefined: print('u'); break; case null: print('n'); }",
+   "true\ntrue\nnull undefined\n0\n1\nn\n"},
+};
+
 // Literals the image stores specially, and calls with many arguments.
 const Case kLiterals[] = {
   {"U+0000 inside string literals", "var a = 'ab\\u0000cd\\0\\0e', b = '\\0';"
@@ -332,6 +359,7 @@ INSTANTIATE_TEST_SUITE_P(Switch, LanguageTest, testing::ValuesIn(kSwitch), caseN
 INSTANTIATE_TEST_SUITE_P(Finally, LanguageTest, testing::ValuesIn(kFinally), caseName);
 INSTANTIATE_TEST_SUITE_P(NamedFunctionExpressions, LanguageTest,
                          testing::ValuesIn(kNamedFunctionExpressions), caseName);
+INSTANTIATE_TEST_SUITE_P(Null, LanguageTest, testing::ValuesIn(kNull), caseName);
 INSTANTIATE_TEST_SUITE_P(Literals, LanguageTest, testing::ValuesIn(kLiterals), caseName);
 
 }  // namespace

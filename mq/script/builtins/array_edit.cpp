@@ -210,7 +210,7 @@ bool arrayJoinAll(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, J
   for (size_t i = 0; i < elements.size(); i++) {
     if (i > 0) text += between;
     const JSNode* c = elements[i] ? deref(vm, const_cast<JSNode*>(elements[i])) : nullptr;
-    if (!c || c->kind == JSK_UNDEFINED) continue;
+    if (!c || isNullOrUndefined(c)) continue;
     WStringPtr item(toText(c));
     if (item) text += item.get();
     if (text.size() > kMaxStringUnits) return false;
