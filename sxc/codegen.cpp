@@ -211,6 +211,8 @@ bool Gen::topLevel(const Node* root) {
   collectDeclarations(root, &decls);
   // Top-level declarations are linked under their own names before the run.
   for (const Node* f : decls.functions) pending_.push_back({f, img_->name(f->text), nullptr});
+  topDeclared_.insert(decls.vars.begin(), decls.vars.end());
+  for (const Node* f : decls.functions) topDeclared_.insert(f->text);
   std::vector<NameSet> frames;
   std::vector<std::u16string> implicit;
   collectImplicitGlobals(root, &frames, &implicit, 0);

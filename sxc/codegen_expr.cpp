@@ -291,9 +291,8 @@ Val Gen::unary(const Node* n) {
         release(object);
         return key;
       }
-      // A variable is not removed and the expression is true (JavaScript gives false for a
-      // declared variable and removes an undeclared global).
-      if (target->kind != NodeKind::Name && !effect(target)) return Val{};
+      if (target->kind == NodeKind::Name) return deleteName(target->text);
+      if (!effect(target)) return Val{};
       Val t = temp();
       if (t) c.op2(OP_SETBOOL, t.op, 1);
       return t;
@@ -302,6 +301,23 @@ Val Gen::unary(const Node* n) {
       error(n, "operator cannot be compiled");
       return Val{};
   }
+}
+
+// delete of a declared variable (or a parameter, a function, arguments, a caught value)
+// gives false and keeps it. An undeclared one is a member of the global object: the top
+// level removes it; inside a function it stays, as the frame cannot name that object.
+Val Gen::deleteName(const std::u16string& text) {
+  bool declared = topDeclared_.count(text) || (fn_->visible && fn_->visible->count(text)) ||
+                  (!fn_->topLevel && text == u"arguments") || text.rfind(kCaughtPrefix, 0) == 0;
+  Val t = temp();
+  if (!t) return t;
+  if (declared || !fn_->topLevel) {
+    code().op2(OP_SETBOOL, t.op, declared ? 0 : 1);
+    return t;
+  }
+  code().op2(OP_SETSTR, t.op, int32_t(pool(text)));
+  code().op2(OP_DELETE, t.op, name(u"this"));
+  return t;
 }
 
 Val Gen::binary(const Node* n) {

@@ -173,6 +173,11 @@ const Case kDelete[] = {
    "3 undefined false\n3 undefined\n"},
   {"delete through a chain", "var n = {a: {b: 1, c: 2}}; delete n.a.b; print(('b' in n.a) + ' ' + n.a.c);",
    "false 2\n"},
+  {"delete of a declared variable is false", "var x = 1; function f() {} y = 2;"
+   " print(delete x + ' ' + delete f + ' ' + x + ' ' + delete y + ' ' + typeof y);"
+   " function g(p) { var q; return [delete p, delete q, delete arguments, p].join(); } print(g(1));"
+   " try { throw 1; } catch (e) { print(delete e); }",
+   "false false 1 true undefined\nfalse,false,false,1\nfalse\n"},
 };
 
 const Case kEnumeration[] = {
@@ -315,6 +320,25 @@ const Case kNull[] = {
    "true\ntrue\nnull undefined\n0\n1\nn\n"},
 };
 
+// Calls nest as deep as in browsers; deeper is a RangeError a handler can catch.
+const Case kRecursion[] = {
+  {"recursion a thousand and more deep", "function d(n) { return n == 0 ? 0 : 1 + d(n - 1); }"
+   " print(d(1500)); var o = {m: function (n) { return n == 0 ? 'm' : this.m(n - 1); }}; print(o.m(1200));",
+   "1500\nm\n"},
+  {"runaway recursion is a catchable RangeError", "function inf(n) { return inf(n + 1) + 1; }"
+   " try { inf(0); print('no error'); } catch (e) { print(e.name); } function d(n) { return n && 1 + d(n - 1); }"
+   " print(d(1000));", "RangeError\n1000\n"},
+};
+
+// Names and numbers as the lexer reads them.
+const Case kLexing[] = {
+  {"unicode escapes in names", "var \\u0061b = 3; print(ab); var o = {}; o.\\u0063d = 4; print(o.cd);"
+   " function \\u0066oo(\\u0078) { return x + 1; } print(foo(1)); print(typeof \\u0069f);",
+   "3\n4\n2\nundefined\n"},
+  {"members of number literals", "print(2e-7.toString()); print(1..toString()); print(0x10.toString());"
+   " print(5 .toString()); print(1.5.toString() + .5.toString());", "2e-7\n1\n16\n5\n1.50.5\n"},
+};
+
 // Literals the image stores specially, and calls with many arguments.
 const Case kLiterals[] = {
   {"U+0000 inside string literals", "var a = 'ab\\u0000cd\\0\\0e', b = '\\0';"
@@ -360,6 +384,8 @@ INSTANTIATE_TEST_SUITE_P(Finally, LanguageTest, testing::ValuesIn(kFinally), cas
 INSTANTIATE_TEST_SUITE_P(NamedFunctionExpressions, LanguageTest,
                          testing::ValuesIn(kNamedFunctionExpressions), caseName);
 INSTANTIATE_TEST_SUITE_P(Null, LanguageTest, testing::ValuesIn(kNull), caseName);
+INSTANTIATE_TEST_SUITE_P(Recursion, LanguageTest, testing::ValuesIn(kRecursion), caseName);
+INSTANTIATE_TEST_SUITE_P(Lexing, LanguageTest, testing::ValuesIn(kLexing), caseName);
 INSTANTIATE_TEST_SUITE_P(Literals, LanguageTest, testing::ValuesIn(kLiterals), caseName);
 
 }  // namespace
