@@ -207,6 +207,7 @@ static void collectImplicitGlobals(const Node* n, std::vector<NameSet>* frames,
 }
 
 bool Gen::topLevel(const Node* root) {
+  compiling_ = nullptr;
   Declarations decls;
   collectDeclarations(root, &decls);
   // Top-level declarations are linked under their own names before the run.
@@ -259,6 +260,7 @@ bool Gen::checkNames(const Node* n, const NameSet& own, const NameSet& enclosing
 
 bool Gen::function(const PendingFunction& f) {
   const Node* n = f.node;
+  compiling_ = n;
   Declarations decls;
   for (const Node* s : n->list) collectDeclarations(s, &decls);
   NameSet own = ownNames(n);

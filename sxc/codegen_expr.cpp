@@ -176,7 +176,38 @@ Val Gen::textWithNul(const std::u16string& text) {
   return joined;
 }
 
+namespace {
+
+// The caught values a function uses from catch blocks around it (those of catch blocks
+// inside it are its own).
+std::vector<std::u16string> caughtNamesUsed(const Node* fn) {
+  std::set<std::u16string> used, inner;
+  std::vector<const Node*> todo{fn};
+  while (!todo.empty()) {
+    const Node* n = todo.back();
+    todo.pop_back();
+    if (!n) continue;
+    if (n->kind == NodeKind::Name && n->text.rfind(kCaughtPrefix, 0) == 0) used.insert(n->text);
+    if (n->kind == NodeKind::Try && n->b) inner.insert(n->b->text);
+    for (const Node* k : {n->a, n->b, n->c, n->d}) todo.push_back(k);
+    todo.insert(todo.end(), n->list.begin(), n->list.end());
+  }
+  std::vector<std::u16string> out;
+  for (const std::u16string& name : used)
+    if (!inner.count(name)) out.push_back(name);
+  return out;
+}
+
+}  // namespace
+
 Val Gen::functionValue(const Node* n) {
+  // A closure made in a catch block keeps the value caught on that pass, not the
+  // variable the next pass overwrites. (A declaration is made before any catch runs.)
+  if (n->kind == NodeKind::FunctionExpr && !caughtWrappers_.count(compiling_) &&
+      !caughtWrappers_.count(n)) {
+    std::vector<std::u16string> caught = caughtNamesUsed(n);
+    if (!caught.empty()) return caughtFunctionValue(n, caught);
+  }
   // Linking stores every function under its name; an anonymous one is read back
   // through a synthetic name that no script can spell. Inside a function, CLOSURE
   // makes a copy that keeps the function's scope.
@@ -213,6 +244,27 @@ Val Gen::namedFunctionValue(const Node* n) {
   wrapper->list = {declaration, giveBack};
   Node* run = makeNode(NodeKind::Call, n);
   run->a = wrapper;
+  Val out;
+  if (!call(run, &out)) return Val{};
+  return out;
+}
+
+// Built as (function (@caught1) { return function ... ; })(@caught1): each pass's
+// wrapper activation holds the value caught then, and the closure keeps that scope.
+Val Gen::caughtFunctionValue(const Node* n, const std::vector<std::u16string>& caught) {
+  Node* giveBack = makeNode(NodeKind::Return, n);
+  giveBack->a = const_cast<Node*>(n);
+  Node* wrapper = makeNode(NodeKind::FunctionExpr, n);
+  wrapper->params = caught;
+  wrapper->list = {giveBack};
+  caughtWrappers_.insert(wrapper);
+  Node* run = makeNode(NodeKind::Call, n);
+  run->a = wrapper;
+  for (const std::u16string& name : caught) {
+    Node* value = makeNode(NodeKind::Name, n);
+    value->text = name;
+    run->list.push_back(value);
+  }
   Val out;
   if (!call(run, &out)) return Val{};
   return out;

@@ -63,6 +63,17 @@ const Case kClosures[] = {
    "var h = f(); g = 6; print(h());", "6\n"},
   {"assignment to an undeclared name is global",
    "function f() { undeclared = 3; } f(); print(undeclared);", "3\n"},
+  {"closures made in a catch keep that pass's value", "var fs = [];"
+   " for (var i = 0; i < 3; i++) { try { throw i; } catch (e) { fs.push(function () { return e; }); } }"
+   " print(fs[0]() + ' ' + fs[1]() + ' ' + fs[2]());"
+   " function f() { var gs = []; for (var i = 0; i < 2; i++) { try { throw 'x' + i; }"
+   " catch (e) { gs.push(function () { return function () { return e + i; }; }); } } return gs; }"
+   " var gs = f(); print(gs[0]()() + ' ' + gs[1]()());",
+   "0 1 2\nx02 x12\n"},
+  {"a named closure in a catch sees itself and its value", "var fs = [];"
+   " for (var j = 0; j < 2; j++) { try { throw j; } catch (e) {"
+   " fs.push(function me(n) { return n ? me(n - 1) : e; }); } } print(fs[0](2) + ' ' + fs[1](1));",
+   "0 1\n"},
 };
 
 const Case kConversions[] = {
