@@ -1,5 +1,7 @@
 #include "sxc/codegen.h"
 
+#include <algorithm>
+
 #include <cassert>
 #include <string>
 #include "mq/script/js_opcodes.h"
@@ -274,6 +276,8 @@ bool Gen::function(const PendingFunction& f) {
   auto visible = std::make_shared<NameSet>(f.enclosing ? *f.enclosing : kNone);
   visible->insert(own.begin(), own.end());
   fn_->visible = visible;
+  uint32_t declared = std::min<uint32_t>(uint32_t(n->params.size()), kParameterCountMask);
+  code().op1(OP_MARK, int32_t(kParameterCountMark | declared));
   line(n->line);
   // Before the padding below: the arguments object holds what the caller passed.
   if (usesArguments_) code().op1(OP_ARGS, name(u"arguments"));

@@ -207,6 +207,7 @@ bool execCallAddr(JSVirtualMachine* vm, JSInstruction* in) {
   if (!storeThis(vm, frame, nullptr, nullptr)) return false;
   vm->currentScope = frame;
   vm->pc = target;
+  vm->enteredFunction = JSPin{};   // code reached by address is no function value
   bool ok = interpret(vm);
   if (ok) passReturn(vm, caller, frame);
   endFrame(vm, frame);
@@ -414,6 +415,7 @@ bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
     vm->currentImage = image;
     vm->pc = entry;
     vm->currentScope = frame;
+    vm->enteredFunction = pinNode(callee);
     // A failing script function fails its caller only when a handler is open to
     // catch what it threw; otherwise the caller goes on as before.
     bool ran = interpret(vm);

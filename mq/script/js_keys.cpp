@@ -123,5 +123,11 @@ bool execArgs(JSVirtualMachine* vm, JSInstruction* in) {
       return vm->report(JSVM_ERR_SHORT_OF_MEMORY, 0, nullptr, 0), false;
     }
   }
+  // ARGS comes first in a function, so the function the call entered is this one.
+  static const uint32_t calleeHash = nameHash(u"callee");
+  JSNode* callee = pinnedNode(vm->enteredFunction);
+  vm->enteredFunction = JSPin{};
+  JSNode* value = callee && callee->kind == JSK_FUNCTION ? shareValue(vm, callee) : nullptr;
+  if (value && !setMember(array, kIndexNone, calleeHash, value)) freeNode(value);
   return storeArray(vm, in->a, array);
 }

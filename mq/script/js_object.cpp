@@ -5,6 +5,7 @@
 
 #include "common/crc32.h"
 #include "mq/script/js_constants.h"
+#include "mq/script/js_function_info.h"
 #include "mq/script/js_machine.h"
 
 namespace {
@@ -149,6 +150,9 @@ bool callMethod(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode* frame
 bool getProperty(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode** out) {
   *out = nullptr;
   if (!self) return false;
+  static const uint32_t lengthHash = nameHash(u"length");
+  if (self->kind == JSK_FUNCTION && hash == lengthHash)
+    return (*out = newInteger(declaredParameterCount(self))) != nullptr;
   JSMember* m = findMember(classOfKind(self->kind), hash, JSM_PROPERTY);
   if (!m || !m->property) return false;
   JSNode* value = nullptr;

@@ -79,6 +79,11 @@ enum JSOperand : uint8_t {
   X(CLOSURE,  87,  9, VALUE, VALUE)   /* a = function b keeping the current scope     */ \
   X(MARK,    241,  5, IMM,   NONE)    /* nothing; a is a marker word                  */
 
+// A function's code starts with MARK kParameterCountMark + n, n the number of parameters
+// it declares (its length).
+constexpr uint32_t kParameterCountMark = 0x50410000u;
+constexpr uint32_t kParameterCountMask = 0xFFFFu;
+
 enum JSOpcode : uint8_t {
 #define JS_OPCODE_ENUM(name, number, size, a, b) OP_##name = number,
   JS_OPCODES(JS_OPCODE_ENUM)

@@ -350,6 +350,20 @@ const Case kLexing[] = {
    " print(5 .toString()); print(1.5.toString() + .5.toString());", "2e-7\n1\n16\n5\n1.50.5\n"},
 };
 
+// What a function knows of itself: its declared parameters and, in a call, itself.
+const Case kFunctionSelf[] = {
+  {"length counts declared parameters", "function f(a, b, c) {} var g = function (x) {};"
+   " var o = {m: function (p, q) { return arguments.length; }};"
+   " print(f.length + ' ' + g.length + ' ' + (function () {}).length + ' ' + o.m.length + ' ' + o.m(1));",
+   "3 1 0 2 1\n"},
+  {"arguments.callee is the running function", "function f() { return arguments.callee === f; }"
+   " print(f()); var fact = function (n) { return n <= 1 ? 1 : n * arguments.callee(n - 1); };"
+   " print(fact(5)); function outer() { function inner(a, b) { return arguments.callee.length; }"
+   " return inner(); } print(outer());"
+   " function keys() { var k = []; for (var i in arguments) k.push(i); return k.join(); } print(keys(5, 6));",
+   "true\n120\n2\n0,1\n"},
+};
+
 // Literals the image stores specially, and calls with many arguments.
 const Case kLiterals[] = {
   {"U+0000 inside string literals", "var a = 'ab\\u0000cd\\0\\0e', b = '\\0';"
@@ -397,6 +411,7 @@ INSTANTIATE_TEST_SUITE_P(NamedFunctionExpressions, LanguageTest,
 INSTANTIATE_TEST_SUITE_P(Null, LanguageTest, testing::ValuesIn(kNull), caseName);
 INSTANTIATE_TEST_SUITE_P(Recursion, LanguageTest, testing::ValuesIn(kRecursion), caseName);
 INSTANTIATE_TEST_SUITE_P(Lexing, LanguageTest, testing::ValuesIn(kLexing), caseName);
+INSTANTIATE_TEST_SUITE_P(FunctionSelf, LanguageTest, testing::ValuesIn(kFunctionSelf), caseName);
 INSTANTIATE_TEST_SUITE_P(Literals, LanguageTest, testing::ValuesIn(kLiterals), caseName);
 
 }  // namespace
