@@ -46,7 +46,8 @@ bool appendKey(JSNode* array, int32_t at, const std::u16string& text) {
 
 // Own elements in index order, then named members in the order they were made,
 // then those of the prototypes; members of the machine (native property values,
-// a prototype's constructor) are left out. At most kMaxForInKeys keys.
+// a prototype's constructor, the callee of an arguments array) are left out. At most
+// kMaxForInKeys keys.
 bool collectKeys(JSVirtualMachine* vm, JSNode* object, std::vector<std::u16string>* keys) {
   std::vector<int32_t> indices;
   if (isTextKind(object))
@@ -60,7 +61,7 @@ bool collectKeys(JSVirtualMachine* vm, JSNode* object, std::vector<std::u16strin
         if (o == object && c->index >= 0) indices.push_back(c->index);
         continue;
       }
-      if ((c->flags & JSF_LIVE) || (o != object && c->nameHash == constructorHash)) continue;
+      if ((c->flags & (JSF_LIVE | JSF_UNLISTED)) || (o != object && c->nameHash == constructorHash)) continue;
       if (!seen.insert(c->nameHash).second) continue;
       std::u16string text;
       if (keyText(vm, c->nameHash, &text)) keys->push_back(text);
@@ -128,6 +129,7 @@ bool execArgs(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* callee = pinnedNode(vm->enteredFunction);
   vm->enteredFunction = JSPin{};
   JSNode* value = callee && callee->kind == JSK_FUNCTION ? shareValue(vm, callee) : nullptr;
+  if (value) value->flags |= JSF_UNLISTED;
   if (value && !setMember(array, kIndexNone, calleeHash, value)) freeNode(value);
   return storeArray(vm, in->a, array);
 }

@@ -35,6 +35,7 @@ constexpr uint16_t JSF_HEAP = 8;    // shared object in the machine's heap: free
 constexpr uint16_t JSF_OUTER = 16;  // has an enclosing-scope child (kIndexOuter)
 constexpr uint16_t JSF_PROTO = 32;  // has a prototype child (kIndexProto)
 constexpr uint16_t JSF_FRAMED = 64; // may have a pending call frame (kIndexFrame)
+constexpr uint16_t JSF_UNLISTED = 0x8000;  // a member for-in leaves out (arguments.callee)
 
 // Index keys.
 constexpr int32_t kIndexNone = -1;        // no index (an unnamed one is a call argument)
