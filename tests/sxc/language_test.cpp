@@ -339,6 +339,10 @@ const Case kRecursion[] = {
   {"runaway recursion is a catchable RangeError", "function inf(n) { return inf(n + 1) + 1; }"
    " try { inf(0); print('no error'); } catch (e) { print(e.name); } function d(n) { return n && 1 + d(n - 1); }"
    " print(d(1000));", "RangeError\n1000\n"},
+  {"recursion with a try in every call", "var seen = 0; function t(n) { try { return n == 0 ? 0 : 1 + t(n - 1); }"
+   " finally { seen++; } } print(t(1000) + ' ' + seen);"
+   " function c(n) { try { if (n == 0) throw 'deep'; return c(n - 1); } catch (e) { return e + n; } } print(c(900));",
+   "1000 1001\ndeep0\n"},
 };
 
 // Names and numbers as the lexer reads them.
