@@ -248,8 +248,9 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
   bool isReference = t->kind == JSK_REFERENCE;
   JSNode* object = deref(vm, t);
   if (!isReference) t = object;
-  // A member of undefined is an error (catchable), not a member made under it.
-  if ((isReference && object->kind == JSK_UNDEFINED) || object->kind == JSK_NULL) return reportUnresolved(vm, in->b), false;
+  // A member of undefined or null is an error (catchable), not a member made under it.
+  bool noMembers = (isReference && object->kind == JSK_UNDEFINED) || object->kind == JSK_NULL;
+  if (noMembers) return reportUnresolved(vm, in->b), false;
   JSNode* member = findByName(object, hash);
   if (!member && object->kind == JSK_FUNCTION && hash == prototypeHash()) member = functionPrototypeMember(vm, object);
   if (isReference) {
