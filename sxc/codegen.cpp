@@ -1,5 +1,7 @@
 #include "sxc/codegen.h"
 
+#include <algorithm>
+
 #include <cassert>
 #include <string>
 #include "mq/script/js_opcodes.h"
@@ -207,10 +209,13 @@ static void collectImplicitGlobals(const Node* n, std::vector<NameSet>* frames,
 }
 
 bool Gen::topLevel(const Node* root) {
+  compiling_ = nullptr;
   Declarations decls;
   collectDeclarations(root, &decls);
   // Top-level declarations are linked under their own names before the run.
   for (const Node* f : decls.functions) pending_.push_back({f, img_->name(f->text), nullptr});
+  topDeclared_.insert(decls.vars.begin(), decls.vars.end());
+  for (const Node* f : decls.functions) topDeclared_.insert(f->text);
   std::vector<NameSet> frames;
   std::vector<std::u16string> implicit;
   collectImplicitGlobals(root, &frames, &implicit, 0);
@@ -257,6 +262,7 @@ bool Gen::checkNames(const Node* n, const NameSet& own, const NameSet& enclosing
 
 bool Gen::function(const PendingFunction& f) {
   const Node* n = f.node;
+  compiling_ = n;
   Declarations decls;
   for (const Node* s : n->list) collectDeclarations(s, &decls);
   NameSet own = ownNames(n);
@@ -270,6 +276,8 @@ bool Gen::function(const PendingFunction& f) {
   auto visible = std::make_shared<NameSet>(f.enclosing ? *f.enclosing : kNone);
   visible->insert(own.begin(), own.end());
   fn_->visible = visible;
+  uint32_t declared = std::min<uint32_t>(uint32_t(n->params.size()), kParameterCountMask);
+  code().op1(OP_MARK, int32_t(kParameterCountMark | declared));
   line(n->line);
   // Before the padding below: the arguments object holds what the caller passed.
   if (usesArguments_) code().op1(OP_ARGS, name(u"arguments"));

@@ -34,7 +34,11 @@ Val Gen::expr(const Node* n) {
       if (t) c.op2(OP_SETBOOL, t.op, n->kind == NodeKind::True ? 1 : 0);
       return t;
     }
-    case NodeKind::Null: return undefinedValue();
+    case NodeKind::Null: {
+      Val t = temp();
+      if (t) c.op1(OP_SETNULL, t.op);
+      return t;
+    }
     case NodeKind::This:
       // At the top level the machine's global object has "this" referring to itself.
       return Val{name(u"this"), 0};
@@ -187,7 +191,38 @@ Val Gen::textWithNul(const std::u16string& text) {
   return joined;
 }
 
+namespace {
+
+// The caught values a function uses from catch blocks around it (those of catch blocks
+// inside it are its own).
+std::vector<std::u16string> caughtNamesUsed(const Node* fn) {
+  std::set<std::u16string> used, inner;
+  std::vector<const Node*> todo{fn};
+  while (!todo.empty()) {
+    const Node* n = todo.back();
+    todo.pop_back();
+    if (!n) continue;
+    if (n->kind == NodeKind::Name && n->text.rfind(kCaughtPrefix, 0) == 0) used.insert(n->text);
+    if (n->kind == NodeKind::Try && n->b) inner.insert(n->b->text);
+    for (const Node* k : {n->a, n->b, n->c, n->d}) todo.push_back(k);
+    todo.insert(todo.end(), n->list.begin(), n->list.end());
+  }
+  std::vector<std::u16string> out;
+  for (const std::u16string& name : used)
+    if (!inner.count(name)) out.push_back(name);
+  return out;
+}
+
+}  // namespace
+
 Val Gen::functionValue(const Node* n) {
+  // A closure made in a catch block keeps the value caught on that pass, not the
+  // variable the next pass overwrites. (A declaration is made before any catch runs.)
+  if (n->kind == NodeKind::FunctionExpr && !caughtWrappers_.count(compiling_) &&
+      !caughtWrappers_.count(n)) {
+    std::vector<std::u16string> caught = caughtNamesUsed(n);
+    if (!caught.empty()) return caughtFunctionValue(n, caught);
+  }
   // Linking stores every function under its name; an anonymous one is read back
   // through a synthetic name that no script can spell. Inside a function, CLOSURE
   // makes a copy that keeps the function's scope.
@@ -224,6 +259,27 @@ Val Gen::namedFunctionValue(const Node* n) {
   wrapper->list = {declaration, giveBack};
   Node* run = makeNode(NodeKind::Call, n);
   run->a = wrapper;
+  Val out;
+  if (!call(run, &out)) return Val{};
+  return out;
+}
+
+// Built as (function (@caught1) { return function ... ; })(@caught1): each pass's
+// wrapper activation holds the value caught then, and the closure keeps that scope.
+Val Gen::caughtFunctionValue(const Node* n, const std::vector<std::u16string>& caught) {
+  Node* giveBack = makeNode(NodeKind::Return, n);
+  giveBack->a = const_cast<Node*>(n);
+  Node* wrapper = makeNode(NodeKind::FunctionExpr, n);
+  wrapper->params = caught;
+  wrapper->list = {giveBack};
+  caughtWrappers_.insert(wrapper);
+  Node* run = makeNode(NodeKind::Call, n);
+  run->a = wrapper;
+  for (const std::u16string& name : caught) {
+    Node* value = makeNode(NodeKind::Name, n);
+    value->text = name;
+    run->list.push_back(value);
+  }
   Val out;
   if (!call(run, &out)) return Val{};
   return out;
@@ -302,9 +358,8 @@ Val Gen::unary(const Node* n) {
         release(object);
         return key;
       }
-      // A variable is not removed and the expression is true (JavaScript gives false for a
-      // declared variable and removes an undeclared global).
-      if (target->kind != NodeKind::Name && !effect(target)) return Val{};
+      if (target->kind == NodeKind::Name) return deleteName(target->text);
+      if (!effect(target)) return Val{};
       Val t = temp();
       if (t) c.op2(OP_SETBOOL, t.op, 1);
       return t;
@@ -313,6 +368,23 @@ Val Gen::unary(const Node* n) {
       error(n, "operator cannot be compiled");
       return Val{};
   }
+}
+
+// delete of a declared variable (or a parameter, a function, arguments, a caught value)
+// gives false and keeps it. An undeclared one is a member of the global object: the top
+// level removes it; inside a function it stays, as the frame cannot name that object.
+Val Gen::deleteName(const std::u16string& text) {
+  bool declared = topDeclared_.count(text) || (fn_->visible && fn_->visible->count(text)) ||
+                  (!fn_->topLevel && text == u"arguments") || text.rfind(kCaughtPrefix, 0) == 0;
+  Val t = temp();
+  if (!t) return t;
+  if (declared || !fn_->topLevel) {
+    code().op2(OP_SETBOOL, t.op, declared ? 0 : 1);
+    return t;
+  }
+  code().op2(OP_SETSTR, t.op, int32_t(pool(text)));
+  code().op2(OP_DELETE, t.op, name(u"this"));
+  return t;
 }
 
 Val Gen::binary(const Node* n) {

@@ -126,6 +126,7 @@ class Gen {
   Val arrayLiteral(const Node* n);
   Val objectLiteral(const Node* n);
   Val functionValue(const Node* n);
+  Val deleteName(const std::u16string& text);
   Val textWithNul(const std::u16string& text);
   Ref refChain(const Node* n);
   Ref refBase(const Node* n);
@@ -158,6 +159,10 @@ class Gen {
   std::vector<std::unique_ptr<Node>> madeNodes_;   // syntax the generator adds itself
   Node* makeNode(NodeKind kind, const Node* at);
   Val namedFunctionValue(const Node* n);
+  Val caughtFunctionValue(const Node* n, const std::vector<std::u16string>& caught);
+  const Node* compiling_ = nullptr;           // the function whose body is being compiled
+  std::set<const Node*> caughtWrappers_;      // functions made by caughtFunctionValue
+  NameSet topDeclared_;          // the top level's vars and function declarations
   bool usesArguments_ = false;   // the function being compiled reads 'arguments' 
   int depth_ = 0;
   const Node* at_ = nullptr;   // the node being compiled, for diagnostics without one

@@ -138,7 +138,7 @@ bool Lexer::next(Token* out) {
     return true;
   }
   char16_t c = peek();
-  if (isNameStart(c)) return lexName(out);
+  if (isNameStart(c) || (c == '\\' && peek(1) == 'u')) return lexName(out);
   if (isAsciiDigit(c) || (c == '.' && isAsciiDigit(peek(1)))) return lexNumber(out);
   if (c == '"' || c == '\'') return lexString(out, c);
   if (c == '\\') return error("unexpected '\\'");
@@ -150,10 +150,30 @@ bool Lexer::next(Token* out) {
   return true;
 }
 
+// A name may spell any of its characters as \uXXXX; a name so spelled is never a keyword.
 bool Lexer::lexName(Token* out) {
-  while (more() && isNamePart(peek())) out->text.push_back(src_[pos_++]);
+  bool escaped = false;
+  for (;;) {
+    if (more() && isNamePart(peek()) && peek() != '\\') {
+      out->text.push_back(src_[pos_++]);
+      continue;
+    }
+    if (peek() != '\\') break;
+    int value = 0;
+    for (size_t i = 2; i <= 5; i++) {
+      int digit = peek(1) == 'u' ? hexDigitValue(peek(i)) : -1;
+      if (digit < 0) return error("bad \\u escape in a name");
+      value = value * 16 + digit;
+    }
+    char16_t unit = char16_t(value);
+    bool fits = out->text.empty() ? isNameStart(unit) : isNamePart(unit);
+    if (!fits || unit == '\\') return error("\\u escape of a character no name may hold");
+    out->text.push_back(unit);
+    pos_ += 6;
+    escaped = true;
+  }
   out->kind = Tok::Name;
-  if (out->text.size() <= 10) {
+  if (!escaped && out->text.size() <= 10) {
     std::string narrow(out->text.begin(), out->text.end());
     for (const Keyword& k : kKeywords)
       if (narrow == k.text) out->kind = k.kind;

@@ -15,7 +15,7 @@ bool resultBool(JSNode** out, bool value);
 bool resultInt(JSNode** out, int32_t value);
 bool resultText(JSNode** out, const WChar* text);     // null gives ""
 bool resultAscii(JSNode** out, const char* text);
-bool resultReference(JSNode** out, const JSNode* target);  // undefined for null
+bool resultReference(JSNode** out, const JSNode* target);  // null for a missing one
 
 // Handlers of the "does nothing" rows.
 bool hostNothing(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result);

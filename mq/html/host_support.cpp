@@ -82,7 +82,7 @@ bool resultAscii(JSNode** out, const char* text) {
 }
 
 bool resultReference(JSNode** out, const JSNode* target) {
-  return target ? store(out, newReferenceTo(target)) : resultUndefined(out);
+  return store(out, target ? newReferenceTo(target) : newNull());
 }
 
 bool hostNothing(JSVirtualMachine*, JSNode*, int, JSNode**, JSNode** result) {

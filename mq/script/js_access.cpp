@@ -88,7 +88,7 @@ bool execGetMember(JSVirtualMachine* vm, JSInstruction* in) {
   uint32_t hash = in->b > 0 ? imageNameHash(vm->currentImage, uint32_t(in->b)) : 0;
   if (!t || hash == 0) return report0(vm, JSVM_ERR_INVALID_OPERAND), false;
   JSNode* object = deref(vm, t);
-  if (!object || object->kind == JSK_UNDEFINED) {
+  if (!object || isNullOrUndefined(object)) {
     noteErrorKind(vm, JSE_TYPE);
     return reportUnresolved(vm, in->b), false;
   }
@@ -112,7 +112,7 @@ bool execGetMember(JSVirtualMachine* vm, JSInstruction* in) {
 bool execGetElement(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* key = resolveOperand(vm, in->b, true);
   JSNode* object = resolveOperand(vm, in->a, true);
-  if (!key || !object || object->kind == JSK_UNDEFINED) {
+  if (!key || !object || isNullOrUndefined(object)) {
     if (key && object) noteErrorKind(vm, JSE_TYPE);
     reportUnresolved(vm, key ? in->a : in->b);
     return false;
@@ -188,7 +188,7 @@ bool execIn(JSVirtualMachine* vm, JSInstruction* in) {
 bool execDelete(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode *key, *object;
   if (!resolvePair(vm, in, &key, &object)) return false;
-  if (object->kind == JSK_UNDEFINED) return reportUnresolved(vm, in->b), false;
+  if (isNullOrUndefined(object)) return reportUnresolved(vm, in->b), false;
   JSElementKey k;
   if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
   JSNode* member = isObjectKind(object) ? findElement(object, k) : nullptr;

@@ -217,6 +217,7 @@ bool execCallAddr(JSVirtualMachine* vm, JSInstruction* in) {
   if (!storeThis(vm, frame, nullptr, nullptr)) return false;
   vm->currentScope = frame;
   vm->pc = target;
+  vm->enteredFunction = JSPin{};   // code reached by address is no function value
   bool ok = interpret(vm);
   if (ok) passReturn(vm, caller, frame);
   endFrame(vm, frame);
@@ -257,8 +258,8 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
   bool isReference = t->kind == JSK_REFERENCE;
   JSNode* object = deref(vm, t);
   if (!isReference) t = object;
-  // A member of undefined is an error (catchable), not a member made under it.
-  if (isReference && object->kind == JSK_UNDEFINED) {
+  // A member of undefined or null is an error (catchable), not a member made under it.
+  if ((isReference && object->kind == JSK_UNDEFINED) || object->kind == JSK_NULL) {
     noteErrorKind(vm, JSE_TYPE);
     return reportUnresolved(vm, in->b), false;
   }
@@ -304,7 +305,7 @@ bool execElement(JSVirtualMachine* vm, JSInstruction* in) {
   JSElementKey k;
   if (!elementKey(key, &k)) return report0(vm, JSVM_ERR_INVALID_KEY), false;
   JSNode* object = resolveOperand(vm, a, true);
-  if (!object || object->kind == JSK_UNDEFINED) {
+  if (!object || isNullOrUndefined(object)) {
     if (object) noteErrorKind(vm, JSE_TYPE);
     reportUnresolved(vm, a);
     return false;
@@ -368,7 +369,7 @@ bool callOrApply(JSVirtualMachine* vm, JSNode* frame, uint32_t hash, JSNode** se
   JSNode* first = firstArgument(frame);
   JSNode* target = first ? deref(vm, first) : nullptr;
   if (first) renameChild(first, keptHash);
-  *self = target && target->kind != JSK_UNDEFINED ? target : vm->globalObject;
+  *self = target && !isNullOrUndefined(target) ? target : vm->globalObject;
   if (hash == applyHash) {
     JSNode* list = firstArgument(frame);
     JSNode* array = list ? deref(vm, list) : nullptr;
@@ -441,6 +442,7 @@ bool callFunction(JSVirtualMachine* vm, JSInstruction* in, bool construct) {
     vm->currentImage = image;
     vm->pc = entry;
     vm->currentScope = frame;
+    vm->enteredFunction = pinNode(callee);
     // A failing script function fails its caller only when a handler is open to
     // catch what it threw; otherwise the caller goes on as before.
     bool ran = interpret(vm);

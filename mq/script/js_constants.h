@@ -24,9 +24,13 @@ constexpr long kDefaultRunLimitSeconds = 10;   // a run's limit unless its owner
 constexpr int kMaxNativeArgs = 32;             // a built-in call's arguments kept on the stack
 constexpr int kMaxNativeArgsTotal = 1 << 16;   // arguments a built-in call passes at most
 constexpr size_t kMaxForInKeys = 1 << 14;     // keys one for-in visits at most
-constexpr int kMaxHandlers = 32;              // nested try blocks open in one activation
+// Try blocks open at once over all running activations, so that a recursion with a try
+// in each call can go well past a thousand calls deep.
+constexpr int kMaxHandlers = 1024;
 constexpr int kMaxPrototypeHops = 64;         // prototype chain links followed at most
-constexpr int kMaxCallDepth = 200;              // nested script calls before a run ends
+// Nested script calls before a call fails. Each costs about 350 bytes of native stack
+// (700 under the sanitizers), so 2000 stay far below a thread's 8 MiB default.
+constexpr int kMaxCallDepth = 2000;
 constexpr size_t kMaxPathLength = 4096;         // longest member path walked
 
 constexpr size_t kCommandLineLimit = 2048;      // bytes of the compiler command line

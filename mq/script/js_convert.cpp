@@ -206,7 +206,7 @@ WChar* arrayText(const JSNode* array, int depth) {
   for (int64_t i = 0; i < length && out.size() <= kMaxStringUnits; i++) {
     if (i) out += u',';
     const JSNode* e = followed(findByIndex(array, int32_t(i)));
-    if (!e || e->kind == JSK_UNDEFINED || depth >= kMaxTextDepth) continue;
+    if (!e || isNullOrUndefined(e) || depth >= kMaxTextDepth) continue;
     if (WChar* t = textAt(e, depth + 1)) {
       out += t;
       std::free(t);
@@ -227,6 +227,7 @@ WChar* textAt(const JSNode* node, int depth) {
   char buffer[kNumberTextSize];
   switch (node->kind) {
     case JSK_UNDEFINED: return dupNarrow("undefined");
+    case JSK_NULL: return dupNarrow("null");
     case JSK_INTEGER:
       std::snprintf(buffer, sizeof buffer, "%d", nodeInt(node));
       return dupNarrow(buffer);
@@ -258,6 +259,7 @@ double toNumberValue(const JSNode* node) {
   switch (node->kind) {
     case JSK_INTEGER:
     case JSK_BOOLEAN: return nodeInt(node);
+    case JSK_NULL: return 0;
     case JSK_NUMBER: return nodeDouble(node);
     case JSK_INFINITY: return nodeInt(node) < 0 ? -INFINITY : INFINITY;
     case JSK_STRING:
@@ -305,6 +307,7 @@ bool truthValue(const JSNode* node) {
   if (!node) return false;
   switch (node->kind) {
     case JSK_UNDEFINED:
+    case JSK_NULL:
     case JSK_NAN: return false;
     case JSK_INTEGER:
     case JSK_BOOLEAN: return nodeInt(node) != 0;

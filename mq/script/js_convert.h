@@ -25,3 +25,5 @@ double parseIntPrefix(const JSNode* node, int radix);   // radix 0: 10, or 16 af
 // Kind classes as the comparisons see them.
 bool isNumberKind(const JSNode* n);
 bool isObjectKind(const JSNode* n);
+// The two values that have no members: reading one of theirs is a TypeError.
+inline bool isNullOrUndefined(const JSNode* n) { return n->kind == JSK_UNDEFINED || n->kind == JSK_NULL; }

@@ -199,7 +199,7 @@ bool primitiveEqual(JSNode* object, JSNode* other) {
 }
 
 bool looseEqual(JSNode* a, JSNode* b) {
-  bool au = a->kind == JSK_UNDEFINED, bu = b->kind == JSK_UNDEFINED;
+  bool au = isNullOrUndefined(a), bu = isNullOrUndefined(b);
   if (au || bu) return au && bu;
   bool ao = isObjectKind(a), bo = isObjectKind(b);
   if (ao && bo) return a == b;
@@ -213,6 +213,7 @@ int typeClass(const JSNode* n) {
   if (isNumberKind(n)) return 1;
   if (isTextKind(n)) return 2;
   if (isObjectKind(n)) return 3;
+  if (n->kind == JSK_NULL) return 5;
   return n->kind == JSK_BOOLEAN ? 4 : 0;
 }
 
@@ -301,9 +302,9 @@ enum Conversion { kNoConversion, kNumberConversion, kEqualityConversion };
 
 bool convertOperands(JSVirtualMachine* vm, JSNode* a, JSNode* b, Conversion c, Primitives* p) {
   if (c == kNoConversion || (!isObjectKind(a) && !isObjectKind(b))) return true;
-  // == converts only an object compared with a primitive other than undefined.
+  // == converts only an object compared with a primitive other than undefined and null.
   if (c == kEqualityConversion &&
-      (isObjectKind(a) == isObjectKind(b) || a->kind == JSK_UNDEFINED || b->kind == JSK_UNDEFINED))
+      (isObjectKind(a) == isObjectKind(b) || isNullOrUndefined(a) || isNullOrUndefined(b)))
     return true;
   JSHint hint = c == kEqualityConversion ? JSH_DEFAULT : JSH_NUMBER;
   bool failed = false;
@@ -453,6 +454,10 @@ bool execSetNum(JSVirtualMachine* vm, JSInstruction* in) {
 bool execSetBool(JSVirtualMachine* vm, JSInstruction* in) {
   if (JSNode* r = rewritableTarget(vm, in->a)) return setNodeInt(r, JSK_BOOLEAN, in->b != 0), true;
   return storeNew(vm, in->a, newBoolean(in->b != 0));
+}
+
+bool execSetNull(JSVirtualMachine* vm, JSInstruction* in) {
+  return storeNew(vm, in->a, newNull());
 }
 
 bool execSetStr(JSVirtualMachine* vm, JSInstruction* in) {

@@ -43,6 +43,7 @@ bool execMove(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetInt(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetNum(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetBool(JSVirtualMachine* vm, JSInstruction* in);
+bool execSetNull(JSVirtualMachine* vm, JSInstruction* in);
 bool execSetStr(JSVirtualMachine* vm, JSInstruction* in);
 
 // Values rewritten where they stand (js_data.cpp). A rewritable node holds a plain

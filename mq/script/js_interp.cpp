@@ -3,9 +3,11 @@
 #include <cstring>
 #include <iterator>
 #include "common/crc32.h"
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_image.h"
+#include "mq/script/js_object.h"
 
 namespace {
 
@@ -138,6 +140,7 @@ constexpr DispatchRow kHandlers[] = {
   {OP_SETINT,    execSetInt},
   {OP_SETNUM,    execSetNum},
   {OP_SETBOOL,   execSetBool},
+  {OP_SETNULL,   execSetNull},
   {OP_SETSTR,    execSetStr},
   {OP_STORE,     execStore},
   {OP_CLOSURE,   execClosure},
@@ -207,6 +210,25 @@ void dropHandlers(JSVirtualMachine* vm) {
     vm->handlerCount--;
 }
 
+// The error a too deep call throws: a RangeError, as JavaScript's stack overflow.
+JSNode* newDepthError(JSVirtualMachine* vm) {
+  noteErrorKind(vm, JSE_RANGE);
+  return newErrorValue(vm);
+}
+
+// A call past the depth limit fails as a catchable error while some handler is open;
+// with none the whole run ends, since callers of a failed call would otherwise go on.
+bool refuseDeepCall(JSVirtualMachine* vm) {
+  vm->report(JSVM_ERR_CALL_DEPTH, 1, nullptr, vm->callDepth);
+  if (vm->handlerCount == 0) {
+    vm->abortRun = true;
+    return false;
+  }
+  freeNode(vm->thrown);
+  vm->thrown = newDepthError(vm);
+  return false;
+}
+
 struct DepthGuard {
   JSVirtualMachine* vm;
   explicit DepthGuard(JSVirtualMachine* m) : vm(m) { vm->callDepth++; }
@@ -218,11 +240,7 @@ struct DepthGuard {
 bool interpret(JSVirtualMachine* vm) {
   JSImage* image = vm->currentImage;
   if (!image || vm->abortRun) return false;
-  if (vm->callDepth >= kMaxCallDepth) {
-    vm->report(JSVM_ERR_CALL_DEPTH, 1, nullptr, vm->callDepth);
-    vm->abortRun = true;
-    return false;
-  }
+  if (vm->callDepth >= kMaxCallDepth) return refuseDeepCall(vm);
   DepthGuard depth(vm);
   const uint32_t codeSize = image->codeSize;
   JSPin savedWith = pinNode(vm->withObject);

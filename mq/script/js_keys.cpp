@@ -8,6 +8,7 @@
 #include <vector>
 #include "common/crc32.h"
 #include "mq/script/js_builtins.h"
+#include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_share.h"
@@ -46,7 +47,8 @@ bool appendKey(JSNode* array, int32_t at, const std::u16string& text) {
 
 // Own elements in index order, then named members in the order they were made,
 // then those of the prototypes; members of the machine (native property values,
-// a prototype's constructor) are left out. At most kMaxForInKeys keys.
+// a prototype's constructor, the callee of an arguments array) are left out. At most
+// kMaxForInKeys keys.
 bool collectKeys(JSVirtualMachine* vm, JSNode* object, std::vector<std::u16string>* keys) {
   std::vector<int32_t> indices;
   if (isTextKind(object))
@@ -66,7 +68,7 @@ bool collectKeys(JSVirtualMachine* vm, JSNode* object, std::vector<std::u16strin
         if (o == object && c->index >= 0) indices.push_back(c->index);
         continue;
       }
-      if ((c->flags & JSF_LIVE) || (o != object && c->nameHash == constructorHash)) continue;
+      if ((c->flags & (JSF_LIVE | JSF_UNLISTED)) || (o != object && c->nameHash == constructorHash)) continue;
       if (isNativeValue(deref(vm, c))) continue;   // built-in methods are not enumerable
       if (!seen.insert(c->nameHash).second) continue;
       std::u16string text;
@@ -103,8 +105,8 @@ bool execKeys(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* array = newFromName(u"Array", 0);
   if (!array) return vm->report(JSVM_ERR_SHORT_OF_MEMORY, 0, nullptr, 0), false;
   std::vector<std::u16string> keys;
-  // undefined and other values without members give no keys
-  if (object && object->kind != JSK_UNDEFINED) collectKeys(vm, object, &keys);
+  // null, undefined and other values without members give no keys
+  if (object && !isNullOrUndefined(object)) collectKeys(vm, object, &keys);
   for (size_t i = 0; i < keys.size(); i++) {
     if (!appendKey(array, int32_t(i), keys[i])) {
       freeNode(array);
@@ -130,5 +132,12 @@ bool execArgs(JSVirtualMachine* vm, JSInstruction* in) {
       return vm->report(JSVM_ERR_SHORT_OF_MEMORY, 0, nullptr, 0), false;
     }
   }
+  // ARGS comes first in a function, so the function the call entered is this one.
+  static const uint32_t calleeHash = nameHash(u"callee");
+  JSNode* callee = pinnedNode(vm->enteredFunction);
+  vm->enteredFunction = JSPin{};
+  JSNode* value = callee && callee->kind == JSK_FUNCTION ? shareValue(vm, callee) : nullptr;
+  if (value) value->flags |= JSF_UNLISTED;
+  if (value && !setMember(array, kIndexNone, calleeHash, value)) freeNode(value);
   return storeArray(vm, in->a, array);
 }

@@ -48,6 +48,7 @@ class JSVirtualMachine {
   int handlerCallDepth[kMaxHandlers] = {};
   int handlerCount = 0;
   JSNode* thrown = nullptr;      // the value being thrown (detached, owned here)
+  JSPin enteredFunction;         // the function a call just entered (arguments.callee)
   bool abortRun = false;         // the run must end (time-out, call depth exceeded)
   // The run clock's limit in seconds, and the owner's stop check; both are looked at
   // whenever the clock is read.

@@ -210,6 +210,7 @@ JSNode* newNode(uint16_t kind, const void* bytes, uint32_t length) {
 }
 
 JSNode* newUndefined() { return newNode(JSK_UNDEFINED, nullptr, 0); }
+JSNode* newNull() { return newNode(JSK_NULL, nullptr, 0); }
 JSNode* newNaN() { return newNode(JSK_NAN, nullptr, 0); }
 JSNode* newInteger(int32_t v) { return newNode(JSK_INTEGER, &v, 4); }
 JSNode* newNumber(double v) { return newNode(JSK_NUMBER, &v, 8); }

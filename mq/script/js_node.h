@@ -25,6 +25,7 @@ enum JSKind : uint16_t {
   JSK_REFERENCE = 8,
   JSK_SCOPE = 9,
   JSK_TEXT = 10,
+  JSK_NULL = 11,        // null: its own value, equal (==) only to itself and undefined
   JSK_FIRST_CLASS = 64,
 };
 
@@ -35,6 +36,7 @@ constexpr uint16_t JSF_HEAP = 8;    // shared object in the machine's heap: free
 constexpr uint16_t JSF_OUTER = 16;  // has an enclosing-scope child (kIndexOuter)
 constexpr uint16_t JSF_PROTO = 32;  // has a prototype child (kIndexProto)
 constexpr uint16_t JSF_FRAMED = 64; // may have a pending call frame (kIndexFrame)
+constexpr uint16_t JSF_UNLISTED = 0x8000;  // a member for-in leaves out (arguments.callee)
 
 // Index keys.
 constexpr int32_t kIndexNone = -1;        // no index (an unnamed one is a call argument)
@@ -92,6 +94,7 @@ JSImage* functionImage(const JSNode* n);
 // Creation. All return null when memory or handles run out.
 JSNode* newNode(uint16_t kind, const void* bytes, uint32_t length);
 JSNode* newUndefined();
+JSNode* newNull();
 JSNode* newInteger(int32_t v);
 JSNode* newNumber(double v);          // always JSK_NUMBER
 JSNode* newBoolean(unsigned char v);

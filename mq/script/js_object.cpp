@@ -7,6 +7,7 @@
 #include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/js_builtins.h"
 #include "mq/script/js_constants.h"
+#include "mq/script/js_function_info.h"
 #include "mq/script/js_machine.h"
 #include "mq/script/js_primitive.h"
 #include "mq/script/js_share.h"
@@ -223,6 +224,9 @@ bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t
 bool getProperty(JSVirtualMachine* vm, JSNode* self, uint32_t hash, JSNode** out) {
   *out = nullptr;
   if (!self) return false;
+  static const uint32_t lengthHash = nameHash(u"length");
+  if (self->kind == JSK_FUNCTION && hash == lengthHash)
+    return (*out = newInteger(declaredParameterCount(self))) != nullptr;
   JSMember* m = findMember(classOfKind(self->kind), hash, JSM_PROPERTY);
   if (!m || !m->property) {
     // A method read as a value (typeof document.write, if (window.setTimeout)) is a

@@ -34,6 +34,7 @@ enum JSOperand : uint8_t {
   X(CATCH,    24,  5, VALUE, NONE)    /* a = the value thrown                         */ \
   X(KEYS,     25,  5, VALUE, NONE)    /* a = array of the keys for-in visits in a     */ \
   X(ARGS,     26,  5, VALUE, NONE)    /* a = array of the call's arguments            */ \
+  X(SETNULL,  27,  5, VALUE, NONE)    /* a = null                                     */ \
   X(INC,      33,  5, VALUE, NONE)    /* a = a + 1                                    */ \
   X(DEC,      34,  5, VALUE, NONE)    /* a = a - 1                                    */ \
   X(BOOL,     35,  5, VALUE, NONE)    /* a = a is true                               */ \
@@ -77,6 +78,11 @@ enum JSOperand : uint8_t {
   X(STORE,    86,  9, VALUE, VALUE)   /* *a = b (a holds a reference)                 */ \
   X(CLOSURE,  87,  9, VALUE, VALUE)   /* a = function b keeping the current scope     */ \
   X(MARK,    241,  5, IMM,   NONE)    /* nothing; a is a marker word                  */
+
+// A function's code starts with MARK kParameterCountMark + n, n the number of parameters
+// it declares (its length).
+constexpr uint32_t kParameterCountMark = 0x50410000u;
+constexpr uint32_t kParameterCountMask = 0xFFFFu;
 
 enum JSOpcode : uint8_t {
 #define JS_OPCODE_ENUM(name, number, size, a, b) OP_##name = number,

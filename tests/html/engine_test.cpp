@@ -263,7 +263,7 @@ TEST_F(EngineTest, ChildEnginesShareThePageAndKnowTheirParent) {
   EXPECT_EQ(referencedNode(parent), pinnedNode(frame->windowObject));
   freeNode(parent);
   delete frame;   // the parent goes first: the child then has none
-  EXPECT_EQ(read(inner, window, "parent"), "undefined");
+  EXPECT_EQ(read(inner, window, "parent"), "null");
   delete inner;
 }
 

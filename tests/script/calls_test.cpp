@@ -64,6 +64,12 @@ struct Case {
 };
 
 const Case kCases[] = {
+    {"a function's length is the parameter count its entry marks",
+     ".func f @f\nMOVE x f; GETMEMBER x length; RET\nf: MARK 1346437122; RET", true, "1:2", {}},
+    {"a function without the mark (an older image) has length 0",
+     ".func f @f\nMOVE x f; GETMEMBER x length; RET\nf: RET", true, "1:0", {}},
+    {"a member of null is an error", "SETNULL n; MOVE x n; GETMEMBER n a; SETINT x 1", false, "11:null",
+     {JSVM_ERR_NOT_INITIALIZED}},
     {"two parameters, one argument: the caller goes on with undefined",
      ".func f @f\nSETINT a 1; FRAME; ARG a; CALL 0 \"f\"; MOVE x %0; RET\n"
      "f: PARAM p; PARAM q; MOVE %0 p",

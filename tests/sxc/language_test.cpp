@@ -63,6 +63,17 @@ const Case kClosures[] = {
    "var h = f(); g = 6; print(h());", "6\n"},
   {"assignment to an undeclared name is global",
    "function f() { undeclared = 3; } f(); print(undeclared);", "3\n"},
+  {"closures made in a catch keep that pass's value", "var fs = [];"
+   " for (var i = 0; i < 3; i++) { try { throw i; } catch (e) { fs.push(function () { return e; }); } }"
+   " print(fs[0]() + ' ' + fs[1]() + ' ' + fs[2]());"
+   " function f() { var gs = []; for (var i = 0; i < 2; i++) { try { throw 'x' + i; }"
+   " catch (e) { gs.push(function () { return function () { return e + i; }; }); } } return gs; }"
+   " var gs = f(); print(gs[0]()() + ' ' + gs[1]()());",
+   "0 1 2\nx02 x12\n"},
+  {"a named closure in a catch sees itself and its value", "var fs = [];"
+   " for (var j = 0; j < 2; j++) { try { throw j; } catch (e) {"
+   " fs.push(function me(n) { return n ? me(n - 1) : e; }); } } print(fs[0](2) + ' ' + fs[1](1));",
+   "0 1\n"},
 };
 
 const Case kConversions[] = {
@@ -173,6 +184,11 @@ const Case kDelete[] = {
    "3 undefined false\n3 undefined\n"},
   {"delete through a chain", "var n = {a: {b: 1, c: 2}}; delete n.a.b; print(('b' in n.a) + ' ' + n.a.c);",
    "false 2\n"},
+  {"delete of a declared variable is false", "var x = 1; function f() {} y = 2;"
+   " print(delete x + ' ' + delete f + ' ' + x + ' ' + delete y + ' ' + typeof y);"
+   " function g(p) { var q; return [delete p, delete q, delete arguments, p].join(); } print(g(1));"
+   " try { throw 1; } catch (e) { print(delete e); }",
+   "false false 1 true undefined\nfalse,false,false,1\nfalse\n"},
 };
 
 const Case kEnumeration[] = {
@@ -288,6 +304,74 @@ const Case kNamedFunctionExpressions[] = {
    " var p = new C(2); return p.x + ' ' + p.same + ' ' + (p instanceof C); } print(t());", "2 true true\n"},
 };
 
+// null is a value of its own: an object to typeof, 0 as a number, loosely equal only to
+// itself and undefined, and without members.
+const Case kNull[] = {
+  {"comparing an object with null calls none of its methods",
+   "var n = 0; var o = {toString: function () { n++; return 'x'; }, valueOf: function () { n++; return 1; }};"
+   " print(o == null); print(o != null); print(null == o); print(o == undefined); print(n);",
+   "false\ntrue\nfalse\nfalse\n0\n"},
+  {"null is not undefined", "print(typeof null); print(null === undefined); print(null == undefined);"
+   " print(null === null); print(null !== undefined); var x = null; print(x == null);",
+   "object\nfalse\ntrue\ntrue\ntrue\ntrue\n"},
+  {"null converts as JavaScript says", "print(+null); print(String(null)); print(!null); print(null);"
+   " print('a' + null); print(null + 1); print(null * 3); print(Number(null)); print(isNaN(null));",
+   "0\nnull\ntrue\nnull\nanull\n1\n0\n0\nfalse\n"},
+  {"null compares as zero but equals only undefined", "print(null == 0); print(null == false);"
+   " print(null == ''); print(null < 1); print(null >= 0); print(null > -1);",
+   "false\nfalse\nfalse\ntrue\ntrue\ntrue\n"},
+  {"null in arrays is joined as empty", "print([1, null, 2].join('-')); print(String([null, [null, 3]]));"
+   " print([null].length);", "1--2\n,,3\n1\n"},
+  {"members of null are errors", "var n = null, log = [];"
+   " try { n.a; } catch (e) { log.push('read'); }"
+   " try { n.a = 1; } catch (e) { log.push('write'); }"
+   " try { n[0]; } catch (e) { log.push('index'); }"
+   " try { n.f(); } catch (e) { log.push('call'); } print(log.join(' '));",
+   "read write index call\n"},
+  {"null as a stored and passed value", "var o = {a: null}; print(o.a === null); print('a' in o);"
+   " function kind(v) { return v === null ? 'null' : typeof v; } print(kind(null) + ' ' + kind());"
+   " var c = 0; for (var k in null) c++; print(c); var m = null; m++; print(m);"
+   " switch (null) { case undefined: print('u'); break; case null: print('n'); }",
+   "true\ntrue\nnull undefined\n0\n1\nn\n"},
+};
+
+// Calls nest as deep as in browsers; deeper is a RangeError a handler can catch.
+const Case kRecursion[] = {
+  {"recursion a thousand and more deep", "function d(n) { return n == 0 ? 0 : 1 + d(n - 1); }"
+   " print(d(1500)); var o = {m: function (n) { return n == 0 ? 'm' : this.m(n - 1); }}; print(o.m(1200));",
+   "1500\nm\n"},
+  {"runaway recursion is a catchable RangeError", "function inf(n) { return inf(n + 1) + 1; }"
+   " try { inf(0); print('no error'); } catch (e) { print(e.name); } function d(n) { return n && 1 + d(n - 1); }"
+   " print(d(1000));", "RangeError\n1000\n"},
+  {"recursion with a try in every call", "var seen = 0; function t(n) { try { return n == 0 ? 0 : 1 + t(n - 1); }"
+   " finally { seen++; } } print(t(1000) + ' ' + seen);"
+   " function c(n) { try { if (n == 0) throw 'deep'; return c(n - 1); } catch (e) { return e + n; } } print(c(900));",
+   "1000 1001\ndeep0\n"},
+};
+
+// Names and numbers as the lexer reads them.
+const Case kLexing[] = {
+  {"unicode escapes in names", "var \\u0061b = 3; print(ab); var o = {}; o.\\u0063d = 4; print(o.cd);"
+   " function \\u0066oo(\\u0078) { return x + 1; } print(foo(1)); print(typeof \\u0069f);",
+   "3\n4\n2\nundefined\n"},
+  {"members of number literals", "print(2e-7.toString()); print(1..toString()); print(0x10.toString());"
+   " print(5 .toString()); print(1.5.toString() + .5.toString());", "2e-7\n1\n16\n5\n1.50.5\n"},
+};
+
+// What a function knows of itself: its declared parameters and, in a call, itself.
+const Case kFunctionSelf[] = {
+  {"length counts declared parameters", "function f(a, b, c) {} var g = function (x) {};"
+   " var o = {m: function (p, q) { return arguments.length; }};"
+   " print(f.length + ' ' + g.length + ' ' + (function () {}).length + ' ' + o.m.length + ' ' + o.m(1));",
+   "3 1 0 2 1\n"},
+  {"arguments.callee is the running function", "function f() { return arguments.callee === f; }"
+   " print(f()); var fact = function (n) { return n <= 1 ? 1 : n * arguments.callee(n - 1); };"
+   " print(fact(5)); function outer() { function inner(a, b) { return arguments.callee.length; }"
+   " return inner(); } print(outer());"
+   " function keys() { var k = []; for (var i in arguments) k.push(i); return k.join(); } print(keys(5, 6));",
+   "true\n120\n2\n0,1\n"},
+};
+
 // Literals the image stores specially, and calls with many arguments.
 const Case kLiterals[] = {
   {"U+0000 inside string literals", "var a = 'ab\\u0000cd\\0\\0e', b = '\\0';"
@@ -332,6 +416,10 @@ INSTANTIATE_TEST_SUITE_P(Switch, LanguageTest, testing::ValuesIn(kSwitch), caseN
 INSTANTIATE_TEST_SUITE_P(Finally, LanguageTest, testing::ValuesIn(kFinally), caseName);
 INSTANTIATE_TEST_SUITE_P(NamedFunctionExpressions, LanguageTest,
                          testing::ValuesIn(kNamedFunctionExpressions), caseName);
+INSTANTIATE_TEST_SUITE_P(Null, LanguageTest, testing::ValuesIn(kNull), caseName);
+INSTANTIATE_TEST_SUITE_P(Recursion, LanguageTest, testing::ValuesIn(kRecursion), caseName);
+INSTANTIATE_TEST_SUITE_P(Lexing, LanguageTest, testing::ValuesIn(kLexing), caseName);
+INSTANTIATE_TEST_SUITE_P(FunctionSelf, LanguageTest, testing::ValuesIn(kFunctionSelf), caseName);
 INSTANTIATE_TEST_SUITE_P(Literals, LanguageTest, testing::ValuesIn(kLiterals), caseName);
 
 }  // namespace

@@ -211,7 +211,7 @@ bool arrayJoinAll(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, J
   for (size_t i = 0; i < elements.size(); i++) {
     if (i > 0) text += between;
     const JSNode* c = elements[i] ? deref(vm, const_cast<JSNode*>(elements[i])) : nullptr;
-    if (!c || c->kind == JSK_UNDEFINED) continue;
+    if (!c || isNullOrUndefined(c)) continue;
     WChar* converted = nullptr;
     if (!scriptText(vm, const_cast<JSNode*>(c), &converted)) return false;
     WStringPtr item(converted);

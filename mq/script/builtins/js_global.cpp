@@ -100,6 +100,7 @@ uint16_t constructorKind() {
 const WChar* typeName(const JSNode* n) {
   switch (n ? n->kind : uint16_t(JSK_FIRST_CLASS)) {
     case JSK_UNDEFINED: return u"undefined";
+    case JSK_NULL: return u"object";
     case JSK_STRING: return u"string";
     case JSK_BOOLEAN: return u"boolean";
     case JSK_INTEGER:

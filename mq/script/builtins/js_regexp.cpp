@@ -150,7 +150,7 @@ bool regexpExec(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSN
   std::vector<RegexSpan> spans;
   RegexOutcome o = execOnce(vm, self, info, text, &spans);
   if (o == RegexOutcome::Abort) return failWithError(vm, u"RangeError", u"regular expression too complex");
-  if (o == RegexOutcome::NoMatch) return giveResult(result, newUndefined());
+  if (o == RegexOutcome::NoMatch) return giveResult(result, newNull());
   return giveResult(result, newMatchArray(text, spans.data(), info.spanCount));
 }
 
@@ -336,19 +336,11 @@ RegexOutcome regexpSearch(const RegExpInfo& info, std::u16string_view text, size
 
 bool failWithError(JSVirtualMachine* vm, const char16_t* name, const char16_t* message) {
   if (!vm || vm->handlerCount == 0) return false;   // nobody would catch it
-  JSNode* error = newArray();   // plain objects are built as arrays here
-  JSNode* nameText = error ? newString(name) : nullptr;
-  if (!nameText || !setMember(error, kIndexNone, nameHash(u"name"), nameText)) {
-    freeNode(nameText);
-    freeNode(error);
-    return false;
-  }
-  JSNode* messageText = newString(message);
-  if (!messageText || !setMember(error, kIndexNone, nameHash(u"message"), messageText)) {
-    freeNode(messageText);
-    freeNode(error);
-    return false;
-  }
+  JSErrorKind kind = wcompare(name, u"SyntaxError") == 0  ? JSE_SYNTAX
+                     : wcompare(name, u"RangeError") == 0 ? JSE_RANGE
+                                                          : JSE_ERROR;
+  JSNode* error = newErrorObject(vm, kind, message);
+  if (!error) return false;
   JSNode* ref = adoptObject(vm, error);
   if (!ref) return false;
   freeNode(vm->thrown);

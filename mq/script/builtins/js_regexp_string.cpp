@@ -149,7 +149,7 @@ bool stringMatch(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JS
     if (o == RegexOutcome::Abort) return failSearch(vm);
     if (o == RegexOutcome::NoMatch) {
       setRegexpLastIndex(vm, object, 0);   // as exec leaves it
-      return giveResult(result, newUndefined());
+      return giveResult(result, newNull());
     }
     return giveResult(result, newMatchArray(text, spans.data(), info.spanCount));
   }
@@ -157,7 +157,7 @@ bool stringMatch(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JS
   RegexOutcome o = allMatches(info, text, &matches);
   setRegexpLastIndex(vm, object, 0);
   if (o == RegexOutcome::Abort) return failSearch(vm);
-  if (matches.empty()) return giveResult(result, newUndefined());
+  if (matches.empty()) return giveResult(result, newNull());
   JSNode* array = newArray();
   for (const Spans& m : matches) {
     if (!array || !appendText(array, spanText(text, m[0]))) {
