@@ -124,6 +124,32 @@ HandlerOutcome runNodeHandler(HtmlEngine* engine, int32_t node, HtmlAttr handler
   return ran && returned == 0 ? HandlerOutcome::kCancelled : HandlerOutcome::kProceed;
 }
 
+// The body's handler and a script's window.onload share one slot: the later one wins,
+// so the body's tag replaces what a script in the head set.
+void HtmlEngine::setBodyOnload(int32_t textOffset) {
+  if (bodyOnload >= 0) return;   // a second body adds only what the first lacked
+  bodyOnload = textOffset;
+  dropMember(this, pinnedNode(windowObject), u"onload");
+}
+
+void runPageOnload(HtmlEngine* engine) {
+  if (engine->stopCheck()) return;
+  const JSNode* window = pinnedNode(engine->windowObject);
+  const JSNode* set = window ? findByName(window, nameHash(u"onload")) : nullptr;
+  if (set && set->kind == JSK_REFERENCE) set = referencedNode(set);
+  std::u16string code;
+  if (set && set->kind == JSK_FUNCTION) {
+    code = u"window.onload();";
+  } else if (const WChar* text = poolText(&engine->doc, engine->bodyOnload)) {
+    // Copied into the code: the handler may grow the pool, and with it move the text.
+    code = u"(function () {\n" + std::u16string(handlerBody(text)) + u"\n}).call(window);";
+  } else {
+    return;
+  }
+  int32_t returned = 1;
+  runAtGlobal(engine, code, &returned);
+}
+
 int32_t addPageTimer(HtmlEngine* engine, JSNode* function, const WChar* script, int32_t delayMs) {
   if (engine->timers.size() >= kMaxPendingTimers || (!function && !script)) return 0;
   HtmlTimer timer;

@@ -65,6 +65,12 @@ struct FakeHost : HtmlParseHost {
   void setOptionText(int32_t offset) override {
     if (selectOpen) log.push_back("optiontext:" + narrow(poolText(doc, offset)));
   }
+  void setTextareaText(int32_t node, int32_t offset) override {
+    log.push_back("textarea:" + std::to_string(node) + ":" + narrow(poolText(doc, offset)));
+  }
+  void setBodyOnload(int32_t offset) override {
+    log.push_back("onload:" + narrow(poolText(doc, offset)));
+  }
 };
 
 // Nodes as text: tag names, attributes as name=value (name! without value), strings in
