@@ -42,12 +42,15 @@ bool setMemberNode(JSNode* object, const WChar* name, JSNode* value) {
 // Runs code at the global level; true with *returned set when it ran. The global
 // return register is set aside meanwhile: it may hold the result of an earlier call,
 // which code without a return of its own would report.
-bool runAtGlobal(HtmlEngine* engine, const std::u16string& code, int32_t* returned) {
+// With keepCode the compiled code stays until the page is reset, so that functions it
+// makes (a timer's, a handler's) can still be called after the run.
+bool runAtGlobal(HtmlEngine* engine, const std::u16string& code, int32_t* returned,
+                 bool keepCode = false) {
   JSNode* global = engine->globalObject;
   JSNode* saved = findByIndex(global, kReturnRegister);
   if (saved) detachNode(saved);
   *returned = 1;
-  bool ran = runScriptText(engine, code.c_str(), code.size(), nullptr, returned, true);
+  bool ran = runScriptText(engine, code.c_str(), code.size(), nullptr, returned, !keepCode);
   if (JSNode* left = findByIndex(global, kReturnRegister)) {
     detachNode(left);
     deferFree(engine, left);
@@ -147,7 +150,7 @@ void runPageOnload(HtmlEngine* engine) {
     return;
   }
   int32_t returned = 1;
-  runAtGlobal(engine, code, &returned);
+  runAtGlobal(engine, code, &returned, true);
 }
 
 int32_t addPageTimer(HtmlEngine* engine, JSNode* function, const WChar* script, int32_t delayMs) {
