@@ -58,8 +58,14 @@ std::u16string withLineFeeds(const WChar* run, size_t length) {
 // references are decoded, and one line break right after the start tag is dropped.
 // Without an end tag the rest of the text is its content.
 bool Tokenizer::textareaText(int32_t node) {
+  static constexpr char kEndTag[] = "/textarea";
+  auto endsHere = [this](size_t at) {
+    if (t[at] != u'<' || !startsWithWord(t + at + 1, kEndTag)) return false;
+    WChar after = t[at + sizeof kEndTag];   // past '<' and the name
+    return after == u'>' || after == u'/' || isHtmlSpace(after);
+  };
   size_t end = pos;
-  while (t[end] && !(t[end] == u'<' && startsWithWord(t + end + 1, "/textarea"))) ++end;
+  while (t[end] && !endsHere(end)) ++end;
   std::u16string raw = withLineFeeds(t + pos, end - pos);
   size_t skip = !raw.empty() && raw[0] == u'\n' ? 1 : 0;
   int32_t value = decodeText(doc, raw.data() + skip, raw.size() - skip, false);
@@ -229,19 +235,16 @@ void Tokenizer::nodeActions(HtmlTag kind, int32_t node, size_t scanStop, bool* o
       host->endForm();
       break;
     case kTagInput: case kTagTextarea: case kTagSelect: case kTagButton:
-      if (host->hasCurrentElements()) {
-        n->data = doc->openForm;
-        host->registerElement(node);
-      }
+      // The control's form, -1 for none: after an end tag a control belongs to no form.
+      n->data = doc->openForm;
+      if (host->hasCurrentElements()) host->registerElement(node);
       break;
     case kTagEndSelect:
       host->endSelect();
       break;
     case kTagOption:
-      if (host->hasCurrentOptions()) {
-        n->data = doc->openForm;
-        host->registerOption(node);
-      }
+      n->data = doc->openForm;
+      if (host->hasCurrentOptions()) host->registerOption(node);
       break;
     case kTagScript: {
       const HtmlAttribute* lang = findAttribute(doc, node, kAttrLanguage);

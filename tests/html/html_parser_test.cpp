@@ -185,6 +185,8 @@ TEST_F(HtmlParse, TextareaHoldsRawText) {
       {"<textarea>\n\nx</textarea>", "\nx", "textarea \"x\" /textarea"},
       {"<textarea>a\r\nb\rc</textarea>", "a\nb\nc", "textarea \"a\nb\nc\" /textarea"},
       {"<TEXTAREA>x</TextArea >", "x", "textarea \"x\" /textarea"},
+      {"<textarea>a</textareas>b</textarea>", "a</textareas>b",
+       "textarea \"a</textareas>b\" /textarea"},
       {"<textarea></textarea><br>", "", "textarea /textarea br"},
       {"<textarea>  </textarea>", "  ", "textarea /textarea"},
       {"<textarea>rest <br> of it", "rest <br> of it", "textarea \"rest <br> of it\""},
@@ -257,6 +259,7 @@ TEST_F(HtmlParse, ButtonsRegisterWithTheirForm) {
   EXPECT_EQ(host.log[1], "element:1");
   EXPECT_EQ(doc.nodes[1].data, 0);
   EXPECT_EQ(host.log.size(), 2u);   // outside a form a button belongs to none
+  EXPECT_EQ(doc.nodes[5].data, -1);
 }
 
 TEST_F(HtmlParse, ScriptLanguagesAndCommentWrapping) {
