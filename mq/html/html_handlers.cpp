@@ -127,22 +127,34 @@ HandlerOutcome runNodeHandler(HtmlEngine* engine, int32_t node, HtmlAttr handler
   return ran && returned == 0 ? HandlerOutcome::kCancelled : HandlerOutcome::kProceed;
 }
 
-// The body's handler and a script's window.onload share one slot: the later one wins,
-// so the body's tag replaces what a script in the head set.
+namespace {
+
+// Whether object holds a function under name (directly or by reference).
+bool holdsFunction(const JSNode* object, const WChar* name) {
+  const JSNode* member = object ? findByName(object, nameHash(name)) : nullptr;
+  if (member && member->kind == JSK_REFERENCE) member = referencedNode(member);
+  return member && member->kind == JSK_FUNCTION;
+}
+
+}  // namespace
+
+// The body's handler and a script's onload (window.onload, or a bare global at the top
+// level) share one slot: the later one wins, so the body's tag replaces what a script
+// in the head set.
 void HtmlEngine::setBodyOnload(int32_t textOffset) {
   if (bodyOnload >= 0) return;   // a second body adds only what the first lacked
   bodyOnload = textOffset;
   dropMember(this, pinnedNode(windowObject), u"onload");
+  dropMember(this, globalObject, u"onload");
 }
 
 void runPageOnload(HtmlEngine* engine) {
   if (engine->stopCheck()) return;
-  const JSNode* window = pinnedNode(engine->windowObject);
-  const JSNode* set = window ? findByName(window, nameHash(u"onload")) : nullptr;
-  if (set && set->kind == JSK_REFERENCE) set = referencedNode(set);
   std::u16string code;
-  if (set && set->kind == JSK_FUNCTION) {
+  if (holdsFunction(pinnedNode(engine->windowObject), u"onload")) {
     code = u"window.onload();";
+  } else if (holdsFunction(engine->globalObject, u"onload")) {
+    code = u"onload.call(window);";
   } else if (const WChar* text = poolText(&engine->doc, engine->bodyOnload)) {
     // Copied into the code: the handler may grow the pool, and with it move the text.
     code = u"(function () {\n" + std::u16string(handlerBody(text)) + u"\n}).call(window);";

@@ -24,8 +24,13 @@ TEST_F(EngineTest, LoadHandlerRunsAfterThePage) {
       {"<body onload=\"r += ',load'\"><script>r = 'script'</script><br>", "script,load"},
       {"<script>r = 'S'; window.onload = function () { r += 'fn' + (this == window); };"
        "</script><br>", "Sfntrue"},
+      {"<script>onload = function () { r = 'bare' + (this == window); };</script><br>",
+       "baretrue"},
+      {"<script>function onload() { r = 'declared'; }</script><br>", "declared"},
       {"<script>window.onload = function () { r = 'script'; };</script>"
        "<body onload=\"r = 'body'\"><br>", "body"},
+      {"<script>function onload() { r = 'declared'; }</script><body onload=\"r = 'body'\"><br>",
+       "body"},
       {"<body onload=\"r = 'body'\"><script>window.onload = function () { r = 'script'; };"
        "</script><br>", "script"},
       {"<body onload=\"r += 'L'; setTimeout(function () { r += '0'; }, 0)\">"
