@@ -23,6 +23,7 @@ void resetDocumentTree(HtmlDocument* doc) {
   doc->innerFile = kNoFile;
   doc->innerFirstNode = -1;
   doc->innerNodeCount = 0;
+  doc->openForm = -1;
 }
 
 int32_t poolAppend(HtmlDocument* doc, const WChar* text, size_t length) {

@@ -36,6 +36,10 @@ struct HtmlDocument {
   int32_t innerFirstNode = -1;
   int32_t innerNodeCount = 0;
 
+  // The form a start tag opened and no end tag has closed yet. Markup that scripts
+  // write continues the same token stream, so it stays open across written text.
+  int32_t openForm = -1;
+
   HtmlDocument() = default;
   HtmlDocument(const HtmlDocument&) = delete;
   HtmlDocument& operator=(const HtmlDocument&) = delete;

@@ -64,6 +64,8 @@ class HtmlEngine : public JSVirtualMachine, public HtmlParseHost {
   void endForm() override;
   void endSelect() override;
   void setOptionText(int32_t textOffset) override;
+  void setTextareaText(int32_t node, int32_t textOffset) override;
+  void setBodyOnload(int32_t textOffset) override;
 
   void* agentContext = nullptr;        // the owning agent session; not owned
   char* charset = nullptr;             // upper case, from the fetch result
@@ -87,6 +89,7 @@ class HtmlEngine : public JSVirtualMachine, public HtmlParseHost {
   // form's onsubmit first; one a script started with form.submit() does not.
   bool submitRunsHandlers = false;
   int navigationRequests = 0;          // counts the requests, so timers see a new one
+  int32_t bodyOnload = -1;             // pool offset of the body's onload text, -1: none
 
   std::vector<HtmlTimer> timers;
   int32_t nextTimerId = 1;

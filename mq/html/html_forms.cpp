@@ -234,6 +234,11 @@ void HtmlEngine::setOptionText(int32_t textOffset) {
   if (option) setString(option, u"text", poolText(&doc, textOffset));
 }
 
+void HtmlEngine::setTextareaText(int32_t node, int32_t textOffset) {
+  if (JSNode* element = elementObject(this, node))
+    setString(element, u"value", poolText(&doc, textOffset));
+}
+
 JSNode* formObject(HtmlEngine* engine, int32_t formNode) {
   JSNode* forms = pinnedNode(engine->formsArray);
   for (JSNode* c = forms ? forms->firstChild : nullptr; c; c = c->next)

@@ -42,12 +42,15 @@ bool setMemberNode(JSNode* object, const WChar* name, JSNode* value) {
 // Runs code at the global level; true with *returned set when it ran. The global
 // return register is set aside meanwhile: it may hold the result of an earlier call,
 // which code without a return of its own would report.
-bool runAtGlobal(HtmlEngine* engine, const std::u16string& code, int32_t* returned) {
+// With keepCode the compiled code stays until the page is reset, so that functions it
+// makes (a timer's, a handler's) can still be called after the run.
+bool runAtGlobal(HtmlEngine* engine, const std::u16string& code, int32_t* returned,
+                 bool keepCode = false) {
   JSNode* global = engine->globalObject;
   JSNode* saved = findByIndex(global, kReturnRegister);
   if (saved) detachNode(saved);
   *returned = 1;
-  bool ran = runScriptText(engine, code.c_str(), code.size(), nullptr, returned, true);
+  bool ran = runScriptText(engine, code.c_str(), code.size(), nullptr, returned, !keepCode);
   if (JSNode* left = findByIndex(global, kReturnRegister)) {
     detachNode(left);
     deferFree(engine, left);
@@ -122,6 +125,44 @@ HandlerOutcome runNodeHandler(HtmlEngine* engine, int32_t node, HtmlAttr handler
   bool ran = runAtGlobal(engine, code, &returned);
   if (parked) dropMember(engine, pinnedNode(engine->documentObject), kThisMember);
   return ran && returned == 0 ? HandlerOutcome::kCancelled : HandlerOutcome::kProceed;
+}
+
+namespace {
+
+// Whether object holds a function under name (directly or by reference).
+bool holdsFunction(const JSNode* object, const WChar* name) {
+  const JSNode* member = object ? findByName(object, nameHash(name)) : nullptr;
+  if (member && member->kind == JSK_REFERENCE) member = referencedNode(member);
+  return member && member->kind == JSK_FUNCTION;
+}
+
+}  // namespace
+
+// The body's handler and a script's onload (window.onload, or a bare global at the top
+// level) share one slot: the later one wins, so the body's tag replaces what a script
+// in the head set.
+void HtmlEngine::setBodyOnload(int32_t textOffset) {
+  if (bodyOnload >= 0) return;   // a second body adds only what the first lacked
+  bodyOnload = textOffset;
+  dropMember(this, pinnedNode(windowObject), u"onload");
+  dropMember(this, globalObject, u"onload");
+}
+
+void runPageOnload(HtmlEngine* engine) {
+  if (engine->stopCheck()) return;
+  std::u16string code;
+  if (holdsFunction(pinnedNode(engine->windowObject), u"onload")) {
+    code = u"window.onload();";
+  } else if (holdsFunction(engine->globalObject, u"onload")) {
+    code = u"onload.call(window);";
+  } else if (const WChar* text = poolText(&engine->doc, engine->bodyOnload)) {
+    // Copied into the code: the handler may grow the pool, and with it move the text.
+    code = u"(function () {\n" + std::u16string(handlerBody(text)) + u"\n}).call(window);";
+  } else {
+    return;
+  }
+  int32_t returned = 1;
+  runAtGlobal(engine, code, &returned, true);
 }
 
 int32_t addPageTimer(HtmlEngine* engine, JSNode* function, const WChar* script, int32_t delayMs) {

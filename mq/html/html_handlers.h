@@ -15,6 +15,11 @@ enum class HandlerOutcome {
 // Runs the node's handler attribute (onclick, onsubmit) with the node's object as this.
 HandlerOutcome runNodeHandler(HtmlEngine* engine, int32_t node, HtmlAttr handler);
 
+// Runs the page's load handler, window.onload as a script set it or else the body's
+// onload, with the window as "this". Called once the page's own scripts have run,
+// before its timers.
+void runPageOnload(HtmlEngine* engine);
+
 // Queues a timer; the result is the timer's id, 0 when it was refused. A function timer
 // keeps its function on the document object until it runs.
 int32_t addPageTimer(HtmlEngine* engine, JSNode* function, const WChar* script, int32_t delayMs);

@@ -96,6 +96,7 @@ void clearDocument(HtmlEngine* e) {
   e->formToSubmit = -1;
   e->submitRunsHandlers = false;
   e->scriptCount = 0;
+  e->bodyOnload = -1;
   e->timers.clear();
   e->nextTimerId = 1;
   e->timerOrder = 0;
@@ -126,7 +127,10 @@ bool loadDocument(HtmlEngine* e, const char* path, bool fromWrittenText) {
   bool ok = parseText(e, path, fromWrittenText);
   if (ok) runTablePass(&e->doc);
   closeWriteBuffer(&e->writeBuffer);
-  if (ok && !fromWrittenText) runPageTimers(e);
+  if (ok && !fromWrittenText) {
+    runPageOnload(e);
+    runPageTimers(e);
+  }
   return ok;
 }
 

@@ -22,7 +22,6 @@ struct Tokenizer {
   size_t pos = 0;
   bool inScript = false, inPre = false, inNoscript = false, scriptEnabled = true;
   int htmlDepth = 0;
-  int32_t currentForm = -1;
   long innerStart = -1, innerEnd = -1;
 
   void skipSpace() { while (isHtmlSpace(t[pos])) ++pos; }
@@ -38,8 +37,67 @@ struct Tokenizer {
   bool attributes(size_t* scan, bool* stopped);
   void nodeActions(HtmlTag kind, int32_t node, size_t scanStop, bool* ok);
   size_t pastTag(size_t from) const;
+  bool textareaText(int32_t node);
+  bool bodyTag(size_t scan);
   void cutInnerDocument();
 };
+
+// Line breaks as a browser's input stream has them: CR LF and a lone CR become LF.
+std::u16string withLineFeeds(const WChar* run, size_t length) {
+  std::u16string out;
+  out.reserve(length);
+  for (size_t i = 0; i < length; ++i) {
+    if (run[i] != u'\r') { out += run[i]; continue; }
+    out += u'\n';
+    if (i + 1 < length && run[i + 1] == u'\n') ++i;
+  }
+  return out;
+}
+
+// A textarea holds raw text up to its end tag: tags inside are text, character
+// references are decoded, and one line break right after the start tag is dropped.
+// Without an end tag the rest of the text is its content.
+bool Tokenizer::textareaText(int32_t node) {
+  static constexpr char kEndTag[] = "/textarea";
+  auto endsHere = [this](size_t at) {
+    if (t[at] != u'<' || !startsWithWord(t + at + 1, kEndTag)) return false;
+    WChar after = t[at + sizeof kEndTag];   // past '<' and the name
+    return after == u'>' || after == u'/' || isHtmlSpace(after);
+  };
+  size_t end = pos;
+  while (t[end] && !endsHere(end)) ++end;
+  std::u16string raw = withLineFeeds(t + pos, end - pos);
+  size_t skip = !raw.empty() && raw[0] == u'\n' ? 1 : 0;
+  int32_t value = decodeText(doc, raw.data() + skip, raw.size() - skip, false);
+  if (value < 0) return false;
+  host->setTextareaText(node, value);
+  // The tree keeps the content as a text node too, for the queries that read texts.
+  int32_t offset = decodeText(doc, raw.data(), raw.size(), true);
+  if (offset >= 0) {
+    int32_t text = appendNode(doc, kTagString);
+    if (text < 0) return false;
+    doc->nodes[text].data = offset;
+  }
+  pos = end;
+  return true;
+}
+
+// A body start tag leaves no node; its onload handler becomes the page's load handler.
+// Its attributes are read onto a scratch node that is taken off again.
+bool Tokenizer::bodyTag(size_t scan) {
+  int32_t node = appendNode(doc, kTagString);
+  if (node < 0) return false;
+  bool stopped = false;
+  bool ok = t[scan] == u'>' || attributes(&scan, &stopped);
+  const HtmlAttribute* onload = ok ? findAttribute(doc, node, kAttrOnload) : nullptr;
+  int32_t handler = onload ? onload->value : -1;
+  if (doc->nodes[node].firstAttribute >= 0) doc->attributeCount = doc->nodes[node].firstAttribute;
+  --doc->nodeCount;
+  if (!ok) { pos = scan; return false; }
+  if (handler >= 0) host->setBodyOnload(handler);
+  pos = stopped ? scan : pastTag(scan);
+  return true;
+}
 
 // Appends the text node for a run; false when parsing must end.
 bool Tokenizer::textRun(size_t start, size_t lt, bool* again) {
@@ -167,29 +225,26 @@ void Tokenizer::nodeActions(HtmlTag kind, int32_t node, size_t scanStop, bool* o
   switch (kind) {
     case kTagForm:
       if (host->hasFormsArray()) {
-        currentForm = node;
+        doc->openForm = node;
         n->data = node;
         host->registerForm(node);
       }
       break;
     case kTagEndForm:
-      currentForm = -1;
+      doc->openForm = -1;
       host->endForm();
       break;
     case kTagInput: case kTagTextarea: case kTagSelect: case kTagButton:
-      if (host->hasCurrentElements()) {
-        n->data = currentForm;
-        host->registerElement(node);
-      }
+      // The control's form, -1 for none: after an end tag a control belongs to no form.
+      n->data = doc->openForm;
+      if (host->hasCurrentElements()) host->registerElement(node);
       break;
     case kTagEndSelect:
       host->endSelect();
       break;
     case kTagOption:
-      if (host->hasCurrentOptions()) {
-        n->data = currentForm;
-        host->registerOption(node);
-      }
+      n->data = doc->openForm;
+      if (host->hasCurrentOptions()) host->registerOption(node);
       break;
     case kTagScript: {
       const HtmlAttribute* lang = findAttribute(doc, node, kAttrLanguage);
@@ -231,7 +286,12 @@ void Tokenizer::nodeActions(HtmlTag kind, int32_t node, size_t scanStop, bool* o
 bool Tokenizer::tag(size_t lt, size_t nameEnd) {
   HtmlTag kind = lookupTag(t + lt + 1, nameEnd - lt - 1);
   size_t scan = nameEnd;
-  if (kind == kTagUnknown) { pos = pastTag(scan); return true; }
+  if (kind == kTagUnknown) {
+    if (!inNoscript && nameEnd - lt - 1 == 4 && startsWithWord(t + lt + 1, "body"))
+      return bodyTag(scan);
+    pos = pastTag(scan);
+    return true;
+  }
   switch (kind) {
     case kTagPre: inPre = true; break;
     case kTagEndPre: inPre = false; break;
@@ -254,6 +314,7 @@ bool Tokenizer::tag(size_t lt, size_t nameEnd) {
   nodeActions(kind, node, scan, &actionsOk);
   if (!actionsOk) { pos = scan; return false; }
   pos = stopped ? scan : pastTag(scan);
+  if (kind == kTagTextarea && !stopped) return textareaText(node);
   return true;
 }
 

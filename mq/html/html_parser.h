@@ -33,6 +33,10 @@ class HtmlParseHost {
   virtual void endSelect() = 0;  // "/select": clears options and option
   // A text node inside an option: sets the current option's "text" (last one wins).
   virtual void setOptionText(int32_t textOffset) = 0;
+  // The raw text between a textarea's tags (entities decoded): the control's value.
+  virtual void setTextareaText(int32_t node, int32_t textOffset) = 0;
+  // A body start tag's onload handler text (pool offset), the page's load handler.
+  virtual void setBodyOnload(int32_t textOffset) = 0;
 };
 
 // A host for pages read without scripts or forms (tools, fixtures): nothing runs, no
@@ -51,6 +55,8 @@ struct NoScriptHost : HtmlParseHost {
   void endForm() override {}
   void endSelect() override {}
   void setOptionText(int32_t) override {}
+  void setTextareaText(int32_t, int32_t) override {}
+  void setBodyOnload(int32_t) override {}
 };
 
 // Parses the NUL-terminated text, appending to doc. Always true once parsing began.

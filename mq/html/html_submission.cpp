@@ -38,6 +38,19 @@ std::u16string formSetting(HtmlEngine* e, int32_t form, const WChar* name, HtmlA
   return text ? std::u16string(text) : std::u16string();
 }
 
+// Line breaks as browsers send them: a lone CR or LF becomes CR LF.
+std::u16string withCrLf(const std::u16string& text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    WChar c = text[i];
+    if (c != u'\r' && c != u'\n') { out += c; continue; }
+    out += u"\r\n";
+    if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+  }
+  return out;
+}
+
 // The fields a node contributes; false when the form holds too many.
 bool addFields(HtmlEngine* e, int32_t node, FormSubmission* s) {
   const HtmlDocument* d = &e->doc;
@@ -51,13 +64,13 @@ bool addFields(HtmlEngine* e, int32_t node, FormSubmission* s) {
   if (type & kInputReset) return true;
   if ((type & kPressedOnly) && !readsTrue(property(e, node, u"checked").c_str())) return true;
   if (s->fields.size() + 2 > kMaxFormFields) return false;
-  std::u16string n(name);
+  std::u16string n = withCrLf(name);
   if (type & kInputImage) {
     s->fields.push_back({n + u".x", u"1"});
     s->fields.push_back({n + u".y", u"1"});
     return true;
   }
-  std::u16string value = property(e, node, u"value");
+  std::u16string value = withCrLf(property(e, node, u"value"));
   if ((type & kInputCheckbox) && value.empty() && !attributeValueAt(d, node, kAttrValue))
     value = u"on";
   if (type & kInputPassword) s->secretFields.push_back(n);

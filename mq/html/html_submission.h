@@ -23,7 +23,7 @@ struct FormSubmission {
   bool post = false;
   bool multipart = false;                 // encode="multipart/form-data"
   std::u16string action;                  // resolved; empty when it names nothing usable
-  std::vector<SubmittedField> fields;          // in node order
+  std::vector<SubmittedField> fields;          // in node order, line breaks as CR LF
   std::vector<std::u16string> secretFields;   // names of the password fields
 };
 

@@ -194,9 +194,9 @@ TEST_F(AgentDemo, SubmissionsAsTheServerSeesThem) {
   ASSERT_TRUE(submitForm(session.browser, engine(), formNumber(1), &answer));  // action holds "?"
   EXPECT_EQ(site.lastRecord(), "GET /echo?fixed=1&k=v [none] fixed=1&k=v");
   ASSERT_TRUE(submitForm(session.browser, engine(), formNumber(2), &answer));
-  // A textarea sends its script-side value, which its content does not set.
+  // A textarea sends its value, which its content sets, as in browsers.
   EXPECT_EQ(site.lastRecord(),
-            "POST /echo [none] name=%E3%83%86%E3%82%B9%E3%83%88+1&note=&color=g&size=l");
+            "POST /echo [none] name=%E3%83%86%E3%82%B9%E3%83%88+1&note=line&color=g&size=l");
   // An onsubmit that does not compile is no handler, as in browsers: the form goes.
   ASSERT_TRUE(submitForm(session.browser, engine(), formNumber(3), &answer));
   EXPECT_EQ(site.lastRecord(), "POST /echo [none] z=1");
@@ -258,7 +258,7 @@ TEST_F(AgentDemo, ShiftJisPagesAreReadAndSentInTheirCharset) {
   ASSERT_TRUE(go(site.url("/ja/forms")));
   FileID answer = kNoFile;
   ASSERT_TRUE(submitForm(session.browser, engine(), formNumber(2), &answer));
-  EXPECT_EQ(site.lastRecord(), "POST /ja/echo [none] %96%BC%91O=%83e%83X%83g+1&note="
+  EXPECT_EQ(site.lastRecord(), "POST /ja/echo [none] %96%BC%91O=%83e%83X%83g+1&note=line"
                                "&color=g&size=l");
   int32_t button = -1;
   ASSERT_TRUE(login("", &button));

@@ -498,9 +498,10 @@ TEST_F(EngineTest, LoginPageOfItsTime) {
   ASSERT_GE(form, 0);
   int32_t count = 0;
   ASSERT_TRUE(formNodeCount(&engine->doc, form, &count));
-  // The form was opened in written text: its elements do not name it, yet have objects.
+  // The form was opened in written text; the page's own controls after it join it, as
+  // written markup is part of the same token stream.
   int32_t user = firstNode(kTagInput), select = firstNode(kTagSelect);
-  EXPECT_EQ(engine->doc.nodes[user].data, -1);
+  EXPECT_EQ(engine->doc.nodes[user].data, form);
   EXPECT_EQ(property(user, "name"), "user");
   EXPECT_EQ(property(select, "value"), "de");
   Regex* fr = compileRegex(u"fran");

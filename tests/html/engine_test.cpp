@@ -100,7 +100,7 @@ TEST_F(EngineTest, NavigationRequests) {
 TEST_F(EngineTest, FormRegistration) {
   ASSERT_TRUE(load("<form name=f action=do.cgi><input type=hidden name=h value=1>"
                    "<input type=radio name=r value=a checked><input type=radio name=r value=b>"
-                   "<textarea name=t>ignored</textarea>"
+                   "<textarea name=t>kept</textarea>"
                    "<select name=s><option value=1>One<option selected>Two</option> more"
                    "</select></form>"
                    "<form><input name=x></form><input name=outside><br>"));
@@ -120,7 +120,7 @@ TEST_F(EngineTest, FormRegistration) {
   EXPECT_EQ(property(radioA, "checked"), "true");
   EXPECT_EQ(property(radioB, "checked"), "false");
   EXPECT_EQ(property(firstNode(kTagInput), "checked"), "<none>");   // hidden: none
-  EXPECT_EQ(property(firstNode(kTagTextarea), "value"), "");
+  EXPECT_EQ(property(firstNode(kTagTextarea), "value"), "kept");   // its content
   int32_t select = firstNode(kTagSelect);
   EXPECT_EQ(property(select, "selectedIndex"), "1");
   EXPECT_EQ(property(select, "value"), "more");   // no value: the last text of the option

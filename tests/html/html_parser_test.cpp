@@ -65,6 +65,12 @@ struct FakeHost : HtmlParseHost {
   void setOptionText(int32_t offset) override {
     if (selectOpen) log.push_back("optiontext:" + narrow(poolText(doc, offset)));
   }
+  void setTextareaText(int32_t node, int32_t offset) override {
+    log.push_back("textarea:" + std::to_string(node) + ":" + narrow(poolText(doc, offset)));
+  }
+  void setBodyOnload(int32_t offset) override {
+    log.push_back("onload:" + narrow(poolText(doc, offset)));
+  }
 };
 
 // Nodes as text: tag names, attributes as name=value (name! without value), strings in
@@ -167,6 +173,85 @@ TEST_F(HtmlParse, ScriptsRunAndTheirWritingIsParsedInPlace) {
   EXPECT_EQ(doc.nodes[1].data, 1);  // a form points at itself
 }
 
+// A textarea's content is raw text: tags in it are text, references are decoded, line
+// breaks come as LF and the one right after the start tag is dropped.
+TEST_F(HtmlParse, TextareaHoldsRawText) {
+  struct Case { const char* page; const char* value; const char* tree; };
+  const Case cases[] = {
+      {"<textarea name=t>a<b>c</b>&amp;d</textarea><br>", "a<b>c</b>&d",
+       "textarea[name=t] \"a<b>c</b>&d\" /textarea br"},
+      {"<textarea>\nline one\n</textarea>", "line one\n", "textarea \"line one\" /textarea"},
+      {"<textarea>\r\n\r\nx</textarea>", "\nx", "textarea \"x\" /textarea"},
+      {"<textarea>\n\nx</textarea>", "\nx", "textarea \"x\" /textarea"},
+      {"<textarea>a\r\nb\rc</textarea>", "a\nb\nc", "textarea \"a\nb\nc\" /textarea"},
+      {"<TEXTAREA>x</TextArea >", "x", "textarea \"x\" /textarea"},
+      {"<textarea>a</textareas>b</textarea>", "a</textareas>b",
+       "textarea \"a</textareas>b\" /textarea"},
+      {"<textarea></textarea><br>", "", "textarea /textarea br"},
+      {"<textarea>  </textarea>", "  ", "textarea /textarea"},
+      {"<textarea>rest <br> of it", "rest <br> of it", "textarea \"rest <br> of it\""},
+      {"<textarea><script>write(\"<br>\")</script></textarea>",
+       "<script>write(\"<br>\")</script>",
+       "textarea \"<script>write(\"<br>\")</script>\" /textarea"},
+  };
+  for (const Case& c : cases) {
+    resetDocumentTree(&doc);
+    host.log.clear();
+    EXPECT_EQ(parse(c.page), c.tree) << c.page;
+    std::vector<std::string> want{std::string("textarea:0:") + c.value};
+    EXPECT_EQ(host.log, want) << c.page;   // nothing inside ran
+  }
+}
+
+// Markup that scripts write is part of the token stream: a form it opens takes the
+// controls after it, written or not, until an end tag or the next form.
+TEST_F(HtmlParse, WrittenFormStaysOpen) {
+  struct Case { const char* page; const char* members; };
+  const Case cases[] = {
+      {"<script>write(\"<form name=f>\")</script><input name=a><input name=b></form>"
+       "<input name=c>", "a@1 b@1"},
+      {"<script>write(\"<form name=f>\")</script><script>write(\"<input name=a>\")</script>"
+       "<select name=b></select></form>", "a@1 b@1"},
+      {"<script>write(\"<form name=f>\")</script><input name=a>"
+       "<script>write(\"</form>\")</script><input name=b>", "a@1"},
+      {"<script>write(\"<form name=f>\")</script><input name=a>"
+       "<script>write(\"<form name=g>\")</script><textarea name=b></textarea>", "a@1 b@5"},
+  };
+  for (const Case& c : cases) {
+    resetDocumentTree(&doc);
+    host.log.clear();
+    host.formOpen = host.selectOpen = false;
+    parse(c.page);
+    std::string members;
+    for (const std::string& entry : host.log) {
+      if (entry.rfind("element:", 0) != 0) continue;
+      int32_t node = std::stoi(entry.substr(8));
+      const HtmlAttribute* name = findAttribute(&doc, node, kAttrName);
+      members += (members.empty() ? "" : " ") + narrow(poolText(&doc, name ? name->value : -1)) +
+                 "@" + std::to_string(doc.nodes[node].data);
+    }
+    EXPECT_EQ(members, c.members) << c.page;
+  }
+}
+
+// A body start tag leaves no node; its onload text goes to the host.
+TEST_F(HtmlParse, BodyGivesItsOnloadAndNoNode) {
+  struct Case { const char* page; const char* tree; std::vector<std::string> log; };
+  const Case cases[] = {
+      {"<body onload=\"init()\" bgcolor=white><br>", "br", {"onload:init()"}},
+      {"<BODY>x<br>", "\"x\" br", {}},
+      {"<body onload=go()><body onload=again()><br>", "br", {"onload:go()", "onload:again()"}},
+      {"<noscript><body onload=x()></noscript><br>", "/noscript br", {}},
+      {"<a>b</a><bodyx onload=x()><br>", "a \"b\" /a br", {}},
+  };
+  for (const Case& c : cases) {
+    resetDocumentTree(&doc);
+    host.log.clear();
+    EXPECT_EQ(parse(c.page), c.tree) << c.page;
+    EXPECT_EQ(host.log, c.log) << c.page;
+  }
+}
+
 TEST_F(HtmlParse, ButtonsRegisterWithTheirForm) {
   parse("<form name=f><button name=go>Go</button></form><button>out</button>");
   ASSERT_GE(host.log.size(), 2u);
@@ -174,6 +259,7 @@ TEST_F(HtmlParse, ButtonsRegisterWithTheirForm) {
   EXPECT_EQ(host.log[1], "element:1");
   EXPECT_EQ(doc.nodes[1].data, 0);
   EXPECT_EQ(host.log.size(), 2u);   // outside a form a button belongs to none
+  EXPECT_EQ(doc.nodes[5].data, -1);
 }
 
 TEST_F(HtmlParse, ScriptLanguagesAndCommentWrapping) {
