@@ -34,6 +34,11 @@ bool stringConstruct(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSN
   return giveResult(result, newString(text ? text.get() : u""));
 }
 
+// toString and valueOf of a string value give the string itself.
+bool stringItself(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** result) {
+  return giveResult(result, copyOfSelf(self));
+}
+
 bool stringCharAt(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
   int32_t i;
   if (argInteger(argc, argv, 0, &i) && i >= 0 && uint32_t(i) < stringLength(self))
@@ -187,6 +192,8 @@ JSMember kStringMembers[] = {
   jsMethod(u"substring", stringSubstring),
   jsMethod(u"toLowerCase", changeCase<caseLowerText>),
   jsMethod(u"toUpperCase", changeCase<caseUpperText>),
+  jsMethod(u"toString", stringItself),
+  jsMethod(u"valueOf", stringItself),
   jsMethod(kRegExpLiteralMethod, stringToRegExp),
   jsProperty(u"length", stringLengthProperty),
 };

@@ -223,8 +223,32 @@ uint32_t prototypeClassHash(JSVirtualMachine* vm, const JSNode* object) {
   return readPayload(back, &p) && p.form == kConstructor ? p.methodHash : 0;
 }
 
+namespace {
+
+// Math and the global String hold functions that need no "this" (Math.floor,
+// String.fromCharCode), so reading one gives a value that can be called on its own.
+bool isFunctionHolder(const JSNode* object) {
+  static const uint16_t math = jsMathKind();
+  static const JSObject* string = classNamed(kStringConstructorClass);
+  return object->kind == math || (string && object->kind == string->kind);
+}
+
+// The method value kept on the holder itself, so that every read gives the same one.
+JSNode* holderMethodValue(JSVirtualMachine* vm, const JSNode* object, uint32_t hash) {
+  if (!findMember(classOfKind(object->kind), hash, JSM_METHOD)) return nullptr;
+  JSNode* method = newNativeNode(hash, kClassMethod, object->kind);
+  if (!method) return nullptr;
+  JSNode* ref = adoptObject(vm, method);
+  if (ref && setMember(const_cast<JSNode*>(object), kIndexNone, hash, ref)) return ref;
+  freeNode(ref);
+  return nullptr;
+}
+
+}  // namespace
+
 JSNode* ownNativeMember(JSVirtualMachine* vm, const JSNode* object, uint32_t hash) {
   if (!vm || !object || object->kind < JSK_FIRST_CLASS || hash == prototypeHash()) return nullptr;
+  if (isFunctionHolder(object)) return holderMethodValue(vm, object, hash);
   uint32_t ctor = prototypeClassHash(vm, object);
   if (!ctor || !findMember(constructedClass(ctor), hash, JSM_METHOD)) return nullptr;
   JSNode* m = methodValue(vm, ctor, hash);
@@ -245,6 +269,8 @@ int nativePrototypesOf(JSVirtualMachine* vm, const JSNode* object, JSNode** out)
 JSNode* inheritedNativeMember(JSVirtualMachine* vm, const JSNode* object, uint32_t hash) {
   if (JSNode* m = nativePrototypeMember(vm, object, hash)) return m;
   if (!vm || !object || object->kind < JSK_FIRST_CLASS || hash == prototypeHash()) return nullptr;
+  if (isFunctionHolder(object))
+    if (JSNode* m = holderMethodValue(vm, object, hash)) return m;
   uint32_t ctor = constructorHashOf(object->kind);
   if (isNativeValue(object)) ctor = 0;
   // An instance's constructor is its class's, made now if no script has named it yet.
