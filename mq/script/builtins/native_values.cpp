@@ -68,6 +68,25 @@ bool isGlobalFunction(uint32_t hash) {
   return findMember(classNamed(u"Global"), hash, JSM_METHOD) != nullptr;
 }
 
+// Number and Boolean are global functions here, yet scripts extend their prototypes
+// (Number.prototype.toJSON), which number and boolean values then see.
+uint32_t primitiveConstructorHash(uint16_t kind) {
+  static const uint32_t number = hashOf(u"Number"), boolean = hashOf(u"Boolean");
+  switch (kind) {
+    case JSK_INTEGER:
+    case JSK_NUMBER:
+    case JSK_NAN:
+    case JSK_INFINITY: return number;
+    case JSK_BOOLEAN: return boolean;
+    default: return 0;
+  }
+}
+
+bool hasPrototypeObject(uint32_t hash) {
+  return constructedClass(hash) || hash == primitiveConstructorHash(JSK_NUMBER) ||
+         hash == primitiveConstructorHash(JSK_BOOLEAN);
+}
+
 bool addPrototype(JSVirtualMachine* vm, JSNode* native, uint32_t hash) {
   JSNode* proto = newPlainObject();
   JSNode* back = proto ? newReferenceTo(native) : nullptr;
@@ -181,7 +200,7 @@ JSNode* nativeValue(JSVirtualMachine* vm, uint32_t hash) {
     return nullptr;
   }
   // The prototype refers back to the value, so it is made once the value has its place.
-  if (constructs && !addPrototype(vm, n, hash)) return nullptr;
+  if (hasPrototypeObject(hash) && !addPrototype(vm, n, hash)) return nullptr;
   return n;
 }
 
@@ -206,6 +225,8 @@ JSNode* nativePrototypeMember(JSVirtualMachine* vm, const JSNode* object, uint32
   JSNode* global = vm && object ? globalNode(vm) : nullptr;
   if (!global || !global->firstChild || object->kind == JSK_UNDEFINED) return nullptr;
   if (uint32_t ctor = constructorHashOf(object->kind); ctor && ctor != objectHash())
+    if (JSNode* m = memberOfPrototype(vm, global, ctor, hash)) return m;
+  if (uint32_t ctor = primitiveConstructorHash(object->kind))
     if (JSNode* m = memberOfPrototype(vm, global, ctor, hash)) return m;
   JSNode* m = memberOfPrototype(vm, global, objectHash(), hash);
   // Object.prototype's own native methods give way to the class's (an error's toString).
