@@ -178,6 +178,22 @@ bool isNativeValue(const JSNode* value) {
   return value && value->kind == nativeClass()->kind && value->length >= sizeof(NativePayload);
 }
 
+bool callNativeValue(JSVirtualMachine* vm, const JSNode* value, int argc, JSNode** argv, JSNode** result) {
+  *result = nullptr;
+  NativePayload p;
+  if (!readPayload(value, &p)) return false;
+  JSObject* cls = p.form == kClassMethod ? classOfKind(p.ownerKind)
+                  : p.form == kConstructor ? constructedClass(p.methodHash)
+                                           : classNamed(u"Global");
+  JSMember* m = findMember(cls, p.methodHash, JSM_METHOD);
+  if (!m || !m->method || !m->method(vm, nullptr, argc, argv, result) || !*result) {
+    freeNode(*result);
+    *result = nullptr;
+    return false;
+  }
+  return true;
+}
+
 bool nativeCallTarget(const JSNode* value, uint32_t* hash, uint16_t* ownerKind) {
   NativePayload p;
   if (!readPayload(value, &p)) return false;
