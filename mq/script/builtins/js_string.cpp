@@ -28,6 +28,8 @@ JSNode* part(const JSNode* self, int64_t from, int64_t to) {
 JSNode* copyOfSelf(const JSNode* self) { return part(self, 0, stringLength(self)); }
 
 bool stringConstruct(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  if (argc > 0 && isTextKind(argv[0]))   // all its units, NULs included
+    return giveResult(result, newString(nodeText(argv[0]), nodeTextUnits(argv[0])));
   WChar* converted = nullptr;
   if (argc > 0 && !scriptText(vm, argv[0], &converted)) return false;   // a toString that threw
   WStringPtr text(converted);
