@@ -20,3 +20,5 @@ constexpr int kMinPrecision = 1;              // toPrecision takes 1..21 digits
 constexpr int kMaxPrecision = 21;
 constexpr double kFixedLimit = 1e21;          // toFixed of a larger magnitude is toString's
 constexpr int kExactDecimalDigits = 1100;     // a double's exact decimal expansion fits
+constexpr int kMaxJsonDepth = 256;            // nesting JSON.parse and JSON.stringify follow
+constexpr size_t kMaxJsonGap = 10;            // units of stringify's indent
