@@ -35,3 +35,8 @@ uint32_t rawCrc32Wide(const WChar* units, size_t count, uint32_t seed) {
 uint32_t nameHash(const WChar* s) { return rawCrc32Wide(s, wlen(s)); }
 
 uint32_t nameHashNarrow(const char* s) { return rawCrc32(s, std::strlen(s)); }
+
+uint32_t keyHash(const WChar* units, size_t count) {
+  uint32_t hash = rawCrc32Wide(units, count);
+  return hash ? hash : kEmptyKeyHash;
+}

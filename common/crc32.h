@@ -10,3 +10,7 @@ uint32_t rawCrc32(const void* bytes, size_t length, uint32_t seed = 0);
 uint32_t rawCrc32Wide(const WChar* units, size_t count, uint32_t seed = 0);  // LE bytes
 uint32_t nameHash(const WChar* s);          // whole WString
 uint32_t nameHashNarrow(const char* s);     // whole narrow string, bytes as they are
+// The hash a script member key is found by: rawCrc32Wide of its units, except that the
+// empty key (whose hash 0 means "no name") has a fixed hash of its own.
+constexpr uint32_t kEmptyKeyHash = 0x00E3F7A1u;
+uint32_t keyHash(const WChar* units, size_t count);

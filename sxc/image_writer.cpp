@@ -27,7 +27,7 @@ uint32_t ImageBuilder::pool(const std::u16string& text) {
 uint32_t ImageBuilder::name(const std::u16string& text) {
   auto it = nameIndex_.find(text);
   if (it != nameIndex_.end()) return it->second;
-  uint32_t hash = rawCrc32Wide(reinterpret_cast<const WChar*>(text.data()), text.size());
+  uint32_t hash = keyHash(reinterpret_cast<const WChar*>(text.data()), text.size());
   names_.push_back({pool(text), hash});
   uint32_t index = uint32_t(names_.size());
   nameIndex_.emplace(text, index);

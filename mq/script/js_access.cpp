@@ -12,7 +12,7 @@ namespace {
 
 void report0(JSVirtualMachine* vm, int code) { vm->report(code, 0, nullptr, 0); }
 
-uint32_t textHash(const WChar* s, size_t n) { return rawCrc32Wide(s, n, 0); }
+uint32_t textHash(const WChar* s, size_t n) { return keyHash(s, n); }
 
 // "0", or digits without a leading zero below 2^31: an array index.
 bool indexText(const WChar* s, size_t n, int32_t* out) {

@@ -22,6 +22,10 @@ JSNode* nativeValue(JSVirtualMachine* vm, uint32_t hash);
 // (0 for global functions and constructors); false when it is no native value.
 bool nativeCallTarget(const JSNode* value, uint32_t* hash, uint16_t* ownerKind);
 bool isNativeValue(const JSNode* value);
+// Calls the native a value names with these arguments and no "this" (a built-in
+// function given as a replacement: s.replace(re, decodeURIComponent)); *result is a
+// new detached value. False when value is no native value or the call failed.
+bool callNativeValue(JSVirtualMachine* vm, const JSNode* value, int argc, JSNode** argv, JSNode** result);
 // True when hash names a global function or a class constructor.
 bool namesNative(uint32_t hash);
 // A member scripts put on the prototype of object's class (Array.prototype) or on

@@ -268,7 +268,10 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
   if (!member) member = ownNativeMember(vm, object, hash);
   if (isReference) {
     if (!member) {
-      member = newUndefined();
+      // The new own member starts as the inherited value, so that reading it before
+      // the store (o.n += 1, o.x = o.x.f()) still sees what the prototype holds.
+      JSNode* inherited = findInherited(object, hash);
+      member = inherited ? shareValue(vm, deref(vm, inherited)) : newUndefined();
       if (!member) return report0(vm, JSVM_ERR_SHORT_OF_MEMORY), false;
       if (!setMember(object, kIndexNone, hash, member)) {
         freeNode(member);

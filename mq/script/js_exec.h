@@ -1,5 +1,7 @@
 // Interpreter internals shared by the instruction files.
 #pragma once
+#include <string>
+#include <vector>
 #include <cstdint>
 #include "mq/script/js_machine.h"
 #include "mq/script/js_opcodes.h"
@@ -94,6 +96,8 @@ bool execKeys(JSVirtualMachine* vm, JSInstruction* in);
 bool execArgs(JSVirtualMachine* vm, JSInstruction* in);
 // A key text made at run time, so that for-in can name members made under it.
 void rememberKeyText(uint32_t hash, const WChar* text, size_t length);
+// The texts of object's own enumerable keys, indices first (as JSON.stringify walks them).
+bool ownKeys(JSVirtualMachine* vm, JSNode* object, std::vector<std::u16string>* keys);
 
 // Exceptions (js_throw.cpp).
 bool execThrow(JSVirtualMachine* vm, JSInstruction* in);

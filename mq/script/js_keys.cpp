@@ -100,6 +100,27 @@ void rememberKeyText(uint32_t hash, const WChar* text, size_t length) {
   tKeyTexts.emplace(hash, std::u16string(text, length));
 }
 
+bool ownKeys(JSVirtualMachine* vm, JSNode* object, std::vector<std::u16string>* keys) {
+  std::vector<int32_t> indices;
+  for (JSNode* c = object->firstChild; c && indices.size() + keys->size() < kMaxForInKeys; c = c->next) {
+    if (c->nameHash == 0) {
+      if (c->index >= 0) indices.push_back(c->index);
+      continue;
+    }
+    if ((c->flags & JSF_LIVE) || isNativeValue(deref(vm, c))) continue;
+    std::u16string text;
+    if (keyText(vm, c->nameHash, &text)) keys->push_back(text);
+  }
+  std::sort(indices.begin(), indices.end());
+  std::vector<std::u16string> numbered;
+  for (int32_t i : indices) {
+    std::string d = std::to_string(i);
+    numbered.push_back(std::u16string(d.begin(), d.end()));
+  }
+  keys->insert(keys->begin(), numbered.begin(), numbered.end());
+  return true;
+}
+
 bool execKeys(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* object = resolveOperand(vm, in->a, true);
   JSNode* array = newFromName(u"Array", 0);

@@ -10,6 +10,7 @@ namespace {
 
 const WChar kGlobalName[] = u"Global";
 const WChar kMathName[] = u"Math";
+const WChar kJsonName[] = u"JSON";
 const WChar kStringName[] = u"String";
 
 // Indices -1..-5 key arguments, frames, with-objects, outer scopes and prototypes;
@@ -144,6 +145,9 @@ void JSVirtualMachine::installStandardObjects() {
   }
   installFixed(globalObject, kMathName, kMathName);
   installFixed(globalObject, kStringName, kStringConstructorClass);
+  // JSON is a plain global: a page's script may put its own in its place.
+  JSNode* json = newFromName(kJsonName, 0);
+  if (json && !setMember(globalObject, kIndexNone, nameHash(kJsonName), json)) freeNode(json);
   // String.prototype: methods scripts add there are found for every string value.
   JSNode* string = findByName(globalObject, nameHash(kStringName));
   JSNode* proto = string ? newFromName(u"Object", 0) : nullptr;

@@ -216,8 +216,10 @@ bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t
     return false;
   }
   // A constructor's result is of its class, unless it gave a value of another kind
-  // (an existing object, the text Date() gives).
-  if (!self && result->kind != JSK_REFERENCE && !isTextKind(result)) result->kind = cls->kind;
+  // (an existing object, the text Date() gives); other methods called without an
+  // object (var max = Math.max; max(1, 2)) keep what they gave.
+  bool constructor = !self && wcompare(m->name, cls->className) == 0;
+  if (constructor && result->kind != JSK_REFERENCE && !isTextKind(result)) result->kind = cls->kind;
   return true;
 }
 

@@ -40,6 +40,12 @@ const SnippetCase kStrings[] = {
    "String.prototype.charAt = function () { return 'mine'; }; print('abc'.charAt(0) + ' ' + 'abc'.charCodeAt(0));",
    "abab\nxyxy 2 object\nhe!5\nmine 97\n"},
   {"characters by index", "var s = 'abc'; print(s[0] + s[2] + ' ' + s[5] + ' ' + s.charAt(1.7));", "ac undefined b\n"},
+  {"toString and valueOf of string values",
+   "var s = 'abc'; print(s.toString() + ' ' + 'x'.valueOf() + ' ' + String('a' + String.fromCharCode(0) + 'b').length);",
+   "abc x 3\n"},
+  {"String and Math functions as values",
+   "var f = String.fromCharCode, o = {c: String.fromCharCode}, floor = Math.floor, max = Math.max; print(f(72, 105) + o.c(33) + ' ' + floor(2.5) + ' ' + max(1, 9) + ' ' + String.fromCharCode.apply(null, [65, 66]) + ' ' + (Math.floor === Math.floor));",
+   "Hi! 2 9 AB true\n"},
 };
 
 const SnippetCase kNumbers[] = {
@@ -64,6 +70,19 @@ const SnippetCase kNumbers[] = {
    "print(parseInt('10', 2) + ' ' + parseInt('12', 1) + ' ' + parseInt('') + ' ' + parseInt('9', 8) + ' ' + parseInt('0x10', 16));"
    "print(parseInt('12', 0) + ' ' + parseInt('Zz', 36) + ' ' + parseInt('-0') + ' ' + parseInt('08') + ' ' + parseInt('12', 37));",
    "255 31 -12 35\n2 NaN NaN NaN 16\n12 1295 0 8 NaN\n"},
+  {"toFixed toExponential and toPrecision",
+   "print((3.14159).toFixed(2) + ' ' + (2.5).toFixed(0) + ' ' + (1.005).toFixed(2) + ' ' + (-0.0004).toFixed(2) + ' ' + (1e21).toFixed(2) + ' ' + (0.000001).toFixed(7) + ' ' + (123.456).toFixed());\n"
+   "print((1234.5).toExponential(2) + ' ' + (0).toExponential() + ' ' + (123456).toExponential() + ' ' + (-0.00015).toExponential(1) + ' ' + (25).toExponential(0) + ' ' + (0 / 0).toExponential(2));\n"
+   "print((1.5).toPrecision(3) + ' ' + (123456).toPrecision(2) + ' ' + (0.000001234).toPrecision(2) + ' ' + (0.0001234).toPrecision(2) + ' ' + (99.99).toPrecision(3) + ' ' + (5).toPrecision() + ' ' + (0).toPrecision(3));\n"
+   "try { (1).toFixed(21); } catch (e) { print(e.name); } try { (1).toPrecision(0); } catch (e) { print(e.name); }",
+   "3.14 3 1.00 -0.00 1e+21 0.0000010 123\n"
+   "1.23e+3 0e+0 1.23456e+5 -1.5e-4 3e+1 NaN\n"
+   "1.50 1.2e+5 0.0000012 0.00012 100 5 0.00\n"
+   "RangeError\n"
+   "RangeError\n"},
+  {"methods added to Number and Boolean prototypes",
+   "Number.prototype.twice = function () { return this * 2; }; Boolean.prototype.flip = function () { return !this.valueOf(); }; var n = 4; print(n.twice() + ' ' + (2.5).twice() + ' ' + true.flip() + ' ' + typeof Number.prototype + ' ' + typeof n.twice);",
+   "8 5 false object function\n"},
 };
 
 const SnippetCase kUris[] = {
@@ -122,6 +141,9 @@ const SnippetCase kArrays[] = {
   {"objects in arrays stay shared",
    "var o = {x: 1}; var a = [o]; a.push(o); a[1].x = 5; print(a[0].x + ' ' + a.pop().x + ' ' + o.x);"
    "var b = [].concat([o]); b[0].x = 6; print(o.x);", "5 5 5\n6\n"},
+  {"join keeps NUL units",
+   "var z = String.fromCharCode(0); print([z, 'a', z].join('').length + ' ' + ['a', 'b'].join(z).length);",
+   "3 3\n"},
 };
 
 const SnippetCase kGlobals[] = {
@@ -176,6 +198,37 @@ const SnippetCase kMath[] = {
    "0 true true\n"},
 };
 
+const SnippetCase kJson[] = {
+  {"stringify",
+   "print(JSON.stringify({a: [1, 'two', {b: true}], c: 'q\"\\n\\u0001', d: 1.5, e: undefined, f: function () {}}) + ' ' + JSON.stringify([1, undefined, NaN, 'x']));\n"
+   "print(JSON.stringify({a: [1, 2], e: {}}, null, 2));\n"
+   "print(JSON.stringify({a: 1, b: 2, c: 3}, ['c', 'a']) + ' ' + JSON.stringify({a: 1, b: 's'}, function (k, v) { return typeof v === 'number' ? v * 10 : v; }) + ' ' + JSON.stringify({t: {toJSON: function (k) { return 'T:' + k; }}}));\n"
+   "print(JSON.stringify('abc') + ' ' + JSON.stringify(5) + ' ' + typeof JSON.stringify(undefined) + ' ' + JSON.stringify({a: 'x'}, null, '--'));\n"
+   "var cyc = {}; cyc.self = cyc; try { JSON.stringify(cyc); } catch (e) { print(e.name); }",
+   "{\"a\":[1,\"two\",{\"b\":true}],\"c\":\"q\\\"\\n\\u0001\",\"d\":1.5} [1,null,null,\"x\"]\n"
+   "{\n"
+   "  \"a\": [\n"
+   "    1,\n"
+   "    2\n"
+   "  ],\n"
+   "  \"e\": {}\n"
+   "}\n"
+   "{\"c\":3,\"a\":1} {\"a\":10,\"b\":\"s\"} {\"t\":\"T:t\"}\n"
+   "\"abc\" 5 undefined {\n"
+   "--\"a\": \"x\"\n"
+   "}\n"
+   "TypeError\n"},
+  {"parse",
+   "var o = JSON.parse('{\"a\":[1,2,{\"b\":\"\\\\u0041\\\\n\"}],\"c\":-1.5e2,\"d\":true,\"e\":false,\"\":3}');\n"
+   "print(o.a[2].b + '|' + o.c + '|' + o.d + '|' + o.e + '|' + o.a.length + '|' + o[''] + ' ' + JSON.parse('[]').length + ' ' + JSON.parse(' \"s\" ') + ' ' + JSON.stringify(JSON.parse('{\"k\":{\"n\":[1,{\"m\":2}]}}')));\n"
+   "var bad = ['{a:1}', '[1,]', '', '{\"x\":1}x', \"'s'\", '01'], names = [];\n"
+   "for (var i = 0; i < bad.length; i++) { try { JSON.parse(bad[i]); names.push('ok'); } catch (e) { names.push(e.name); } }\n"
+   "print(names.join());",
+   "A\n"
+   "|-150|true|false|3|3 0 s {\"k\":{\"n\":[1,{\"m\":2}]}}\n"
+   "SyntaxError,SyntaxError,SyntaxError,SyntaxError,SyntaxError,SyntaxError\n"},
+};
+
 class BuiltinObjectsTest : public testing::TestWithParam<SnippetCase> {};
 
 TEST_P(BuiltinObjectsTest, PrintsWhatDukPrints) { expectPrintsAsDuk(GetParam()); }
@@ -186,5 +239,6 @@ INSTANTIATE_TEST_SUITE_P(Uris, BuiltinObjectsTest, testing::ValuesIn(kUris), sni
 INSTANTIATE_TEST_SUITE_P(Arrays, BuiltinObjectsTest, testing::ValuesIn(kArrays), snippetCaseName);
 INSTANTIATE_TEST_SUITE_P(Globals, BuiltinObjectsTest, testing::ValuesIn(kGlobals), snippetCaseName);
 INSTANTIATE_TEST_SUITE_P(Math, BuiltinObjectsTest, testing::ValuesIn(kMath), snippetCaseName);
+INSTANTIATE_TEST_SUITE_P(Json, BuiltinObjectsTest, testing::ValuesIn(kJson), snippetCaseName);
 
 }  // namespace

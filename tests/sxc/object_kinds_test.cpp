@@ -53,6 +53,15 @@ const SnippetCase kObjects[] = {
    "print(Array.prototype.slice.call([1, 2, 3], 1).join());"
    "function g() { return Array.prototype.slice.call(arguments, 1).join('-'); } print(g(1, 2, 3));",
    "5\nfunction function\n2,3\n2-3\n"},
+  {"Object.prototype.toString names the class",
+   "var ts = Object.prototype.toString; print(ts.call('x') + ts.call(3) + ts.call(true) + ts.call(/a/) + ts.call(Math) + ts.call([]) + ts.call(function () {}));",
+   "[object String][object Number][object Boolean][object RegExp][object Math][object Array][object Function]\n"},
+  {"a member store starts from the inherited value",
+   "function F() {} F.prototype.n = 5; F.prototype.cfg = {extend: function (x) { return 'ext' + x; }}; var o = new F(); o.n += 1; o.cfg = o.cfg.extend(1); print(o.n + ' ' + o.cfg + ' ' + F.prototype.n + ' ' + typeof F.prototype.cfg);",
+   "6 ext1 5 object\n"},
+  {"the empty text is a key",
+   "var o = {'': 1}; o[''] += 1; var k = []; for (var p in o) k.push('[' + p + ']'); print(o[''] + ' ' + k.join() + ' ' + o.hasOwnProperty(''));",
+   "2 [] true\n"},
 };
 
 const SnippetCase kErrors[] = {

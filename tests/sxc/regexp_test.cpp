@@ -147,6 +147,10 @@ const SnippetCase kRegExps[] = {
    "'[$1:$2]') + ' ' + /(?!un)\\w+able/.exec('unreadable readable') + ' ' + 'one  "
    "two'.split(/\\s+/).length);",
    "true false\ntrim me|a&#38;b&#60;c&#62;\na:1,b:two,c:\n2006 01 02 03 04 backgroundColor\n[b:x] [i:y] nreadable 2\n"},
+  {"a built-in function as the replacement",
+   "print('a%3Ab%5B'.replace(/%(3A|5B)/g, decodeURIComponent) + ' ' + 'x%41y'.replace(/%41/, unescape)); try { 'a%E0'.replace(/%E0/, decodeURIComponent); } catch (e) { print(e.name); }",
+   "a:b[ xAy\n"
+   "URIError\n"},
 };
 
 class RegExpTest : public testing::TestWithParam<SnippetCase> {};

@@ -200,7 +200,9 @@ bool arraySliceRange(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, J
 // Holes and undefined elements join as empty texts.
 bool arrayJoinAll(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
   std::u16string between = u",";
-  if (argc > 0 && argv[0]->kind != JSK_UNDEFINED) {
+  if (argc > 0 && isTextKind(argv[0])) {
+    between.assign(nodeText(argv[0]), nodeTextUnits(argv[0]));
+  } else if (argc > 0 && argv[0]->kind != JSK_UNDEFINED) {
     WStringPtr separator(toText(argv[0]));
     if (!separator) return false;
     between = separator.get();
@@ -212,6 +214,11 @@ bool arrayJoinAll(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, J
     if (i > 0) text += between;
     const JSNode* c = elements[i] ? deref(vm, const_cast<JSNode*>(elements[i])) : nullptr;
     if (!c || isNullOrUndefined(c)) continue;
+    if (isTextKind(c)) {   // all its units, NULs included
+      text.append(nodeText(c), nodeTextUnits(c));
+      if (text.size() > kMaxStringUnits) return false;
+      continue;
+    }
     WChar* converted = nullptr;
     if (!scriptText(vm, const_cast<JSNode*>(c), &converted)) return false;
     WStringPtr item(converted);

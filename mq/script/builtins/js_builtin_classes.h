@@ -31,6 +31,7 @@ void registerStringConstructor();
 void registerObjectClass();
 void registerErrorClasses();
 void registerNativeValues();
+void registerJsonClass();         // after the native values
 
 uint16_t jsObjectKind();
 class JSObject;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <string>
 #include "mq/script/builtins/builtin_support.h"
+#include "mq/script/builtins/builtins_constants.h"
+#include "mq/script/builtins/number_format.h"
 #include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
@@ -77,8 +79,45 @@ bool numberValueOf(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** resu
   return giveResult(result, copyNode(self));
 }
 
+// The digit count of argument 0 (undefined: absent); a count outside low..high fails
+// the call as a RangeError.
+bool digitCount(JSVirtualMachine* vm, int argc, JSNode** argv, int low, int high, int absent, int* out) {
+  double count = argIntegerValue(argc, argv, 0, absent);
+  if (count < low || count > high) {
+    if (vm) noteErrorKind(vm, JSE_RANGE);
+    return false;
+  }
+  *out = int(count);
+  return true;
+}
+
+bool numberToFixed(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+  int digits;
+  if (!digitCount(vm, argc, argv, 0, kMaxFixedDigits, 0, &digits)) return false;
+  return giveResult(result, newAsciiString(fixedText(toNumberValue(self), digits)));
+}
+
+bool numberToExponential(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+  double v = toNumberValue(self);
+  bool shortest = argc == 0 || !argv || argv[0]->kind == JSK_UNDEFINED;
+  int digits = -1;
+  if (!shortest && std::isfinite(v) && !digitCount(vm, argc, argv, 0, kMaxFixedDigits, 0, &digits)) return false;
+  return giveResult(result, newAsciiString(exponentialText(v, digits)));
+}
+
+bool numberToPrecision(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
+  double v = toNumberValue(self);
+  if (argc == 0 || !argv || argv[0]->kind == JSK_UNDEFINED) return numberToString(vm, self, 0, nullptr, result);
+  int precision;
+  if (std::isfinite(v) && !digitCount(vm, argc, argv, kMinPrecision, kMaxPrecision, 0, &precision)) return false;
+  return giveResult(result, newAsciiString(precisionText(v, std::isfinite(v) ? precision : 1)));
+}
+
 JSMember kNumberMembers[] = {
   jsMethod(u"toString", numberToString),
+  jsMethod(u"toFixed", numberToFixed),
+  jsMethod(u"toExponential", numberToExponential),
+  jsMethod(u"toPrecision", numberToPrecision),
   jsMethod(u"valueOf", numberValueOf),
 };
 

@@ -5,6 +5,7 @@
 #include "common/crc32.h"
 #include "mq/script/builtins/builtin_support.h"
 #include "mq/script/builtins/js_builtin_classes.h"
+#include "mq/script/builtins/js_regexp.h"
 #include "mq/script/js_builtins.h"
 #include "mq/script/js_exec.h"
 #include "mq/script/js_object.h"
@@ -57,7 +58,19 @@ bool objectIsPrototypeOf(JSVirtualMachine*, JSNode* self, int argc, JSNode** arg
 // The class part of "[object Class]".
 std::u16string classTag(const JSNode* self) {
   if (!self) return u"Object";
+  switch (self->kind) {
+    case JSK_STRING:
+    case JSK_TEXT: return u"String";
+    case JSK_INTEGER:
+    case JSK_NUMBER:
+    case JSK_NAN:
+    case JSK_INFINITY: return u"Number";
+    case JSK_BOOLEAN: return u"Boolean";
+    default: break;
+  }
   if (self->kind == JSK_FUNCTION || isNativeValue(self)) return u"Function";
+  if (isRegExp(self)) return u"RegExp";
+  if (self->kind == jsMathKind()) return u"Math";
   if (isErrorKind(self->kind)) return u"Error";
   const WChar* name = self->kind == jsArrayKind() || self->kind == jsDateKind() ? classNameOf(self->kind)
                                                                              : nullptr;

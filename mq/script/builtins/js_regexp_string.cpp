@@ -10,6 +10,7 @@
 #include "mq/script/builtins/builtin_support.h"
 #include "mq/script/builtins/js_builtin_classes.h"
 #include "mq/script/builtins/js_regexp.h"
+#include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_object.h"
 
@@ -180,6 +181,23 @@ bool stringSearch(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, J
   return giveResult(result, newInteger(o == RegexOutcome::Match ? spans[0].begin : -1));
 }
 
+namespace {
+
+// The text a built-in function given as the replacement makes of one match.
+bool nativeReplacement(JSVirtualMachine* vm, const JSNode* native, std::vector<JSNode*> args,
+                       std::u16string* piece) {
+  JSNode* value = nullptr;
+  bool ok = callNativeValue(vm, native, int(args.size()), args.data(), &value);
+  for (JSNode* a : args) freeNode(a);
+  WStringPtr text(ok ? toText(value) : nullptr);
+  freeNode(value);
+  if (!text) return false;
+  piece->assign(text.get());
+  return true;
+}
+
+}  // namespace
+
 bool stringReplace(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, JSNode** result) {
   std::u16string text = selfText(self);
   std::vector<Spans> matches;
@@ -187,8 +205,9 @@ bool stringReplace(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, 
   RegexOutcome found = replaceMatches(vm, argc, argv, text, &matches, &spanCount);
   if (found == RegexOutcome::Abort) return failSearch(vm);
   JSNode* fn = argc > 1 && argv[1]->kind == JSK_FUNCTION ? argv[1] : nullptr;
+  const JSNode* native = argc > 1 && isNativeValue(argv[1]) ? argv[1] : nullptr;
   JSPin fnPin = pinNode(fn);
-  std::u16string pattern = fn ? std::u16string() : argumentTextOf(argc, argv, 1);
+  std::u16string pattern = fn || native ? std::u16string() : argumentTextOf(argc, argv, 1);
   std::u16string out;
   size_t done = 0;
   for (const Spans& m : matches) {
@@ -197,6 +216,10 @@ bool stringReplace(JSVirtualMachine* vm, JSNode* self, int argc, JSNode** argv, 
       std::u16string piece;
       JSNode* live = pinnedNode(fnPin);   // the function may have been replaced meanwhile
       if (!live || !callForText(vm, live, callbackArguments(text, m), &piece)) return false;
+      out += piece;
+    } else if (native) {
+      std::u16string piece;
+      if (!nativeReplacement(vm, native, callbackArguments(text, m), &piece)) return false;
       out += piece;
     } else {
       expandReplacement(&out, pattern, text, m);

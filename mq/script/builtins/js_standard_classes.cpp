@@ -17,4 +17,5 @@ void jsLinkStandardClasses() {
   registerObjectClass();
   registerErrorClasses();
   registerNativeValues();
+  registerJsonClass();
 }

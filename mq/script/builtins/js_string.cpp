@@ -28,10 +28,17 @@ JSNode* part(const JSNode* self, int64_t from, int64_t to) {
 JSNode* copyOfSelf(const JSNode* self) { return part(self, 0, stringLength(self)); }
 
 bool stringConstruct(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNode** result) {
+  if (argc > 0 && isTextKind(argv[0]))   // all its units, NULs included
+    return giveResult(result, newString(nodeText(argv[0]), nodeTextUnits(argv[0])));
   WChar* converted = nullptr;
   if (argc > 0 && !scriptText(vm, argv[0], &converted)) return false;   // a toString that threw
   WStringPtr text(converted);
   return giveResult(result, newString(text ? text.get() : u""));
+}
+
+// toString and valueOf of a string value give the string itself.
+bool stringItself(JSVirtualMachine*, JSNode* self, int, JSNode**, JSNode** result) {
+  return giveResult(result, copyOfSelf(self));
 }
 
 bool stringCharAt(JSVirtualMachine*, JSNode* self, int argc, JSNode** argv, JSNode** result) {
@@ -187,6 +194,8 @@ JSMember kStringMembers[] = {
   jsMethod(u"substring", stringSubstring),
   jsMethod(u"toLowerCase", changeCase<caseLowerText>),
   jsMethod(u"toUpperCase", changeCase<caseUpperText>),
+  jsMethod(u"toString", stringItself),
+  jsMethod(u"valueOf", stringItself),
   jsMethod(kRegExpLiteralMethod, stringToRegExp),
   jsProperty(u"length", stringLengthProperty),
 };

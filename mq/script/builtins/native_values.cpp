@@ -68,6 +68,25 @@ bool isGlobalFunction(uint32_t hash) {
   return findMember(classNamed(u"Global"), hash, JSM_METHOD) != nullptr;
 }
 
+// Number and Boolean are global functions here, yet scripts extend their prototypes
+// (Number.prototype.toJSON), which number and boolean values then see.
+uint32_t primitiveConstructorHash(uint16_t kind) {
+  static const uint32_t number = hashOf(u"Number"), boolean = hashOf(u"Boolean");
+  switch (kind) {
+    case JSK_INTEGER:
+    case JSK_NUMBER:
+    case JSK_NAN:
+    case JSK_INFINITY: return number;
+    case JSK_BOOLEAN: return boolean;
+    default: return 0;
+  }
+}
+
+bool hasPrototypeObject(uint32_t hash) {
+  return constructedClass(hash) || hash == primitiveConstructorHash(JSK_NUMBER) ||
+         hash == primitiveConstructorHash(JSK_BOOLEAN);
+}
+
 bool addPrototype(JSVirtualMachine* vm, JSNode* native, uint32_t hash) {
   JSNode* proto = newPlainObject();
   JSNode* back = proto ? newReferenceTo(native) : nullptr;
@@ -159,6 +178,22 @@ bool isNativeValue(const JSNode* value) {
   return value && value->kind == nativeClass()->kind && value->length >= sizeof(NativePayload);
 }
 
+bool callNativeValue(JSVirtualMachine* vm, const JSNode* value, int argc, JSNode** argv, JSNode** result) {
+  *result = nullptr;
+  NativePayload p;
+  if (!readPayload(value, &p)) return false;
+  JSObject* cls = p.form == kClassMethod ? classOfKind(p.ownerKind)
+                  : p.form == kConstructor ? constructedClass(p.methodHash)
+                                           : classNamed(u"Global");
+  JSMember* m = findMember(cls, p.methodHash, JSM_METHOD);
+  if (!m || !m->method || !m->method(vm, nullptr, argc, argv, result) || !*result) {
+    freeNode(*result);
+    *result = nullptr;
+    return false;
+  }
+  return true;
+}
+
 bool nativeCallTarget(const JSNode* value, uint32_t* hash, uint16_t* ownerKind) {
   NativePayload p;
   if (!readPayload(value, &p)) return false;
@@ -181,7 +216,7 @@ JSNode* nativeValue(JSVirtualMachine* vm, uint32_t hash) {
     return nullptr;
   }
   // The prototype refers back to the value, so it is made once the value has its place.
-  if (constructs && !addPrototype(vm, n, hash)) return nullptr;
+  if (hasPrototypeObject(hash) && !addPrototype(vm, n, hash)) return nullptr;
   return n;
 }
 
@@ -207,6 +242,8 @@ JSNode* nativePrototypeMember(JSVirtualMachine* vm, const JSNode* object, uint32
   if (!global || !global->firstChild || object->kind == JSK_UNDEFINED) return nullptr;
   if (uint32_t ctor = constructorHashOf(object->kind); ctor && ctor != objectHash())
     if (JSNode* m = memberOfPrototype(vm, global, ctor, hash)) return m;
+  if (uint32_t ctor = primitiveConstructorHash(object->kind))
+    if (JSNode* m = memberOfPrototype(vm, global, ctor, hash)) return m;
   JSNode* m = memberOfPrototype(vm, global, objectHash(), hash);
   // Object.prototype's own native methods give way to the class's (an error's toString).
   NativePayload p;
@@ -223,8 +260,32 @@ uint32_t prototypeClassHash(JSVirtualMachine* vm, const JSNode* object) {
   return readPayload(back, &p) && p.form == kConstructor ? p.methodHash : 0;
 }
 
+namespace {
+
+// Math and the global String hold functions that need no "this" (Math.floor,
+// String.fromCharCode), so reading one gives a value that can be called on its own.
+bool isFunctionHolder(const JSNode* object) {
+  static const uint16_t math = jsMathKind();
+  static const JSObject* string = classNamed(kStringConstructorClass);
+  return object->kind == math || (string && object->kind == string->kind);
+}
+
+// The method value kept on the holder itself, so that every read gives the same one.
+JSNode* holderMethodValue(JSVirtualMachine* vm, const JSNode* object, uint32_t hash) {
+  if (!findMember(classOfKind(object->kind), hash, JSM_METHOD)) return nullptr;
+  JSNode* method = newNativeNode(hash, kClassMethod, object->kind);
+  if (!method) return nullptr;
+  JSNode* ref = adoptObject(vm, method);
+  if (ref && setMember(const_cast<JSNode*>(object), kIndexNone, hash, ref)) return ref;
+  freeNode(ref);
+  return nullptr;
+}
+
+}  // namespace
+
 JSNode* ownNativeMember(JSVirtualMachine* vm, const JSNode* object, uint32_t hash) {
   if (!vm || !object || object->kind < JSK_FIRST_CLASS || hash == prototypeHash()) return nullptr;
+  if (isFunctionHolder(object)) return holderMethodValue(vm, object, hash);
   uint32_t ctor = prototypeClassHash(vm, object);
   if (!ctor || !findMember(constructedClass(ctor), hash, JSM_METHOD)) return nullptr;
   JSNode* m = methodValue(vm, ctor, hash);
@@ -245,6 +306,8 @@ int nativePrototypesOf(JSVirtualMachine* vm, const JSNode* object, JSNode** out)
 JSNode* inheritedNativeMember(JSVirtualMachine* vm, const JSNode* object, uint32_t hash) {
   if (JSNode* m = nativePrototypeMember(vm, object, hash)) return m;
   if (!vm || !object || object->kind < JSK_FIRST_CLASS || hash == prototypeHash()) return nullptr;
+  if (isFunctionHolder(object))
+    if (JSNode* m = holderMethodValue(vm, object, hash)) return m;
   uint32_t ctor = constructorHashOf(object->kind);
   if (isNativeValue(object)) ctor = 0;
   // An instance's constructor is its class's, made now if no script has named it yet.
