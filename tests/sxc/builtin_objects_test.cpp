@@ -199,6 +199,10 @@ const SnippetCase kMath[] = {
 };
 
 const SnippetCase kJson[] = {
+  {"null is written and read as null",
+   "print(JSON.stringify({a: null, b: [null, 1], c: undefined}));\n"
+   "var o = JSON.parse('{\"x\": null, \"y\": [null]}'); print(o.x === null); print(o.y[0] === null); print('x' in o);\n",
+   "{\"a\":null,\"b\":[null,1]}\ntrue\ntrue\ntrue\n"},
   {"stringify",
    "print(JSON.stringify({a: [1, 'two', {b: true}], c: 'q\"\\n\\u0001', d: 1.5, e: undefined, f: function () {}}) + ' ' + JSON.stringify([1, undefined, NaN, 'x']));\n"
    "print(JSON.stringify({a: [1, 2], e: {}}, null, 2));\n"

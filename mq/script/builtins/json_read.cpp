@@ -176,7 +176,7 @@ JSNode* readValue(Reader* r) {
   }
   if (takeWord(r, u"true")) return newBoolean(1);
   if (takeWord(r, u"false")) return newBoolean(0);
-  if (takeWord(r, u"null")) return newUndefined();   // the machine's null
+  if (takeWord(r, u"null")) return newNull();
   return readNumber(r);
 }
 

@@ -186,7 +186,9 @@ bool writeValue(Writer* w, JSNode* holder, const std::u16string& key, JSNode* va
     *defined = false;
     return false;
   }
-  if (isTextKind(value)) {
+  if (value->kind == JSK_NULL) {
+    *out += u"null";
+  } else if (isTextKind(value)) {
     quote(nodeText(value), nodeTextUnits(value), out);
   } else if (isNumberKind(value)) {
     double v = toNumberValue(value);
