@@ -46,6 +46,7 @@ void installPageObjects(HtmlEngine* e) {
   JSNode* screen = attachFixed(global, u"screen", newNode(screenClassKind(), nullptr, 0));
   JSNode* forms = document ? attachFixed(document, u"forms", newHostArray()) : nullptr;
   e->navigatorObject = pinNode(navigator);
+  if (window) window->flags |= JSF_GLOBAL_VIEW;
   e->windowObject = pinNode(window);
   e->documentObject = pinNode(document);
   e->screenObject = pinNode(screen);

@@ -101,6 +101,8 @@ bool execGetMember(JSVirtualMachine* vm, JSInstruction* in) {
     if (storeInPlace(vm, in->a, read)) return true;
     value = shareValue(vm, read);
   } else if (getProperty(vm, object, hash, &value)) {
+  } else if (JSNode* g = viewedGlobalMember(object, hash)) {
+    value = shareValue(vm, deref(vm, g));
   } else if (JSNode* m = inheritedNativeMember(vm, object, hash)) {
     value = shareValue(vm, deref(vm, m));
   } else {
@@ -127,6 +129,7 @@ bool execGetElement(JSVirtualMachine* vm, JSInstruction* in) {
     value = shareValue(vm, read);
   } else if (isTextKind(object)) value = k.hash && getProperty(vm, object, k.hash, &value) ? value : charAt(object, k);
   else if (k.hash && getProperty(vm, object, k.hash, &value)) {}
+  else if (JSNode* g = k.hash ? viewedGlobalMember(object, k.hash) : nullptr) value = shareValue(vm, deref(vm, g));
   else if (JSNode* m = k.hash ? inheritedNativeMember(vm, object, k.hash) : nullptr) value = shareValue(vm, deref(vm, m));
   else value = newUndefined();
   return storeRead(vm, in->a, value);

@@ -49,6 +49,7 @@ JSNode* findCallee(JSVirtualMachine* vm, JSNode* object, JSNode* scope, const WC
   if (object) {
     callee = findInherited(object, hash);
     if (!callee && object->kind == JSK_STRING) callee = stringPrototypeMember(vm, hash);
+    if (!callee) callee = viewedGlobalMember(object, hash);
     if (!callee) callee = nativePrototypeMember(vm, object, hash);
   } else {
     // The frame, the scopes it continues in, then the globals.
@@ -263,6 +264,11 @@ bool execMember(JSVirtualMachine* vm, JSInstruction* in) {
     noteErrorKind(vm, JSE_TYPE);
     return reportUnresolved(vm, in->b), false;
   }
+  // A window's own members are its class's; every other name is the global object's.
+  if (JSNode* global = viewedGlobal(object); global && !findByName(object, hash) &&
+                                             !hasProperty(object, hash) &&
+                                             !findMember(methodClassOf(object), hash, JSM_METHOD))
+    object = global;
   JSNode* member = findByName(object, hash);
   if (!member && object->kind == JSK_FUNCTION && hash == prototypeHash()) member = functionPrototypeMember(vm, object);
   if (!member) member = ownNativeMember(vm, object, hash);

@@ -1,8 +1,11 @@
 // Machine life cycle, operand resolution and storing.
 #include "mq/script/js_machine.h"
 
+#include <cstring>
+
 #include "common/crc32.h"
 #include "mq/script/js_builtins.h"
+#include "mq/script/js_handles.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_path.h"
 
@@ -229,6 +232,20 @@ JSNode* findInherited(const JSNode* object, uint32_t hash) {
   for (const JSNode* o = object; o && hops < kMaxPrototypeHops; o = prototypeOf(o), hops++)
     if (JSNode* m = findByName(o, hash)) return m;
   return nullptr;
+}
+
+JSNode* viewedGlobal(const JSNode* object) {
+  if (!object || !(object->flags & JSF_GLOBAL_VIEW) || object->length < sizeof(uint32_t))
+    return nullptr;
+  uint32_t handle = 0;
+  std::memcpy(&handle, object->payload(), sizeof handle);
+  JSNode* global = handleNode(handle);
+  return global != object ? global : nullptr;
+}
+
+JSNode* viewedGlobalMember(const JSNode* object, uint32_t hash) {
+  JSNode* global = viewedGlobal(object);
+  return global ? findByName(global, hash) : nullptr;
 }
 
 JSNode* innermostScope(JSVirtualMachine* vm) {

@@ -75,6 +75,12 @@ JSNode* prototypeOf(const JSNode* object);
 // A member scripts put on String.prototype (null when there is none).
 JSNode* stringPrototypeMember(JSVirtualMachine* vm, uint32_t hash);
 JSNode* findInherited(const JSNode* object, uint32_t hash);
+// The global object a window stands for: set JSF_GLOBAL_VIEW on a node whose payload
+// starts with the global's handle. Null for every other node. In a browser the window
+// is the global object, so window.x reads, writes and calls the global x.
+JSNode* viewedGlobal(const JSNode* object);
+// A member of the global object a window stands for, or null.
+JSNode* viewedGlobalMember(const JSNode* object, uint32_t hash);
 // The innermost scope: follow index -2 from the current scope.
 JSNode* innermostScope(JSVirtualMachine* vm);
 // Operand resolution and storing (interpreter internals, used by host code too).

@@ -36,6 +36,7 @@ constexpr uint16_t JSF_HEAP = 8;    // shared object in the machine's heap: free
 constexpr uint16_t JSF_OUTER = 16;  // has an enclosing-scope child (kIndexOuter)
 constexpr uint16_t JSF_PROTO = 32;  // has a prototype child (kIndexProto)
 constexpr uint16_t JSF_FRAMED = 64; // may have a pending call frame (kIndexFrame)
+constexpr uint16_t JSF_GLOBAL_VIEW = 0x4000;  // a window: what it lacks, its global object has
 constexpr uint16_t JSF_UNLISTED = 0x8000;  // a member for-in leaves out (arguments.callee)
 
 // Index keys.

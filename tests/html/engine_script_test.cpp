@@ -355,8 +355,15 @@ TEST_F(EngineTest, HostObjectsAsBrowsersShowThem) {
       {"location.search", "?q=1"},
       {"location.hash", "#h"},
       {"document.cookie", ""},
+      // The window is the global object: its variables and functions are the page's.
+      {"window.g + window['g']", "GG"},
+      {"window.hello('a')", "hi a"},
+      {"fromWin", "W"},
+      {"typeof window.out", "object"},
+      {"typeof window.nothere", "undefined"},
   };
-  std::string script = "<script>var out = [];";
+  std::string script = "<script>var out = []; var g = 'G'; function hello(x) { return 'hi ' + x; }"
+                       " window.fromWin = 'W';";
   for (const Case& c : cases)
     script += std::string("try { out.push(String(") + c.expression +
               ")); } catch (e) { out.push('ERR'); }";
