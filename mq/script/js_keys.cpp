@@ -15,6 +15,17 @@
 
 namespace {
 
+// Element indices come first, in ascending order, as the keys' text.
+void prependIndices(std::vector<int32_t>* indices, std::vector<std::u16string>* keys) {
+  std::sort(indices->begin(), indices->end());
+  std::vector<std::u16string> numbered;
+  for (int32_t i : *indices) {
+    std::string d = std::to_string(i);
+    numbered.push_back(std::u16string(d.begin(), d.end()));
+  }
+  keys->insert(keys->begin(), numbered.begin(), numbered.end());
+}
+
 constexpr size_t kMaxKeyTexts = 65536;   // computed key texts a thread remembers
 
 thread_local std::unordered_map<uint32_t, std::u16string> tKeyTexts;
@@ -75,13 +86,7 @@ bool collectKeys(JSVirtualMachine* vm, JSNode* object, std::vector<std::u16strin
       if (keyText(vm, c->nameHash, &text)) keys->push_back(text);
     }
   }
-  std::sort(indices.begin(), indices.end());
-  std::vector<std::u16string> numbered;
-  for (int32_t i : indices) {
-    std::string d = std::to_string(i);
-    numbered.push_back(std::u16string(d.begin(), d.end()));
-  }
-  keys->insert(keys->begin(), numbered.begin(), numbered.end());
+  prependIndices(&indices, keys);
   return true;
 }
 
@@ -107,17 +112,11 @@ bool ownKeys(JSVirtualMachine* vm, JSNode* object, std::vector<std::u16string>* 
       if (c->index >= 0) indices.push_back(c->index);
       continue;
     }
-    if ((c->flags & JSF_LIVE) || isNativeValue(deref(vm, c))) continue;
+    if ((c->flags & (JSF_LIVE | JSF_UNLISTED)) || isNativeValue(deref(vm, c))) continue;
     std::u16string text;
     if (keyText(vm, c->nameHash, &text)) keys->push_back(text);
   }
-  std::sort(indices.begin(), indices.end());
-  std::vector<std::u16string> numbered;
-  for (int32_t i : indices) {
-    std::string d = std::to_string(i);
-    numbered.push_back(std::u16string(d.begin(), d.end()));
-  }
-  keys->insert(keys->begin(), numbered.begin(), numbered.end());
+  prependIndices(&indices, keys);
   return true;
 }
 
