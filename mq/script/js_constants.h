@@ -28,6 +28,7 @@ constexpr int kMaxHandlers = 32;              // nested try blocks open in one a
 constexpr int kMaxPrototypeHops = 64;         // prototype chain links followed at most
 constexpr int kMaxCallDepth = 200;              // nested script calls before a run ends
 constexpr size_t kMaxPathLength = 4096;         // longest member path walked
+constexpr uint16_t kClassKindTableSize = 512;   // class kinds found by a direct table
 
 constexpr size_t kCommandLineLimit = 2048;      // bytes of the compiler command line
 constexpr int kCompilerTimeoutMs = 60000;       // a compiler run longer than this is killed

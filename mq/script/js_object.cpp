@@ -20,6 +20,16 @@ constexpr uint16_t kStringKind = JSK_STRING;
 JSObject* gFirstClass = nullptr;
 JSObject* gLastClass = nullptr;
 uint16_t gNextKind = JSK_FIRST_CLASS;
+// kind -> its first registered class, kept with the registry so a look-up of a
+// value's class is one read; kinds past the table walk the list.
+JSObject* gClassOfKind[kClassKindTableSize] = {};
+JSObject* gNumberMethods = nullptr;
+
+JSObject* walkClassOfKind(uint16_t kind) {
+  for (JSObject* c = gFirstClass; c; c = c->next)
+    if (c->kind == kind) return c;
+  return nullptr;
+}
 
 JSNode* followReferences(JSNode* node) {
   for (int hops = 0; node && node->kind == JSK_REFERENCE && nodeInt(node) != 0; hops++) {
@@ -41,6 +51,8 @@ JSObject::JSObject(JSMember* table, uint32_t count, const WChar* name)
   if (gLastClass) gLastClass->next = this;
   else gFirstClass = this;
   gLastClass = this;
+  if (kind < kClassKindTableSize && !gClassOfKind[kind]) gClassOfKind[kind] = this;
+  if (!gNumberMethods && wcompare(className, kNumberMethodsClass) == 0) gNumberMethods = this;
 }
 
 JSObject::~JSObject() {
@@ -48,12 +60,12 @@ JSObject::~JSObject() {
   else if (gFirstClass == this) gFirstClass = next;
   if (next) next->previous = previous;
   else if (gLastClass == this) gLastClass = previous;
+  if (kind < kClassKindTableSize && gClassOfKind[kind] == this) gClassOfKind[kind] = walkClassOfKind(kind);
+  if (gNumberMethods == this) gNumberMethods = classNamed(kNumberMethodsClass);
 }
 
 JSObject* classOfKind(uint16_t kind) {
-  for (JSObject* c = gFirstClass; c; c = c->next)
-    if (c->kind == kind) return c;
-  return nullptr;
+  return kind < kClassKindTableSize ? gClassOfKind[kind] : walkClassOfKind(kind);
 }
 
 JSObject* methodClassOf(const JSNode* value) {
@@ -62,7 +74,7 @@ JSObject* methodClassOf(const JSNode* value) {
     case JSK_INTEGER:
     case JSK_NAN:
     case JSK_INFINITY:
-    case JSK_NUMBER: return classNamed(kNumberMethodsClass);
+    case JSK_NUMBER: return gNumberMethods;
     default: break;
   }
   // A constructor value has its class's methods: Date.parse, Date.UTC.
