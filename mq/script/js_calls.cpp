@@ -183,7 +183,11 @@ bool execParam(JSVirtualMachine* vm, JSInstruction* in) {
       return true;
     }
   }
-  return false;
+  // The caller passed fewer arguments than there are names: the rest are undefined.
+  JSNode* u = newUndefined();
+  if (u && setMember(vm->currentScope, kIndexNone, hash, u)) return true;
+  freeNode(u);
+  return report0(vm, JSVM_ERR_SET_FAILED), false;
 }
 
 bool execWith(JSVirtualMachine* vm, JSInstruction* in) {

@@ -64,9 +64,13 @@ struct Case {
 };
 
 const Case kCases[] = {
-    {"two parameters, one argument: the caller goes on with undefined",
+    {"two parameters, one argument: the call runs, the second is undefined",
      ".func f @f\nSETINT a 1; FRAME; ARG a; CALL 0 \"f\"; MOVE x %0; RET\n"
      "f: PARAM p; PARAM q; MOVE %0 p",
+     true, "1:1", {}},
+    {"a parameter without an argument reads as undefined",
+     ".func f @f\nSETINT a 1; FRAME; ARG a; CALL 0 \"f\"; MOVE x %0; RET\n"
+     "f: PARAM p; PARAM q; MOVE %0 q",
      true, "0:undefined", {}},
     {"parameters receive the arguments",
      ".func f @f\nSETINT a 4; SETINT b 5; FRAME; ARG a; ARG b; CALL 0 \"f\"; MOVE x %0; RET\n"
