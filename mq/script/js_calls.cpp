@@ -3,6 +3,7 @@
 #include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
+#include "mq/script/js_frame_pool.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_path.h"
 #include "mq/script/js_share.h"
@@ -121,11 +122,12 @@ void passReturn(JSVirtualMachine* vm, JSNode* callerScope, JSNode* frame) {
 }
 
 bool execFrame(JSVirtualMachine* vm, JSInstruction*) {
-  JSNode* frame = newNode(JSK_SCOPE, nullptr, 0);
+  JSNode* frame = takePooledFrame(vm);
+  if (!frame) frame = newNode(JSK_SCOPE, nullptr, 0);
   JSNode* scope = innermostScope(vm);
   if (frame && setIndexed(scope, frame, kIndexFrame)) {
     frame->flags = 0;   // a replaced frame's marks are not this one's
-    frame->registers = buildRegisterTable(frame);   // empty now: no walk later
+    if (!frame->registers) frame->registers = buildRegisterTable(frame);   // no walk later
     scope->flags |= JSF_FRAMED;
     return true;
   }

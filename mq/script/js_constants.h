@@ -29,6 +29,7 @@ constexpr int kMaxPrototypeHops = 64;         // prototype chain links followed 
 constexpr int kMaxCallDepth = 200;              // nested script calls before a run ends
 constexpr size_t kMaxPathLength = 4096;         // longest member path walked
 constexpr uint16_t kClassKindTableSize = 512;   // class kinds found by a direct table
+constexpr uint32_t kFramePoolSize = 32;          // ended call frames kept for reuse
 
 constexpr size_t kCommandLineLimit = 2048;      // bytes of the compiler command line
 constexpr int kCompilerTimeoutMs = 60000;       // a compiler run longer than this is killed

@@ -3,6 +3,7 @@
 
 #include "common/crc32.h"
 #include "mq/script/js_builtins.h"
+#include "mq/script/js_frame_pool.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_path.h"
 
@@ -111,6 +112,7 @@ JSVirtualMachine::~JSVirtualMachine() {
   freeNode(thrown);
   freeNode(globalObject);
   freeNode(heap);
+  freePooledFrames(this);
   collectUnreferenced();
 }
 
@@ -169,6 +171,7 @@ bool JSVirtualMachine::resetMachine() {
   }
   if (heap)
     while (heap->firstChild) freeNode(heap->firstChild);
+  freePooledFrames(this);
   collectUnreferenced();
   currentScope = globalObject;
   withObject = nullptr;

@@ -202,7 +202,7 @@ bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t
   std::vector<JSNode*> heapArgs;
   int argc = 0;
   for (JSNode* c = frame->firstChild; c && argc < kMaxNativeArgsTotal; c = c->next) {
-    if (c->nameHash != 0 || c->index >= 0) continue;
+    if (c->nameHash != 0 || c->index != kIndexNone) continue;   // names, registers, links
     JSNode* arg = followReferences(c);
     if (argc < kMaxNativeArgs) {
       inlineArgs[argc] = arg;
@@ -222,6 +222,9 @@ bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t
     freeNode(result);
     return false;
   }
+  // A reused frame may still hold a return register: the result is put in fresh, so
+  // it keeps its own marks (a new object's prototype link).
+  if (JSNode* left = findByIndex(frame, kReturnRegister)) freeNode(left);
   if (!setMember(frame, kReturnRegister, 0, result)) {
     freeNode(result);
     return false;

@@ -1,0 +1,53 @@
+// The machine's pool of ended call frames.
+#include "mq/script/js_frame_pool.h"
+
+#include "mq/script/js_handles.h"
+#include "mq/script/js_register_table.h"
+
+namespace {
+
+constexpr uint16_t kSharedMarks = JSF_FIXED | JSF_LIVE | JSF_COUNTED | JSF_HEAP;
+constexpr size_t kKeptRegisterBytes = 16;   // a register that grew for a string is freed
+
+// A plain value in one of the first registers (the ones the frame's table finds).
+bool isKeptRegister(JSNode* c) {
+  if (c->nameHash != 0 || c->firstChild || (c->flags & kSharedMarks)) return false;
+  int slot = registerSlot(c->index);
+  if (slot < 0 || slot >= int(kRegisterSlots)) return false;
+  if (c->kind == JSK_STRING) return nodeCapacity(c) <= kKeptRegisterBytes;
+  return c->kind <= JSK_NUMBER || c->kind == JSK_REFERENCE;
+}
+
+// Everything but the first registers goes; those become undefined (references to
+// registers never leave their frame). The frame gets a fresh handle, so a reference
+// still naming the ended call finds nothing.
+bool emptyFrame(JSNode* frame) {
+  for (JSNode* c = frame->firstChild; c;) {
+    JSNode* next = c->next;
+    if (isKeptRegister(c)) setNodeEmpty(c, JSK_UNDEFINED);
+    else freeNode(c);
+    c = next;
+  }
+  frame->flags = 0;
+  handleRelease(frame);
+  return handleTake(frame);
+}
+
+}  // namespace
+
+JSNode* takePooledFrame(JSVirtualMachine* vm) {
+  return vm->pooledFrameCount > 0 ? vm->pooledFrames[--vm->pooledFrameCount] : nullptr;
+}
+
+bool poolFrame(JSVirtualMachine* vm, JSNode* frame) {
+  if (vm->pooledFrameCount >= kFramePoolSize) return false;
+  if (frame->kind != JSK_SCOPE || frame->refCount != 0 || (frame->flags & kSharedMarks)) return false;
+  detachNode(frame);
+  if (!emptyFrame(frame)) return false;
+  vm->pooledFrames[vm->pooledFrameCount++] = frame;
+  return true;
+}
+
+void freePooledFrames(JSVirtualMachine* vm) {
+  while (vm->pooledFrameCount > 0) freeNode(vm->pooledFrames[--vm->pooledFrameCount]);
+}
