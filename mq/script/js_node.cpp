@@ -286,8 +286,12 @@ void detachNode(JSNode* node) {
 }
 
 void renameChild(JSNode* child, uint32_t hash) {
-  if (child->parent) dropIndex(child->parent);
+  JSNode* parent = child->parent;
+  // An argument named by PARAM keeps a long frame's table: it only gains an entry.
+  bool gainsName = parent && parent->childIndex && child->nameHash == 0 && hash != 0;
+  if (parent && !gainsName) dropIndex(parent);
   child->nameHash = hash;
+  if (gainsName && !indexNameChild(parent->childIndex, child)) dropIndex(parent);
 }
 
 // Frees the subtree without recursion: scripts can build deep member chains.

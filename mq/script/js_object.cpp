@@ -43,8 +43,8 @@ JSNode* followReferences(JSNode* node) {
 }  // namespace
 
 JSObject::JSObject(JSMember* table, uint32_t count, const WChar* name)
-    : members(table), memberCount(count), kind(0), className(name), next(nullptr),
-      previous(nullptr) {
+    : members(table), memberCount(count), kind(0), className(name), classNameHash(nameHash(name)),
+      next(nullptr), previous(nullptr) {
   for (uint32_t i = 0; i < memberCount; i++) members[i].nameHash = nameHash(members[i].name);
   kind = wcompare(className, u"String") == 0 ? kStringKind : gNextKind++;
   previous = gLastClass;
@@ -95,7 +95,7 @@ JSObject* classNamed(const WChar* name) {
 JSObject* classByHash(uint32_t hash) {
   if (hash == 0) return nullptr;
   for (JSObject* c = gFirstClass; c; c = c->next)
-    if (nameHash(c->className) == hash) return c;
+    if (c->classNameHash == hash) return c;
   return nullptr;
 }
 
