@@ -250,6 +250,14 @@ JSNode* resolveNamedOperand(JSVirtualMachine* vm, int32_t operand, bool follow) 
   const JSImage* image = vm->currentImage;
   const JSNameInfo* info = imageNameInfo(image, uint32_t(operand));
   if (!info) return nullptr;
+  // A parameter or local outside any with: the current scope has it, as resolveName
+  // would find first.
+  if (info->form == JSN_SIMPLE && !vm->withObject) {
+    if (JSNode* own = findByName(vm->currentScope, info->textHash)) {
+      if (!follow || (own->kind != JSK_REFERENCE && !(own->flags & JSF_LIVE))) return own;
+      return deref(vm, own);
+    }
+  }
   JSNode* found = resolveName(vm, nameOf(image, uint32_t(operand), info),
                               imageNameHash(image, uint32_t(operand)));
   return follow ? deref(vm, found) : found;
