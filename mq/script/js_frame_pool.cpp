@@ -19,9 +19,9 @@ bool isKeptRegister(JSNode* c) {
 }
 
 // Everything but the first registers goes; those become undefined (references to
-// registers never leave their frame). The frame gets a fresh handle, so a reference
-// still naming the ended call finds nothing.
-bool emptyFrame(JSNode* frame) {
+// registers never leave their frame). The frame's handle moves to a new generation,
+// so a reference still naming the ended call finds nothing.
+void emptyFrame(JSNode* frame) {
   for (JSNode* c = frame->firstChild; c;) {
     JSNode* next = c->next;
     if (isKeptRegister(c)) setNodeEmpty(c, JSK_UNDEFINED);
@@ -29,8 +29,7 @@ bool emptyFrame(JSNode* frame) {
     c = next;
   }
   frame->flags = 0;
-  handleRelease(frame);
-  return handleTake(frame);
+  handleRenew(frame);
 }
 
 }  // namespace
@@ -43,7 +42,7 @@ bool poolFrame(JSVirtualMachine* vm, JSNode* frame) {
   if (vm->pooledFrameCount >= kFramePoolSize) return false;
   if (frame->kind != JSK_SCOPE || frame->refCount != 0 || (frame->flags & kSharedMarks)) return false;
   detachNode(frame);
-  if (!emptyFrame(frame)) return false;
+  emptyFrame(frame);
   vm->pooledFrames[vm->pooledFrameCount++] = frame;
   return true;
 }
