@@ -151,8 +151,11 @@ bool execArg(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, a);
     return false;
   }
-  JSNode* arg = isSharedKind(value) || value->kind == JSK_SCOPE ? shareValue(vm, value)
-               : value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
+  // A number or the like goes into a node an ended call left behind.
+  JSNode* arg = isSmallValue(value) ? takeSpareNode(vm) : nullptr;
+  if (arg) copySmallValue(arg, value);
+  else arg = isSharedKind(value) || value->kind == JSK_SCOPE ? shareValue(vm, value)
+             : value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
   if (!arg) {
     report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
     return false;

@@ -30,6 +30,7 @@ constexpr int kMaxCallDepth = 200;              // nested script calls before a 
 constexpr size_t kMaxPathLength = 4096;         // longest member path walked
 constexpr uint16_t kClassKindTableSize = 512;   // class kinds found by a direct table
 constexpr uint32_t kFramePoolSize = 32;          // ended call frames kept for reuse
+constexpr uint32_t kSpareNodeCount = 64;         // ended calls' argument nodes kept for ARG
 
 constexpr size_t kCommandLineLimit = 2048;      // bytes of the compiler command line
 constexpr int kCompilerTimeoutMs = 60000;       // a compiler run longer than this is killed
