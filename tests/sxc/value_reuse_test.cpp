@@ -84,6 +84,11 @@ const SnippetCase kFrames[] = {
    "function many(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r) { var s = 1, t = 2, u = 3; return [a,r,s,t,u].join('/'); }"
    " print(many(1) + ' ' + many(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20));",
    "1//1/2/3 1/18/1/2/3\n"},
+  {"arguments of every plain kind through reused nodes",
+   "function id(x) { return x; } var a = id(1), b = id(2.5), c = id(true);"
+   " print(a + ' ' + b + ' ' + c + ' ' + id(undefined) + ' ' + id(NaN) + ' ' + id(-Infinity));"
+   " function add(x, y) { return x + y; } print(add(add(1, 2), add(3.5, 4)) + ' ' + add('s', add(1, 1)));",
+   "1 2.5 true undefined NaN -Infinity\n10.5 s2\n"},
   {"deep recursion and then a shallow one",
    "function depth(n) { return n == 0 ? 0 : 1 + depth(n - 1); } print(depth(150) + ' ' + depth(3));",
    "150 3\n"},
