@@ -86,6 +86,17 @@ bool storeOuter(JSVirtualMachine* vm, JSNode* frame, JSNode* callee) {
   return false;
 }
 
+bool isRegisterChild(const JSNode* c) { return c->nameHash == 0 && c->index < kIndexProto; }
+
+// A reused frame starts with its kept registers: arguments go in front of them, so the
+// parameters they become are found first by name.
+JSNode* registersAfterArguments(JSNode* frame) {
+  if (!frame->lastChild || !isRegisterChild(frame->lastChild)) return nullptr;
+  JSNode* c = frame->firstChild;
+  while (c && c->nameHash == 0 && c->index == kIndexNone) c = c->next;
+  return c && isRegisterChild(c) ? c : nullptr;
+}
+
 bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCode) {
   if (JSNode* dest = rewritableTarget(vm, a))
     if (setNodeReference(dest, target)) return true;
@@ -161,7 +172,8 @@ bool execArg(JSVirtualMachine* vm, JSInstruction* in) {
     return false;
   }
   JSNode* scope = innermostScope(vm);
-  if (appendMember(scope, arg)) return true;
+  JSNode* registers = registersAfterArguments(scope);
+  if (registers ? insertMemberBefore(scope, registers, arg) : appendMember(scope, arg)) return true;
   report0(vm, scope == vm->globalObject ? JSVM_ERR_RUNNING_AT_GLOBAL : JSVM_ERR_SET_FAILED);
   freeNode(arg);
   return false;

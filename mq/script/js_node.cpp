@@ -422,6 +422,22 @@ bool linkMember(JSNode* parent, int32_t index, uint32_t nameHash, JSNode* node, 
 
 bool appendMember(JSNode* parent, JSNode* node) { return setMember(parent, kIndexNone, 0, node); }
 
+// Without keys the node changes neither the name table nor the register table.
+bool insertMemberBefore(JSNode* parent, JSNode* before, JSNode* node) {
+  if (!parent || !node || !before || node == parent || before->parent != parent) return false;
+  if (node->parent || node->next || node->previous) return false;
+  node->parent = parent;
+  node->nameHash = 0;
+  node->index = kIndexNone;
+  node->next = before;
+  node->previous = before->previous;
+  if (before->previous) before->previous->next = node;
+  else parent->firstChild = node;
+  before->previous = node;
+  parent->childCount++;
+  return true;
+}
+
 bool replaceNode(JSNode* fresh, JSNode* old) {
   if (!old || !old->parent) return false;
   if (old->nameHash == 0 && old->index == kIndexNone) return false;
