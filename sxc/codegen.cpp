@@ -283,17 +283,15 @@ bool Gen::function(const PendingFunction& f) {
   if (usesArguments_) code().op1(OP_ARGS, name(u"arguments"));
   std::set<std::u16string> locals(n->params.begin(), n->params.end());
   Val u;
-  if (!n->params.empty() || !decls.vars.empty() || !decls.functions.empty() || selfName) {
+  if (!decls.vars.empty() || !decls.functions.empty() || selfName) {
     if (!(u = undefinedValue())) return false;
   }
-  // Pad first: a caller that passes fewer arguments than declared must not make
-  // PARAM fail, so every parameter gets an undefined spare behind the real ones.
-  for (size_t i = 0; i < n->params.size(); i++) code().op1(OP_ARG, u.op);
+  // PARAM names the next argument the caller passed, or makes the name undefined
+  // when none is left, so parameters need no padding.
   for (const auto& p : n->params) code().op1(OP_PARAM, name(p));
-  // Locals live in the frame: ARG appends an unnamed member, PARAM names it (or an
-  // extra argument before it), MOVE gives it its start value.
+  // Locals live in the frame: PARAM names an extra argument or a new member, MOVE
+  // gives it its start value.
   auto declareLocal = [&](const std::u16string& v, int32_t value) {
-    code().op1(OP_ARG, u.op);
     code().op1(OP_PARAM, name(v));
     code().op2(OP_MOVE, name(v), value);
     locals.insert(v);

@@ -3,6 +3,7 @@
 #include "mq/script/js_builtins.h"
 #include "mq/script/js_convert.h"
 #include "mq/script/js_exec.h"
+#include "mq/script/js_frame_pool.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_path.h"
 #include "mq/script/js_share.h"
@@ -86,6 +87,17 @@ bool storeOuter(JSVirtualMachine* vm, JSNode* frame, JSNode* callee) {
   return false;
 }
 
+bool isRegisterChild(const JSNode* c) { return c->nameHash == 0 && c->index < kIndexProto; }
+
+// A reused frame starts with its kept registers: arguments go in front of them, so the
+// parameters they become are found first by name.
+JSNode* registersAfterArguments(JSNode* frame) {
+  if (!frame->lastChild || !isRegisterChild(frame->lastChild)) return nullptr;
+  JSNode* c = frame->firstChild;
+  while (c && c->nameHash == 0 && c->index == kIndexNone) c = c->next;
+  return c && isRegisterChild(c) ? c : nullptr;
+}
+
 bool storeReference(JSVirtualMachine* vm, int32_t a, JSNode* target, int failCode) {
   if (JSNode* dest = rewritableTarget(vm, a))
     if (setNodeReference(dest, target)) return true;
@@ -122,11 +134,12 @@ void passReturn(JSVirtualMachine* vm, JSNode* callerScope, JSNode* frame) {
 }
 
 bool execFrame(JSVirtualMachine* vm, JSInstruction*) {
-  JSNode* frame = newNode(JSK_SCOPE, nullptr, 0);
+  JSNode* frame = takePooledFrame(vm);
+  if (!frame) frame = newNode(JSK_SCOPE, nullptr, 0);
   JSNode* scope = innermostScope(vm);
   if (frame && setIndexed(scope, frame, kIndexFrame)) {
     frame->flags = 0;   // a replaced frame's marks are not this one's
-    frame->registers = buildRegisterTable(frame);   // empty now: no walk later
+    if (!frame->registers) frame->registers = buildRegisterTable(frame);   // no walk later
     scope->flags |= JSF_FRAMED;
     return true;
   }
@@ -150,14 +163,18 @@ bool execArg(JSVirtualMachine* vm, JSInstruction* in) {
     reportUnresolved(vm, a);
     return false;
   }
-  JSNode* arg = isSharedKind(value) || value->kind == JSK_SCOPE ? shareValue(vm, value)
-               : value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
+  // A number or the like goes into a node an ended call left behind.
+  JSNode* arg = isSmallValue(value) ? takeSpareNode(vm) : nullptr;
+  if (arg) copySmallValue(arg, value);
+  else arg = isSharedKind(value) || value->kind == JSK_SCOPE ? shareValue(vm, value)
+             : value->kind > JSK_SCOPE ? newReferenceTo(value) : copyNode(value);
   if (!arg) {
     report0(vm, JSVM_ERR_SHORT_OF_MEMORY);
     return false;
   }
   JSNode* scope = innermostScope(vm);
-  if (appendMember(scope, arg)) return true;
+  JSNode* registers = registersAfterArguments(scope);
+  if (registers ? insertMemberBefore(scope, registers, arg) : appendMember(scope, arg)) return true;
   report0(vm, scope == vm->globalObject ? JSVM_ERR_RUNNING_AT_GLOBAL : JSVM_ERR_SET_FAILED);
   freeNode(arg);
   return false;
@@ -184,7 +201,11 @@ bool execParam(JSVirtualMachine* vm, JSInstruction* in) {
       return true;
     }
   }
-  return false;
+  // The caller passed fewer arguments than there are names: the rest are undefined.
+  JSNode* u = newUndefined();
+  if (u && setMember(vm->currentScope, kIndexNone, hash, u)) return true;
+  freeNode(u);
+  return report0(vm, JSVM_ERR_SET_FAILED), false;
 }
 
 bool execWith(JSVirtualMachine* vm, JSInstruction* in) {

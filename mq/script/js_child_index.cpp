@@ -142,6 +142,12 @@ bool indexAppend(JSChildIndex* t, JSNode* child) {
   return true;
 }
 
+bool indexNameChild(JSChildIndex* t, JSNode* child) {
+  uint64_t key = nameKey(child->nameHash);
+  if (t->keys[find(t, key)] == key) return false;
+  return add(t, key, child);
+}
+
 void indexReplace(JSChildIndex* t, const JSNode* old, JSNode* fresh) {
   if (fresh->nameHash != 0) retarget(t, nameKey(fresh->nameHash), old, fresh);
   if (fresh->index != kIndexNone) retarget(t, numberKey(fresh->index), old, fresh);

@@ -15,6 +15,10 @@ JSNode* indexFindNumber(const JSChildIndex* index, int32_t number);
 // child was appended at the end of the list. False: the table could not grow and
 // must be dropped.
 bool indexAppend(JSChildIndex* index, JSNode* child);
+// child, which had no name, now has one. False: another child already has that
+// name and the list order decides which one a look-up finds, so the table must be
+// dropped and built again.
+bool indexNameChild(JSChildIndex* index, JSNode* child);
 // fresh took old's place in the list with the same keys.
 void indexReplace(JSChildIndex* index, const JSNode* old, JSNode* fresh);
 // child leaves the list. False: a later child may share a key, so the table must be

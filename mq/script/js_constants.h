@@ -32,6 +32,9 @@ constexpr int kMaxPrototypeHops = 64;         // prototype chain links followed 
 // (700 under the sanitizers), so 2000 stay far below a thread's 8 MiB default.
 constexpr int kMaxCallDepth = 2000;
 constexpr size_t kMaxPathLength = 4096;         // longest member path walked
+constexpr uint16_t kClassKindTableSize = 512;   // class kinds found by a direct table
+constexpr uint32_t kFramePoolSize = 32;          // ended call frames kept for reuse
+constexpr uint32_t kSpareNodeCount = 64;         // ended calls' argument nodes kept for ARG
 
 constexpr size_t kCommandLineLimit = 2048;      // bytes of the compiler command line
 constexpr int kCompilerTimeoutMs = 60000;       // a compiler run longer than this is killed

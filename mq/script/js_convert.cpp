@@ -176,10 +176,6 @@ bool isNumberKind(const JSNode* n) {
          n->kind == JSK_INFINITY;
 }
 
-bool isObjectKind(const JSNode* n) {
-  return n->kind == JSK_FUNCTION || n->kind == JSK_SCOPE || n->kind >= JSK_FIRST_CLASS;
-}
-
 namespace {
 
 constexpr int kMaxTextDepth = 16;   // arrays inside arrays joined at most this deep

@@ -24,6 +24,9 @@ double parseFloatPrefix(const JSNode* node);
 double parseIntPrefix(const JSNode* node, int radix);   // radix 0: 10, or 16 after 0x
 // Kind classes as the comparisons see them.
 bool isNumberKind(const JSNode* n);
-bool isObjectKind(const JSNode* n);
+// Inline: every operator asks it of both operands.
+inline bool isObjectKind(const JSNode* n) {
+  return n->kind == JSK_FUNCTION || n->kind == JSK_SCOPE || n->kind >= JSK_FIRST_CLASS;
+}
 // The two values that have no members: reading one of theirs is a TypeError.
 inline bool isNullOrUndefined(const JSNode* n) { return n->kind == JSK_UNDEFINED || n->kind == JSK_NULL; }

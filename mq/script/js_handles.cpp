@@ -136,6 +136,13 @@ void handleRelease(JSNode* node) {
   if (tCache.closed) giveBack(0);
 }
 
+void handleRenew(JSNode* node) {
+  Slot* s = slotOf(node->handle);
+  if (!s || s->node.load(std::memory_order_relaxed) != node) return;
+  // Only the thread that owns the node writes its slot, as in handleRelease.
+  s->generation.store(s->generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+}
+
 void handleSwap(JSNode* a, JSNode* b) {
   Slot* sa = slotOf(a->handle);
   Slot* sb = slotOf(b->handle);

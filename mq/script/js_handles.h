@@ -10,6 +10,7 @@ struct JSNode;
 bool handleTake(JSNode* node);          // sets node->handle; false when the table is full
 void handleRelease(JSNode* node);       // empties the slot when it still holds node
 void handleSwap(JSNode* a, JSNode* b);  // exchanges the two nodes' slots and handles
+void handleRenew(JSNode* node);         // references and pins made so far stop finding node
 JSNode* handleNode(uint32_t handle);
 uint32_t handleGeneration(uint32_t handle);
 // The node in the slot while its generation is still the one given; else null.

@@ -6,6 +6,7 @@
 #include "common/crc32.h"
 #include "mq/script/js_builtins.h"
 #include "mq/script/js_handles.h"
+#include "mq/script/js_frame_pool.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_path.h"
 
@@ -115,6 +116,7 @@ JSVirtualMachine::~JSVirtualMachine() {
   freeNode(thrown);
   freeNode(globalObject);
   freeNode(heap);
+  freePooledFrames(this);
   collectUnreferenced();
 }
 
@@ -176,6 +178,7 @@ bool JSVirtualMachine::resetMachine() {
   }
   if (heap)
     while (heap->firstChild) freeNode(heap->firstChild);
+  freePooledFrames(this);
   collectUnreferenced();
   currentScope = globalObject;
   withObject = nullptr;
@@ -268,6 +271,14 @@ JSNode* resolveNamedOperand(JSVirtualMachine* vm, int32_t operand, bool follow) 
   const JSImage* image = vm->currentImage;
   const JSNameInfo* info = imageNameInfo(image, uint32_t(operand));
   if (!info) return nullptr;
+  // A parameter or local outside any with: the current scope has it, as resolveName
+  // would find first.
+  if (info->form == JSN_SIMPLE && !vm->withObject) {
+    if (JSNode* own = findByName(vm->currentScope, info->textHash)) {
+      if (!follow || (own->kind != JSK_REFERENCE && !(own->flags & JSF_LIVE))) return own;
+      return deref(vm, own);
+    }
+  }
   JSNode* found = resolveName(vm, nameOf(image, uint32_t(operand), info),
                               imageNameHash(image, uint32_t(operand)));
   return follow ? deref(vm, found) : found;

@@ -40,6 +40,11 @@ class JSVirtualMachine {
   JSNode* globalObject = nullptr;
   JSNode* currentScope = nullptr;
   JSNode* heap = nullptr;        // shared objects and captured frames (js_share.h)
+  // Ended frames kept for the next call (js_frame_pool.h), detached and owned here.
+  JSNode* pooledFrames[kFramePoolSize] = {};
+  uint32_t pooledFrameCount = 0;
+  JSNode* spareNodes[kSpareNodeCount] = {};   // their small argument nodes, detached
+  uint32_t spareNodeCount = 0;
 
   int callDepth = 0;             // nested interpreter loops now running
   // Open exception handlers of all running activations, innermost last: where the

@@ -287,8 +287,12 @@ void detachNode(JSNode* node) {
 }
 
 void renameChild(JSNode* child, uint32_t hash) {
-  if (child->parent) dropIndex(child->parent);
+  JSNode* parent = child->parent;
+  // An argument named by PARAM keeps a long frame's table: it only gains an entry.
+  bool gainsName = parent && parent->childIndex && child->nameHash == 0 && hash != 0;
+  if (parent && !gainsName) dropIndex(parent);
   child->nameHash = hash;
+  if (gainsName && !indexNameChild(parent->childIndex, child)) dropIndex(parent);
 }
 
 // Frees the subtree without recursion: scripts can build deep member chains.
@@ -418,6 +422,22 @@ bool linkMember(JSNode* parent, int32_t index, uint32_t nameHash, JSNode* node, 
 }  // namespace
 
 bool appendMember(JSNode* parent, JSNode* node) { return setMember(parent, kIndexNone, 0, node); }
+
+// Without keys the node changes neither the name table nor the register table.
+bool insertMemberBefore(JSNode* parent, JSNode* before, JSNode* node) {
+  if (!parent || !node || !before || node == parent || before->parent != parent) return false;
+  if (node->parent || node->next || node->previous) return false;
+  node->parent = parent;
+  node->nameHash = 0;
+  node->index = kIndexNone;
+  node->next = before;
+  node->previous = before->previous;
+  if (before->previous) before->previous->next = node;
+  else parent->firstChild = node;
+  before->previous = node;
+  parent->childCount++;
+  return true;
+}
 
 bool replaceNode(JSNode* fresh, JSNode* old) {
   if (!old || !old->parent) return false;

@@ -127,6 +127,9 @@ JSNode* copyNode(const JSNode* node);
 // Members. setMember takes ownership of node on success only.
 bool setMember(JSNode* parent, int32_t index, uint32_t nameHash, JSNode* node);
 bool appendMember(JSNode* parent, JSNode* node);
+// An unnamed member without index (a call argument) put just before before, which is
+// a child of parent; false when node or before do not fit.
+bool insertMemberBefore(JSNode* parent, JSNode* before, JSNode* node);
 bool replaceNode(JSNode* fresh, JSNode* old);
 // As replaceNode, but the replaced node is handed back detached (null on failure).
 JSNode* replaceNodeKeep(JSNode* fresh, JSNode* old);

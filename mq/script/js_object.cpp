@@ -21,6 +21,16 @@ constexpr uint16_t kStringKind = JSK_STRING;
 JSObject* gFirstClass = nullptr;
 JSObject* gLastClass = nullptr;
 uint16_t gNextKind = JSK_FIRST_CLASS;
+// kind -> its first registered class, kept with the registry so a look-up of a
+// value's class is one read; kinds past the table walk the list.
+JSObject* gClassOfKind[kClassKindTableSize] = {};
+JSObject* gNumberMethods = nullptr;
+
+JSObject* walkClassOfKind(uint16_t kind) {
+  for (JSObject* c = gFirstClass; c; c = c->next)
+    if (c->kind == kind) return c;
+  return nullptr;
+}
 
 JSNode* followReferences(JSNode* node) {
   for (int hops = 0; node && node->kind == JSK_REFERENCE && nodeInt(node) != 0; hops++) {
@@ -34,14 +44,16 @@ JSNode* followReferences(JSNode* node) {
 }  // namespace
 
 JSObject::JSObject(JSMember* table, uint32_t count, const WChar* name)
-    : members(table), memberCount(count), kind(0), className(name), next(nullptr),
-      previous(nullptr) {
+    : members(table), memberCount(count), kind(0), className(name), classNameHash(nameHash(name)),
+      next(nullptr), previous(nullptr) {
   for (uint32_t i = 0; i < memberCount; i++) members[i].nameHash = nameHash(members[i].name);
   kind = wcompare(className, u"String") == 0 ? kStringKind : gNextKind++;
   previous = gLastClass;
   if (gLastClass) gLastClass->next = this;
   else gFirstClass = this;
   gLastClass = this;
+  if (kind < kClassKindTableSize && !gClassOfKind[kind]) gClassOfKind[kind] = this;
+  if (!gNumberMethods && wcompare(className, kNumberMethodsClass) == 0) gNumberMethods = this;
 }
 
 JSObject::~JSObject() {
@@ -49,12 +61,12 @@ JSObject::~JSObject() {
   else if (gFirstClass == this) gFirstClass = next;
   if (next) next->previous = previous;
   else if (gLastClass == this) gLastClass = previous;
+  if (kind < kClassKindTableSize && gClassOfKind[kind] == this) gClassOfKind[kind] = walkClassOfKind(kind);
+  if (gNumberMethods == this) gNumberMethods = classNamed(kNumberMethodsClass);
 }
 
 JSObject* classOfKind(uint16_t kind) {
-  for (JSObject* c = gFirstClass; c; c = c->next)
-    if (c->kind == kind) return c;
-  return nullptr;
+  return kind < kClassKindTableSize ? gClassOfKind[kind] : walkClassOfKind(kind);
 }
 
 JSObject* methodClassOf(const JSNode* value) {
@@ -63,7 +75,7 @@ JSObject* methodClassOf(const JSNode* value) {
     case JSK_INTEGER:
     case JSK_NAN:
     case JSK_INFINITY:
-    case JSK_NUMBER: return classNamed(kNumberMethodsClass);
+    case JSK_NUMBER: return gNumberMethods;
     default: break;
   }
   // A constructor value has its class's methods: Date.parse, Date.UTC.
@@ -84,7 +96,7 @@ JSObject* classNamed(const WChar* name) {
 JSObject* classByHash(uint32_t hash) {
   if (hash == 0) return nullptr;
   for (JSObject* c = gFirstClass; c; c = c->next)
-    if (nameHash(c->className) == hash) return c;
+    if (c->classNameHash == hash) return c;
   return nullptr;
 }
 
@@ -191,7 +203,7 @@ bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t
   std::vector<JSNode*> heapArgs;
   int argc = 0;
   for (JSNode* c = frame->firstChild; c && argc < kMaxNativeArgsTotal; c = c->next) {
-    if (c->nameHash != 0 || c->index >= 0) continue;
+    if (c->nameHash != 0 || c->index != kIndexNone) continue;   // names, registers, links
     JSNode* arg = followReferences(c);
     if (argc < kMaxNativeArgs) {
       inlineArgs[argc] = arg;
@@ -211,6 +223,9 @@ bool callClassMethod(JSVirtualMachine* vm, JSObject* cls, JSNode* self, uint32_t
     freeNode(result);
     return false;
   }
+  // A reused frame may still hold a return register: the result is put in fresh, so
+  // it keeps its own marks (a new object's prototype link).
+  if (JSNode* left = findByIndex(frame, kReturnRegister)) freeNode(left);
   if (!setMember(frame, kReturnRegister, 0, result)) {
     freeNode(result);
     return false;

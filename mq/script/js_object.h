@@ -56,6 +56,7 @@ class JSObject {
   uint32_t memberCount;
   uint16_t kind;
   const WChar* className;
+  uint32_t classNameHash;   // nameHash(className), for look-ups by hash
   JSObject* next;
   JSObject* previous;
 };

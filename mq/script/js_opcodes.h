@@ -28,7 +28,7 @@ enum JSOperand : uint8_t {
   X(ARG,      18,  5, VALUE, NONE)    /* append a to the frame (objects by reference) */ \
   X(DECLARE,  19,  5, VALUE, NONE)    /* register a = undefined                       */ \
   X(LINE,     20,  5, IMM,   NONE)    /* source line = a                              */ \
-  X(PARAM,    21,  5, NAME,  NONE)    /* the first unnamed argument is called a       */ \
+  X(PARAM,    21,  5, NAME,  NONE)    /* first unnamed argument (else undefined) is a */ \
   X(WITH,     22,  5, VALUE, NONE)    /* a becomes the innermost with-object          */ \
   X(THROW,    23,  5, VALUE, NONE)    /* throw a: the innermost handler runs          */ \
   X(CATCH,    24,  5, VALUE, NONE)    /* a = the value thrown                         */ \

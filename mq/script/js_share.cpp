@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include "common/crc32.h"
+#include "mq/script/js_frame_pool.h"
 #include "mq/script/js_handles.h"
 #include "mq/script/js_object.h"
 
@@ -94,7 +95,7 @@ void captureScope(JSNode* scope) { scope->flags |= JSF_COUNTED; }
 void endFrame(JSVirtualMachine* vm, JSNode* frame) {
   if (frame == vm->globalObject) return;
   if (frame->refCount == 0 || !vm->heap) {
-    freeNode(frame);
+    if (!poolFrame(vm, frame)) freeNode(frame);
     return;
   }
   detachNode(frame);

@@ -70,9 +70,13 @@ const Case kCases[] = {
      ".func f @f\nMOVE x f; GETMEMBER x length; RET\nf: RET", true, "1:0", {}},
     {"a member of null is an error", "SETNULL n; MOVE x n; GETMEMBER n a; SETINT x 1", false, "11:null",
      {JSVM_ERR_NOT_INITIALIZED}},
-    {"two parameters, one argument: the caller goes on with undefined",
+    {"two parameters, one argument: the call runs, the second is undefined",
      ".func f @f\nSETINT a 1; FRAME; ARG a; CALL 0 \"f\"; MOVE x %0; RET\n"
      "f: PARAM p; PARAM q; MOVE %0 p",
+     true, "1:1", {}},
+    {"a parameter without an argument reads as undefined",
+     ".func f @f\nSETINT a 1; FRAME; ARG a; CALL 0 \"f\"; MOVE x %0; RET\n"
+     "f: PARAM p; PARAM q; MOVE %0 q",
      true, "0:undefined", {}},
     {"parameters receive the arguments",
      ".func f @f\nSETINT a 4; SETINT b 5; FRAME; ARG a; ARG b; CALL 0 \"f\"; MOVE x %0; RET\n"

@@ -76,6 +76,36 @@ TEST(LongList, RenamedArgumentSharingANameIsFoundInListOrder) {
   EXPECT_EQ(findByName(t.root, 1010), arg);
 }
 
+TEST(LongList, ArgumentsNamedOneByOneAreFoundAndKeepEarlierNames) {
+  Tree t;
+  for (int i = 0; i < 20; i++) ASSERT_TRUE(setMember(t.root, kIndexNone, 1000 + i, newInteger(i)));
+  for (int i = 0; i < 5; i++) ASSERT_TRUE(appendMember(t.root, newInteger(100 + i)));
+  EXPECT_EQ(nodeInt(findByName(t.root, 1003)), 3);   // the table exists from here on
+  int named = 0;
+  for (JSNode* c = t.root->firstChild; c; c = c->next)
+    if (c->nameHash == 0) renameChild(c, 2000 + named++);
+  for (int i = 0; i < 5; i++) EXPECT_EQ(nodeInt(findByName(t.root, 2000 + i)), 100 + i);
+  for (int i = 0; i < 20; i++) EXPECT_EQ(nodeInt(findByName(t.root, 1000 + i)), i);
+}
+
+TEST(LongList, ArgumentPutBeforeAChildKeepsKeysAndOrder) {
+  Tree t;
+  for (int i = 0; i < 20; i++) ASSERT_TRUE(setMember(t.root, kIndexNone, 1000 + i, newInteger(i)));
+  ASSERT_TRUE(setIndexed(t.root, newInteger(50), kRegisterBase + 1));
+  JSNode* reg = t.root->lastChild;
+  EXPECT_EQ(nodeInt(findByName(t.root, 1005)), 5);   // the table exists from here on
+  JSNode* arg = newInteger(-1);
+  ASSERT_TRUE(insertMemberBefore(t.root, reg, arg));
+  EXPECT_FALSE(insertMemberBefore(t.root, reg, arg));   // already linked
+  EXPECT_EQ(reg->previous, arg);
+  EXPECT_EQ(t.root->lastChild, reg);
+  EXPECT_EQ(t.root->childCount, 22u);
+  EXPECT_EQ(findByIndex(t.root, kRegisterBase + 1), reg);
+  renameChild(arg, 3000);
+  EXPECT_EQ(findByName(t.root, 3000), arg);
+  EXPECT_EQ(nodeInt(findByName(t.root, 1019)), 19);
+}
+
 // Random operations on a long list, each look-up checked against a walk.
 TEST(LongList, LookUpsMatchAWalkAfterRandomChanges) {
   Tree t;

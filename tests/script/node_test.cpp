@@ -2,6 +2,7 @@
 #include <vector>
 #include "common/crc32.h"
 #include "mq/script/js_convert.h"
+#include "mq/script/js_handles.h"
 #include "mq/script/js_node.h"
 #include "mq/script/js_path.h"
 
@@ -52,6 +53,20 @@ TEST(Node, FreedTargetIsNotReachedThroughAReusedSlot) {
   EXPECT_EQ(referencedNode(ref), nullptr);
   freeNode(other);
   freeNode(ref);
+}
+
+TEST(Node, RenewedHandleLeavesOldReferencesAndPinsBehind) {
+  JSNode* target = newInteger(5);
+  JSNode* old = newReferenceTo(target);
+  JSPin pin = pinNode(target);
+  handleRenew(target);
+  JSNode* fresh = newReferenceTo(target);
+  EXPECT_EQ(referencedNode(old), nullptr);
+  EXPECT_EQ(pinnedNode(pin), nullptr);
+  EXPECT_EQ(referencedNode(fresh), target);
+  freeNode(fresh);
+  freeNode(old);
+  freeNode(target);
 }
 
 // A slot used before has a later generation; the copy of a reference to a node there

@@ -85,13 +85,13 @@ INSTANTIATE_TEST_SUITE_P(Sxc, ShapeTest, testing::ValuesIn(kShapes),
                            return n;
                          });
 
-TEST(SxcCodegen, FunctionEntryPadsHoistsAndNamesNestedFunctions) {
+TEST(SxcCodegen, FunctionEntryNamesParametersHoistsAndNamesNestedFunctions) {
   Lines lines = listing("function f(a, b) { var t = 1; function g() {} return g; }");
   EXPECT_EQ(0u, lines[0].rfind("function f @", 0)) << dump(lines);
   EXPECT_EQ(0u, lines[1].rfind("function @fn1 @", 0)) << dump(lines);
-  EXPECT_TRUE(contains(lines, {"SETINT $r1, 0", "MEMBER $r1, @undef", "ARG $r1", "ARG $r1",
-                               "PARAM a", "PARAM b", "ARG $r1", "PARAM t", "MOVE t, $r1",
-                               "CLOSURE $r2, @fn1", "ARG $r1", "PARAM g", "MOVE g, $r2"}))
+  EXPECT_TRUE(contains(lines, {"SETINT $r1, 0", "MEMBER $r1, @undef", "PARAM a", "PARAM b",
+                               "PARAM t", "MOVE t, $r1", "CLOSURE $r2, @fn1", "PARAM g",
+                               "MOVE g, $r2"}))
       << dump(lines);
 }
 

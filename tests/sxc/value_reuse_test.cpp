@@ -1,6 +1,7 @@
 // Values rewritten where they stand: strings grown by appends, registers reused by
 // constants and copies, a missing member of a number. Copies must stay apart. And
 // "this" of plain calls, which finds the global object without a member of its own.
+// And frames a call reuses: missing arguments, fresh temporaries, native results.
 #include "tests/sxc/snippet_cases.h"
 
 namespace {
@@ -62,11 +63,43 @@ const SnippetCase kThis[] = {
    "waa\n"},
 };
 
+const SnippetCase kFrames[] = {
+  {"missing and extra arguments",
+   "function f(a, b, c) { var d; return [a, b, c, d, arguments.length].join(','); }"
+   " print(f() + '|' + f(1) + '|' + f(1, 2, 3, 4, 5));",
+   ",,,,0|1,,,,1|1,2,3,,5\n"},
+  {"a local named after an extra argument starts undefined",
+   "function g(a) { var x, y = 2; return typeof x + y + a + arguments.length; } print(g() + ' ' + g(7, 8, 9));",
+   "undefined2undefined0 undefined273\n"},
+  {"an error made in a reused frame keeps its kind",
+   "print(String(new SyntaxError('s'))); print(new SyntaxError('t') + ' ' + new URIError('u'));",
+   "SyntaxError: s\nSyntaxError: t URIError: u\n"},
+  {"an object a call makes keeps its prototype after earlier calls",
+   "function P() {} P.prototype.k = 'p'; function make() { return new P(); } print(make().k); print(make().k + new P().k);",
+   "p\npp\n"},
+  {"a reused frame's temporaries start over",
+   "function t(flag) { var r; if (flag) r = 'set'; return typeof r; } print(t(1) + ' ' + t(0) + ' ' + t(0));",
+   "string undefined undefined\n"},
+  {"more than sixteen parameters and locals",
+   "function many(a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r) { var s = 1, t = 2, u = 3; return [a,r,s,t,u].join('/'); }"
+   " print(many(1) + ' ' + many(1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20));",
+   "1//1/2/3 1/18/1/2/3\n"},
+  {"arguments of every plain kind through reused nodes",
+   "function id(x) { return x; } var a = id(1), b = id(2.5), c = id(true);"
+   " print(a + ' ' + b + ' ' + c + ' ' + id(undefined) + ' ' + id(NaN) + ' ' + id(-Infinity));"
+   " function add(x, y) { return x + y; } print(add(add(1, 2), add(3.5, 4)) + ' ' + add('s', add(1, 1)));",
+   "1 2.5 true undefined NaN -Infinity\n10.5 s2\n"},
+  {"deep recursion and then a shallow one",
+   "function depth(n) { return n == 0 ? 0 : 1 + depth(n - 1); } print(depth(150) + ' ' + depth(3));",
+   "150 3\n"},
+};
+
 class ValueReuseTest : public testing::TestWithParam<SnippetCase> {};
 
 TEST_P(ValueReuseTest, PrintsWhatDukPrints) { expectPrintsAsDuk(GetParam()); }
 
 INSTANTIATE_TEST_SUITE_P(Reuse, ValueReuseTest, testing::ValuesIn(kReuse), snippetCaseName);
 INSTANTIATE_TEST_SUITE_P(This, ValueReuseTest, testing::ValuesIn(kThis), snippetCaseName);
+INSTANTIATE_TEST_SUITE_P(Frames, ValueReuseTest, testing::ValuesIn(kFrames), snippetCaseName);
 
 }  // namespace
