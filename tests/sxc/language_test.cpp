@@ -77,6 +77,9 @@ const Case kClosures[] = {
 };
 
 const Case kConversions[] = {
+  {"print shows every argument as text, as duk's does",
+   "print(1, 'a', null, undefined, {toString: function () { return 'T'; }}, [1, 2]); print();",
+   "1 a null undefined T 1,2\n\n"},
   {"number to string", "print(7 / 2); print(0.1); print(1e21); print(2.5); print(1 / 3);"
    "print(123456789012345680000); print(1e-7); print(0.000001); print(-1 / 0); print(0 / 0);",
    "3.5\n0.1\n1e+21\n2.5\n0.3333333333333333\n123456789012345680000\n1e-7\n0.000001\n-Infinity\nNaN\n"},

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include "common/crc32.h"
 #include "mq/script/js_convert.h"
+#include "mq/script/js_primitive.h"
 #include "mq/script/js_machine.h"
 #include "mq/script/js_object.h"
 #include "mq/script/js_run.h"
@@ -25,14 +26,19 @@ class RunnerMachine : public JSVirtualMachine {
   ScriptRun* run_;
 };
 
+// As duk's print: every argument as text (objects through their toString), one space
+// between them.
 bool printMethod(JSVirtualMachine* vm, JSNode*, int argc, JSNode** argv, JSNode** result) {
   std::string text;
-  if (argc > 0 && isTextKind(argv[0])) {
-    text = utf16ToCesu8(nodeText(argv[0]), nodeTextUnits(argv[0]));
-  } else if (argc > 0) {
-    WChar* w = toText(argv[0]);
-    if (!w) return false;
-    text = utf16ToCesu8(w, wlen(w));
+  for (int i = 0; i < argc; ++i) {
+    if (i > 0) text += ' ';
+    if (isTextKind(argv[i])) {
+      text += utf16ToCesu8(nodeText(argv[i]), nodeTextUnits(argv[i]));
+      continue;
+    }
+    WChar* w = nullptr;
+    if (!scriptText(vm, argv[i], &w) || !w) return false;
+    text += utf16ToCesu8(w, wlen(w));
     std::free(w);
   }
   static_cast<RunnerMachine*>(vm)->run_->output += text + "\n";
