@@ -26,6 +26,9 @@ bool execThrow(JSVirtualMachine* vm, JSInstruction* in) {
   JSNode* thrown = value ? shareValue(vm, value) : newUndefined();
   freeNode(vm->thrown);
   vm->thrown = thrown;
+  // With no handler open anywhere the exception ends the whole script, as in a browser:
+  // the callers of the throwing function do not go on.
+  if (vm->handlerCount == 0) vm->abortRun = true;
   return false;   // the instruction fails: the innermost handler takes over
 }
 

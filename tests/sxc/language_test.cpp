@@ -425,4 +425,17 @@ INSTANTIATE_TEST_SUITE_P(Lexing, LanguageTest, testing::ValuesIn(kLexing), caseN
 INSTANTIATE_TEST_SUITE_P(FunctionSelf, LanguageTest, testing::ValuesIn(kFunctionSelf), caseName);
 INSTANTIATE_TEST_SUITE_P(Literals, LanguageTest, testing::ValuesIn(kLiterals), caseName);
 
+// An exception nobody catches ends the whole script, not only the function that threw:
+// neither its callers nor the rest of the script go on.
+TEST(UncaughtExceptions, EndTheScript) {
+  const std::string source =
+      "function f() { throw 1; } function g() { f(); print('g goes on'); }"
+      " print('a'); g(); print('after');";
+  ScriptRun r = runSnippet(source);
+  EXPECT_FALSE(r.ok);
+  EXPECT_EQ(r.output, "a\n");
+  std::string duk;
+  if (runDuk(source, &duk)) EXPECT_EQ(duk, "a\n");
+}
+
 }  // namespace
