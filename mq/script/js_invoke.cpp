@@ -6,13 +6,6 @@
 
 namespace {
 
-bool loaded(JSVirtualMachine* vm, const JSNode* fn) {
-  JSImage* image = functionImage(fn);
-  for (JSImage* i = vm->imageList; i; i = i->next)
-    if (i == image) return i->serial == functionSerial(fn);
-  return false;
-}
-
 bool addReference(JSNode* frame, int32_t index, uint32_t hash, JSNode* target) {
   JSNode* ref = newReferenceTo(target);
   if (ref && setMember(frame, index, hash, ref)) return true;
@@ -40,10 +33,17 @@ bool fillFrame(JSVirtualMachine* vm, JSNode* frame, JSNode* fn, JSNode* self, in
 
 }  // namespace
 
+bool functionLoaded(JSVirtualMachine* vm, const JSNode* fn) {
+  JSImage* image = functionImage(fn);
+  for (JSImage* i = vm->imageList; i; i = i->next)
+    if (i == image) return i->serial == functionSerial(fn);
+  return false;
+}
+
 bool invokeFunction(JSVirtualMachine* vm, JSNode* fn, JSNode* self, int argc, JSNode** argv,
                     JSNode** result) {
   *result = nullptr;
-  if (!vm || !fn || fn->kind != JSK_FUNCTION || !loaded(vm, fn) || vm->abortRun) return false;
+  if (!vm || !fn || fn->kind != JSK_FUNCTION || !functionLoaded(vm, fn) || vm->abortRun) return false;
   JSNode* scope = innermostScope(vm);
   JSNode* frame = newNode(JSK_SCOPE, nullptr, 0);
   if (!frame || !setIndexed(scope, frame, kIndexFrame)) {

@@ -3,6 +3,8 @@
 #pragma once
 #include "mq/script/js_machine.h"
 
+// Whether fn's code is still loaded (its image is the one it was made from).
+bool functionLoaded(JSVirtualMachine* vm, const JSNode* fn);
 // Runs fn with self as "this" (the global object when null) and the arguments; on
 // success *result is a new detached value (undefined when fn returned nothing). A
 // throw leaves vm->thrown set for the caller's handler.
