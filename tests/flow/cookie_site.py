@@ -2,7 +2,7 @@
 cookie and serves a page whose script reads and sets document.cookie; every request
 is recorded with the Cookie header it carried, one line each.
 
-    python3 cookie_site.py --port-file FILE --record FILE
+    python3 cookie_site.py [--port N] --port-file FILE --record FILE
 """
 import argparse
 import http.server
@@ -45,11 +45,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
 
 def main():
     parser = argparse.ArgumentParser()
+    parser.add_argument("--port", type=int, default=0)
     parser.add_argument("--port-file", required=True)
     parser.add_argument("--record", required=True)
     args = parser.parse_args()
     Handler.record_path = args.record
-    server = http.server.HTTPServer(("127.0.0.1", 0), Handler)
+    server = http.server.HTTPServer(("127.0.0.1", args.port), Handler)
     with open(args.port_file, "w", encoding="utf-8") as f:
         f.write(str(server.server_address[1]))
     server.serve_forever()

@@ -1,5 +1,6 @@
-// The demo web-mail site for the flow tests: started on 127.0.0.1 (a free port, or the
-// port of an earlier run so that the agent's start URL stays valid), stopped at will.
+// A test site for the flow tests, by default the demo web-mail: a python script of the
+// source tree started on 127.0.0.1 (a free port, or the port of an earlier run so that
+// the agent's start URL stays valid) that records each request, stopped at will.
 #pragma once
 #include <signal.h>
 #include <sys/wait.h>
@@ -17,17 +18,20 @@ struct FlowSite {
   int port = 0;
   std::string recordPath;
 
-  bool start(const std::string& folder, int wantedPort = 0) {
+  // script: the site's path in the source tree; its port and record files are named
+  // after stem in folder.
+  bool start(const std::string& folder, int wantedPort = 0,
+             const std::string& script = "demo/webmail.py", const std::string& stem = "demo") {
     const char* source = std::getenv("SOURCE_DIR");
     if (!source) return false;
-    std::string script = std::string(source) + "/demo/webmail.py";
-    std::string portFile = folder + "/demo.port";
+    std::string path = std::string(source) + "/" + script;
+    std::string portFile = folder + "/" + stem + ".port";
     std::remove(portFile.c_str());
-    recordPath = folder + "/demo.record";
+    recordPath = folder + "/" + stem + ".record";
     std::string portText = std::to_string(wantedPort);
     pid = fork();
     if (pid == 0) {
-      execlp("python3", "python3", script.c_str(), "--port", portText.c_str(), "--port-file",
+      execlp("python3", "python3", path.c_str(), "--port", portText.c_str(), "--port-file",
              portFile.c_str(), "--record", recordPath.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -3,15 +3,7 @@
 // sight and out of their reach.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "mq/agent/agent_session.h"
@@ -20,50 +12,9 @@
 #include "mq/web/page_forms.h"
 #include "mq/web/page_navigation.h"
 #include "tests/agent/agent_fixture.h"
+#include "tests/flow/flow_site.h"
 
 namespace {
-
-// The site of cookie_site.py on a free port of 127.0.0.1.
-struct CookieSite {
-  pid_t pid = -1;
-  int port = 0;
-  std::string recordPath;
-
-  bool start(const std::string& folder) {
-    const char* source = std::getenv("SOURCE_DIR");
-    if (!source) return false;
-    std::string script = std::string(source) + "/tests/flow/cookie_site.py";
-    std::string portFile = folder + "/cookie.port";
-    recordPath = folder + "/cookie.record";
-    pid = fork();
-    if (pid == 0) {
-      execlp("python3", "python3", script.c_str(), "--port-file", portFile.c_str(), "--record",
-             recordPath.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    for (int i = 0; pid > 0 && i < 200 && !port; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      std::ifstream in(portFile);
-      in >> port;
-    }
-    return port != 0;
-  }
-  ~CookieSite() {
-    if (pid <= 0) return;
-    kill(pid, SIGTERM);
-    int status = 0;
-    waitpid(pid, &status, 0);
-  }
-  std::string url(const std::string& path) const {
-    return "http://127.0.0.1:" + std::to_string(port) + path;
-  }
-  std::vector<std::string> records() const {
-    std::vector<std::string> lines;
-    std::ifstream in(recordPath);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-  }
-};
 
 bool pageHasText(const HtmlEngine* e, const std::string& text) {
   for (int32_t i = 0; i < e->doc.nodeCount; ++i)
@@ -75,8 +26,8 @@ bool pageHasText(const HtmlEngine* e, const std::string& text) {
 
 TEST(PageCookies, ScriptCookiesReachTheNextRequest) {
   AgentWorkDir work;
-  CookieSite site;
-  ASSERT_TRUE(site.start(work.dir.path));
+  FlowSite site;
+  ASSERT_TRUE(site.start(work.dir.path, 0, "tests/flow/cookie_site.py", "cookie"));
   work.installShipped();
   work.write("def/entry.ini", "[generic]\ncookies.localhost=" + site.url("/start") + "\n");
   AgentSession session;
